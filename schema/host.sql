@@ -1,0 +1,1 @@
+-- Host database DDL (filled in by the schema work)

@@ -1,0 +1,1 @@
+-- PCASP database DDL

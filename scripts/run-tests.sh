@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs every test. Starts a Firebird server on loopback for the server-mode
+# tests and stops it again, whatever the outcome.
+set -uo pipefail
+BUILD=${1:-build}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+
+bash scripts/firebird-server.sh start || echo "warning: Firebird server not started; server-mode tests will fail" >&2
+trap 'bash scripts/firebird-server.sh stop >/dev/null 2>&1 || true' EXIT
+
+export SAGRES_FB_SERVER=${SAGRES_FB_SERVER:-localhost}
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600

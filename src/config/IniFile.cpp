@@ -1,0 +1,98 @@
+#include "config/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+// Only the UTF-8 interface is used; decoding is ours.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+// CSimpleIniA compares section and key names without regard to case.
+struct IniFile::Impl : CSimpleIniA {
+    Impl() : CSimpleIniA(/*isUtf8*/ true, /*multiKey*/ false, /*multiLine*/ false) {}
+};
+
+namespace {
+
+// Host INI files are written by Windows programs in the ANSI code page; a file
+// that is valid UTF-8 is taken as such.
+QString decodeIni(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path)
+    : m_path(path), m_ini(std::make_unique<Impl>())
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray utf8 = decodeIni(f.readAll()).toUtf8();
+    m_loaded = m_ini->LoadData(utf8.constData(), size_t(utf8.size())) >= 0;
+}
+
+IniFile::~IniFile() = default;
+
+QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const char *v = m_ini->GetValue(s.constData(), k.constData(), nullptr);
+    if (!v)
+        return defaultValue;
+    return QString::fromUtf8(v);
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    return m_ini->GetValue(s.constData(), k.constData(), nullptr) != nullptr;
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const QByteArray v = value.toUtf8();
+    m_ini->SetValue(s.constData(), k.constData(), v.constData());
+}
+
+bool IniFile::save()
+{
+    std::string out;
+    if (m_ini->Save(out) < 0)
+        return false;
+    // Keep the Windows code page the host's other modules read.
+    QStringEncoder cp1252("windows-1252");
+    QByteArray bytes;
+    const QString text = QString::fromUtf8(out.data(), qsizetype(out.size()));
+    if (cp1252.isValid())
+        bytes = cp1252(text);
+    else
+        bytes = text.toLatin1();
+    bytes.replace("\r\n", "\n").replace("\n", "\r\n");
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size())
+        return false;
+    return f.commit();
+}
+
+QString IniFile::read(const QString &path, const QString &section, const QString &key,
+                      const QString &defaultValue)
+{
+    return IniFile(path).value(section, key, defaultValue);
+}

@@ -1,0 +1,139 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include "data/FirebirdAdmin.h"
+
+TestDir::TestDir()
+{
+    const QString base = qEnvironmentVariable("SAGRES_TEST_TMP");
+    if (!base.isEmpty()) {
+        QDir().mkpath(base);
+        m_dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/t-XXXXXX"));
+    } else {
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+    if (qEnvironmentVariableIsSet("SAGRES_KEEP_TEST_FILES"))
+        m_dir->setAutoRemove(false);
+    // A Firebird server running as its own user must reach the files too.
+    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+void ScriptedDialogs::message(const QString &caption, const QString &text, Icon icon)
+{
+    calls.append({QStringLiteral("message"), caption, text, icon, 0});
+}
+
+UserDialogs::Answer ScriptedDialogs::question(const QString &caption, const QString &text)
+{
+    calls.append({QStringLiteral("question"), caption, text, Icon::Question, 0});
+    return answers.isEmpty() ? Answer::No : answers.takeFirst();
+}
+
+int ScriptedDialogs::choose(const QString &caption, const QString &text, const QString &, const QString &)
+{
+    calls.append({QStringLiteral("choose"), caption, text, Icon::Question, 0});
+    return choices.isEmpty() ? 0 : choices.takeFirst();
+}
+
+void ScriptedDialogs::endProgram(int exitCode)
+{
+    ended = true;
+    calls.append({QStringLiteral("end"), QString(), QString(), Icon::None, exitCode});
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const Call &c : calls)
+        if (c.kind != QLatin1String("end"))
+            out << c.text;
+    return out;
+}
+
+namespace TestDatabase {
+
+namespace {
+
+QString templateDir()
+{
+    QString base = qEnvironmentVariable("SAGRES_TEST_TMP");
+    if (base.isEmpty())
+        base = QDir::tempPath() + QStringLiteral("/sagres-test-tmp");
+    const QString dir = base + QStringLiteral("/templates");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Templates are keyed by the hash of their DDL so a changed schema never
+// reuses a stale file.
+QString templateFor(const QString &kind, const QString &ddl)
+{
+    const QByteArray hash = QCryptographicHash::hash(ddl.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QString path = templateDir() + QLatin1Char('/') + kind + QLatin1Char('-') + QString::fromLatin1(hash)
+                         + QStringLiteral(".fdb");
+    if (QFileInfo::exists(path))
+        return path;
+    const QString tmp = path + QStringLiteral(".building-") + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(tmp);
+    const FirebirdAdmin::Result r = FirebirdAdmin::createDatabase(tmp, {ddl});
+    if (!r.ok) {
+        ADD_FAILURE() << "creating template " << kind.toStdString() << " failed:\n" << r.output.toStdString();
+        QFile::remove(tmp);
+        return QString();
+    }
+    // Another test program may have finished the same template meanwhile.
+    if (!QFile::rename(tmp, path))
+        QFile::remove(tmp);
+    return path;
+}
+
+QString copyTemplate(const QString &templ, const QString &path)
+{
+    if (templ.isEmpty())
+        return QString();
+    QFile::remove(path);
+    if (!QFile::copy(templ, path)) {
+        ADD_FAILURE() << "cannot copy template to " << path.toStdString();
+        return QString();
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    return path;
+}
+
+} // namespace
+
+QString createHost(const QString &path)
+{
+    return copyTemplate(templateFor(QStringLiteral("host"), FirebirdAdmin::bundledScript(QStringLiteral("host.sql"))),
+                        path);
+}
+
+QString createPcasp(const QString &path)
+{
+    return copyTemplate(templateFor(QStringLiteral("pcasp"), FirebirdAdmin::bundledScript(QStringLiteral("pcasp.sql"))),
+                        path);
+}
+
+QString createWith(const QString &path, const QString &ddl)
+{
+    return copyTemplate(templateFor(QStringLiteral("custom"), ddl), path);
+}
+
+void exec(const QString &database, const QString &script)
+{
+    const FirebirdAdmin::Result r = FirebirdAdmin::runScript(database, script);
+    ASSERT_TRUE(r.ok) << r.output.toStdString();
+}
+
+} // namespace TestDatabase

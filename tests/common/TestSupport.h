@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "data/UserDialogs.h"
+
+// A fresh folder per test, removed at the end unless SAGRES_KEEP_TEST_FILES is set.
+class TestDir {
+public:
+    TestDir();
+    QString path() const { return m_dir->path(); }
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// Answers questions from a script and records every call, so that tests can
+// check the exact messages the user would have seen.
+class ScriptedDialogs : public UserDialogs {
+public:
+    struct Call {
+        QString kind; // "message", "question", "choose", "end"
+        QString caption;
+        QString text;
+        Icon icon = Icon::None;
+        int exitCode = 0;
+    };
+
+    QList<Call> calls;
+    QList<Answer> answers;  // consumed by question(); No when empty
+    QList<int> choices;     // consumed by choose(); 0 when empty
+    int processEventsCount = 0;
+    bool ended = false;
+
+    void message(const QString &caption, const QString &text, Icon icon) override;
+    Answer question(const QString &caption, const QString &text) override;
+    int choose(const QString &caption, const QString &text, const QString &first,
+               const QString &second) override;
+    void processEvents() override { ++processEventsCount; }
+    void endProgram(int exitCode) override;
+
+    QStringList texts() const;
+};
+
+// Real Firebird databases for tests. The first call builds a template from the
+// bundled DDL; each test gets a file copy, which is much faster than DDL.
+namespace TestDatabase {
+
+// A host database ("ZELT" + year + ".FDB" layout) at path.
+QString createHost(const QString &path);
+// A PCASP reference database at path.
+QString createPcasp(const QString &path);
+// An empty database with only the given DDL.
+QString createWith(const QString &path, const QString &ddl);
+// Runs statements on a database (isql script), failing the test on error.
+void exec(const QString &database, const QString &script);
+
+} // namespace TestDatabase
