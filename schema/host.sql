@@ -1,1 +1,659 @@
--- Host database DDL (filled in by the schema work)
+/*
+  Host database of the exercise year (ZELT<year>.FDB): the host suite's tables,
+  views and procedures that the SAGRES export module reads, plus the tables the
+  module writes itself (TCEPI_*, SAGRES_*). Dialect 3, charset WIN1252; the
+  CREATE DATABASE statement is added by the caller.
+  Money columns are NUMERIC(18,2); codes are text because the statements compare
+  them with quoted literals and cut them with SUBSTRING.
+*/
+
+/* ---------- client row, locks, version ---------- */
+
+CREATE TABLE CADCLI (
+    MEXER        VARCHAR(4),
+    CLNT1        VARCHAR(80),
+    ENDERE       VARCHAR(80),
+    CGC          VARCHAR(20),
+    EST          VARCHAR(2),
+    CID          VARCHAR(60),
+    FORMATO_EMP  CHAR(1),
+    BLOQBANCO    CHAR(1),
+    BLOQNOME     VARCHAR(30),
+    BLOQMSG      VARCHAR(200),
+    TRAVA        DATE,
+    TRAVADIARIO  DATE
+);
+
+CREATE TABLE VERSAO (
+    NROSCRIPT    INTEGER
+);
+
+/* ---------- entities and budget units ---------- */
+
+CREATE TABLE TABEMPRESA (
+    EMPRESA      INTEGER NOT NULL,
+    NOME         VARCHAR(80),
+    TIPO         SMALLINT,
+    CODAUDESP    INTEGER,
+    CODLO_TCE    VARCHAR(7),
+    CGC          VARCHAR(20),
+    ENDERECO     VARCHAR(80),
+    BAIRRO       VARCHAR(60),
+    CEP          VARCHAR(10),
+    FONE         VARCHAR(20),
+    INCORPORADO  CHAR(1),
+    CONSTRAINT PK_TABEMPRESA PRIMARY KEY (EMPRESA)
+);
+
+CREATE TABLE TABUNIDADE (
+    CODLO        VARCHAR(8) NOT NULL,
+    NOME         VARCHAR(80),
+    CODAUDESP    VARCHAR(10),
+    DT_INSERIR   DATE,
+    CONSTRAINT PK_TABUNIDADE PRIMARY KEY (CODLO)
+);
+
+/* ---------- budget and plans ---------- */
+
+CREATE TABLE PARAMORC (
+    PERCE        DOUBLE PRECISION,
+    LEI          VARCHAR(20)
+);
+
+CREATE TABLE PPA_CADASTRO (
+    TIPO_LANC    VARCHAR(2),
+    MODULO       VARCHAR(3),
+    LEI          VARCHAR(20),
+    DTPUBL       DATE
+);
+
+CREATE TABLE PPATABPROGRAMAS (
+    PROGRAMA     VARCHAR(4) NOT NULL,
+    OBJETIVOS    VARCHAR(1000),
+    CONSTRAINT PK_PPATABPROGRAMAS PRIMARY KEY (PROGRAMA)
+);
+
+CREATE TABLE TABPROGRAMA (
+    PROGRAMA     VARCHAR(4) NOT NULL,
+    NOME         VARCHAR(120),
+    DT_INSERIR   DATE,
+    CONSTRAINT PK_TABPROGRAMA PRIMARY KEY (PROGRAMA)
+);
+
+CREATE TABLE TABPROJATIV (
+    PROJATIV     VARCHAR(4) NOT NULL,
+    NOME         VARCHAR(120),
+    TIPO         CHAR(1),
+    DT_INSERIR   DATE,
+    CONSTRAINT PK_TABPROJATIV PRIMARY KEY (PROJATIV)
+);
+
+CREATE TABLE CADDECRETO (
+    DECRETO      VARCHAR(10) NOT NULL,
+    LEI          VARCHAR(20),
+    DTLAN        DATE,
+    DATAPUB      DATE,
+    CONSTRAINT PK_CADDECRETO PRIMARY KEY (DECRETO)
+);
+
+/* Budget cards as approved; the execution cards (DESDIS) must agree with them. */
+CREATE TABLE DESORC (
+    FICHA        INTEGER NOT NULL,
+    CODLO        VARCHAR(8),
+    FUNCAO       VARCHAR(2),
+    SUBFUNCAO    VARCHAR(3),
+    PROGRAMA     VARCHAR(4),
+    PROJATIV     VARCHAR(4),
+    CATEC        VARCHAR(12),
+    FONGRUPO     INTEGER,
+    DOTAC        NUMERIC(18,2),
+    CONSTRAINT PK_DESORC PRIMARY KEY (FICHA)
+);
+
+/* ---------- expense and revenue cards ---------- */
+
+CREATE TABLE DESDIS (
+    FICHA        INTEGER NOT NULL,
+    EMPRESA      INTEGER,
+    CODLO        VARCHAR(8),
+    EXTRA        CHAR(1),
+    BALCO        VARCHAR(20),
+    RPROC        CHAR(1),
+    FUNCAO       VARCHAR(2),
+    SUBFUNCAO    VARCHAR(3),
+    PROGRAMA     VARCHAR(4),
+    PROJATIV     VARCHAR(4),
+    CATEC        VARCHAR(12),
+    FONGRUPO     INTEGER,
+    DOTAC        NUMERIC(18,2),
+    COD_TCE      VARCHAR(25),
+    BALCO_TCE    VARCHAR(25),
+    DT_INSERIR   DATE,
+    CONSTRAINT PK_DESDIS PRIMARY KEY (FICHA)
+);
+
+CREATE TABLE RECTAB (
+    CODRE        VARCHAR(25) NOT NULL,
+    NOMRE        VARCHAR(120),
+    CODRE_ORIGEM VARCHAR(25),
+    VALIDO       CHAR(1),
+    CONSTRAINT PK_RECTAB PRIMARY KEY (CODRE)
+);
+
+CREATE TABLE RECDIS (
+    FICHA        INTEGER NOT NULL,
+    EMPRESA      INTEGER,
+    CODRE        VARCHAR(25),
+    EXTRA        CHAR(1),
+    TOTOR        NUMERIC(18,2),
+    COD_TCE      VARCHAR(21),
+    EXP_TCE      CHAR(1),
+    BALCO_TCE    VARCHAR(25),
+    CONSTRAINT PK_RECDIS PRIMARY KEY (FICHA)
+);
+
+/* Withheld revenues, linked to the sub-commitment whose payment withheld them. */
+CREATE TABLE RECEIT (
+    PKEMP        INTEGER,
+    NUMSUB       INTEGER,
+    FICHA        INTEGER,
+    VAREC        NUMERIC(18,2),
+    DTLAN        DATE
+);
+
+CREATE TABLE RECORC_DEDUCOES (
+    FICHA        INTEGER NOT NULL,
+    CODRE_REF    VARCHAR(25) NOT NULL,
+    CODRE        VARCHAR(25),
+    COD_TCE      VARCHAR(25),
+    EXP_TCE      CHAR(1),
+    CONSTRAINT PK_RECORC_DEDUCOES PRIMARY KEY (FICHA, CODRE_REF)
+);
+
+CREATE TABLE TABCATEC (
+    CATEC        VARCHAR(12) NOT NULL,
+    ELEMENTO     VARCHAR(2),
+    DESDOBRO     VARCHAR(2),
+    NOME         VARCHAR(60),
+    COD_TCE      VARCHAR(14),
+    CONSTRAINT PK_TABCATEC PRIMARY KEY (CATEC)
+);
+
+CREATE TABLE VINGRUPO (
+    VINGRUPO     VARCHAR(6) NOT NULL,
+    NOME         VARCHAR(120),
+    CONSTRAINT PK_VINGRUPO PRIMARY KEY (VINGRUPO)
+);
+
+CREATE TABLE VINCODIGO (
+    VINGRUPO     VARCHAR(6) NOT NULL,
+    VINCODIGO    VARCHAR(6) NOT NULL,
+    NOME         VARCHAR(120),
+    VINCODIGO_TCE VARCHAR(20),
+    CONSTRAINT PK_VINCODIGO PRIMARY KEY (VINGRUPO, VINCODIGO)
+);
+
+/* ---------- execution ---------- */
+
+CREATE TABLE DESFOR (
+    CODIF        INTEGER NOT NULL,
+    INSMF        VARCHAR(20),
+    NOME         VARCHAR(80),
+    ENDER        VARCHAR(80),
+    NUMERO       VARCHAR(10),
+    BAIRRO       VARCHAR(60),
+    CEP          VARCHAR(10),
+    TELEF        VARCHAR(20),
+    CEPCI        VARCHAR(60),
+    UF           VARCHAR(2),
+    CODTIP       VARCHAR(2),
+    AUDESP_NUMERO VARCHAR(20),
+    AUDESP_TIPO  CHAR(1),
+    CONSTRAINT PK_DESFOR PRIMARY KEY (CODIF)
+);
+
+CREATE TABLE CADOBRA (
+    SEQUENCIAL   INTEGER NOT NULL,
+    NUMERO       VARCHAR(20),
+    ANO          VARCHAR(4),
+    CONSTRAINT PK_CADOBRA PRIMARY KEY (SEQUENCIAL)
+);
+
+/* Commitments (empenhos). CATEC_ANT and CFPRO_ANT keep the classification of a
+   carried-over payable at inscription, with dots: 3.1.90.11.02, 04.122.0001.2001. */
+CREATE TABLE DESPES (
+    PKEMP        INTEGER NOT NULL,
+    PKEMPA       INTEGER,
+    REFORCO      CHAR(1),
+    NEMPG        VARCHAR(15),
+    FICHA        INTEGER,
+    CODIF        INTEGER,
+    CATEGORIA    VARCHAR(1),
+    GRUPO        VARCHAR(1),
+    MODALIDADE   VARCHAR(2),
+    ELEMENTO     VARCHAR(2),
+    DESDOBRO     VARCHAR(2),
+    CATEC        VARCHAR(12),
+    CATEC_ANT    VARCHAR(20),
+    CFPRO_ANT    VARCHAR(20),
+    CODLO_ANT    VARCHAR(8),
+    FRG          INTEGER,
+    LICIT        VARCHAR(60),
+    PROCLIC      VARCHAR(20),
+    TPEM         VARCHAR(2),
+    DATAE        DATE,
+    VADEM        NUMERIC(18,2),
+    ANO_RESTO    VARCHAR(4),
+    PRODU        VARCHAR(2000),
+    VINGRUPO     VARCHAR(6),
+    VINCODIGO    VARCHAR(6),
+    CODOBRA      INTEGER,
+    CONSTRAINT PK_DESPES PRIMARY KEY (PKEMP)
+);
+
+/* Sub-commitments: the liquidated parcels of a commitment and their payment.
+   A parcel without its own liquidation date counts as liquidated when paid. */
+CREATE TABLE DESSUB (
+    PKEMP        INTEGER NOT NULL,
+    NUMSUB       INTEGER NOT NULL,
+    DTLIQ        DATE,
+    VALIQ        NUMERIC(18,2),
+    DTPAG        DATE,
+    VAPAG        NUMERIC(18,2),
+    CONSTRAINT PK_DESSUB PRIMARY KEY (PKEMP, NUMSUB)
+);
+
+CREATE TABLE ORDPAG (
+    ORDPG        INTEGER NOT NULL,
+    ORDPGSEQ     INTEGER,
+    EMPRESA      INTEGER,
+    COMP         CHAR(1),
+    DTPAG        DATE,
+    CONSTRAINT PK_ORDPAG PRIMARY KEY (ORDPG)
+);
+
+/* Payment-order items: which sub-commitment each order pays. */
+CREATE TABLE SUBORD (
+    ORDPG        INTEGER NOT NULL,
+    PKEMP        INTEGER NOT NULL,
+    NUMSUB       INTEGER NOT NULL,
+    CONSTRAINT PK_SUBORD PRIMARY KEY (ORDPG, PKEMP, NUMSUB)
+);
+
+/* Distribution of the cheques of a payment order over commitments. ID stays
+   nullable: the apportionment checks look for rows without it. */
+CREATE TABLE RATEIO_PAGAMENTO (
+    ID           INTEGER,
+    ORDPG        INTEGER,
+    EMPRESA      INTEGER,
+    PKEMP        INTEGER,
+    NEMPG        VARCHAR(15),
+    NUMSUB       INTEGER,
+    ITEM         VARCHAR(5),
+    CONTA        VARCHAR(12),
+    CHEQN        VARCHAR(20),
+    DTLAN        DATE,
+    VALOR        NUMERIC(18,2)
+);
+
+/* ---------- banks and reconciliation ---------- */
+
+CREATE TABLE DESCON (
+    CONTA        VARCHAR(12) NOT NULL,
+    CONTAC       VARCHAR(16),
+    BANCO        VARCHAR(3),
+    AGENCIA      VARCHAR(6),
+    RECUR        VARCHAR(16),
+    BALCO        VARCHAR(6),
+    BALCO_TCE    VARCHAR(20),
+    CLASSPI      VARCHAR(2),
+    EMPRESA      INTEGER,
+    AGENCIA_XML  VARCHAR(7),
+    DVAGENCIA_XML VARCHAR(1),
+    CONTA_XML    VARCHAR(20),
+    DV_CONTA_XML VARCHAR(1),
+    DT_INSERIR   DATE,
+    CONSTRAINT PK_DESCON PRIMARY KEY (CONTA)
+);
+
+/* Reconciliation items still open on the bank statement. GRUPO: 1 cheques
+   issued and not cleared, 2 deposits not credited, 3 bank debits not booked,
+   4 bank credits not booked. DTBAIXA is the day the item was settled. */
+CREATE TABLE CONCILIA_PENDENCIA (
+    ID           INTEGER NOT NULL,
+    CONTA        VARCHAR(12) NOT NULL,
+    GRUPO        SMALLINT NOT NULL,
+    NOME         VARCHAR(80),
+    DTLAN        DATE NOT NULL,
+    CHEQN        VARCHAR(20),
+    CREDI        NUMERIC(18,2),
+    DEBIT        NUMERIC(18,2),
+    DTBAIXA      DATE,
+    CONSTRAINT PK_CONCILIA_PENDENCIA PRIMARY KEY (ID),
+    CONSTRAINT FK_CONCILIA_PENDENCIA_DESCON FOREIGN KEY (CONTA) REFERENCES DESCON (CONTA),
+    CONSTRAINT CK_CONCILIA_PENDENCIA_GRUPO CHECK (GRUPO BETWEEN 1 AND 4)
+);
+
+/* ---------- court journal ---------- */
+
+CREATE TABLE CONPLA_TCE (
+    BALCO        VARCHAR(20) NOT NULL,
+    NOME         VARCHAR(120),
+    ESPECIFIC    VARCHAR(50),
+    IDENTIFICADOR_SUP_FINAN VARCHAR(2),
+    CONSTRAINT PK_CONPLA_TCE PRIMARY KEY (BALCO)
+);
+
+/* One row per journal line; lines of one entry share SEQ_SAGRES. The detail
+   columns feed the current-account items of the accounting-entries file. */
+CREATE TABLE CONDIA_TCE (
+    SEQ_SAGRES   INTEGER,
+    DATAE        DATE,
+    BALCO        VARCHAR(20),
+    CREDI        NUMERIC(18,2),
+    DEBIT        NUMERIC(18,2),
+    ESTORNO      CHAR(1),
+    IE           SMALLINT,
+    CODLO        VARCHAR(8),
+    UO           VARCHAR(8),
+    UG           INTEGER,
+    DISCRI       VARCHAR(255),
+    ISF          VARCHAR(2),
+    FONGRUPO     INTEGER,
+    BANCO        VARCHAR(3),
+    AGENCIA      VARCHAR(6),
+    DVAGENCIA    VARCHAR(1),
+    CONTA        VARCHAR(12),
+    CONTA_XML    VARCHAR(20),
+    DVCONTA_XML  VARCHAR(1),
+    CONTA_TIPO   VARCHAR(2),
+    FORN_TIPO    VARCHAR(1),
+    FORN_IDENT   VARCHAR(20),
+    CODRE        VARCHAR(25),
+    NDOC         VARCHAR(15),
+    ANO_DOC      VARCHAR(4),
+    NUMLIQ       VARCHAR(15),
+    DATA_XML     DATE,
+    DTREF        DATE,
+    ORDPGSEQ     INTEGER,
+    VINGRUPO     VARCHAR(6),
+    VINCODIGO    VARCHAR(6),
+    CDCATEC      VARCHAR(15),
+    CDFUNCAO     VARCHAR(2),
+    CDSUBFUNCAO  VARCHAR(3),
+    CDPROGRAMA   VARCHAR(4),
+    CDPROJATIV   VARCHAR(4),
+    NUMEROATO    VARCHAR(20),
+    DECRETO_TIPOALT VARCHAR(2),
+    TIPOATO      VARCHAR(2),
+    ORGAORECEBEDOR VARCHAR(8),
+    ORGAOCONCESSOR VARCHAR(8),
+    FONINDUSO    VARCHAR(6),
+    FONCODIGO    VARCHAR(6),
+    FONRO        VARCHAR(6),
+    GRUPO_PAT    VARCHAR(10),
+    CHAPA_PAT    VARCHAR(10)
+);
+
+CREATE INDEX IDX_CONDIA_TCE_SEQ ON CONDIA_TCE (SEQ_SAGRES);
+CREATE INDEX IDX_CONDIA_TCE_DATAE ON CONDIA_TCE (DATAE);
+
+/* ---------- registers written by the module ---------- */
+
+CREATE TABLE TCEPI_AGENTEPOLITICO (
+    CODIGO       INTEGER NOT NULL,
+    CPF          VARCHAR(15),
+    RG           VARCHAR(10),
+    ORGAO        VARCHAR(10),
+    NOME         VARCHAR(60),
+    MUNICIPIO    VARCHAR(60),
+    UF           VARCHAR(2),
+    EMAIL        VARCHAR(50),
+    TIPO         VARCHAR(1),
+    DATA         DATE,
+    CONSTRAINT PK_TCEPI_AGENTEPOLITICO PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE TCEPI_GESTOR (
+    CODIGO       INTEGER NOT NULL,
+    CODIGO_AG    INTEGER,
+    UNIDADE      VARCHAR(10),
+    DTINI        DATE,
+    DTFIM        DATE,
+    CONSTRAINT PK_TCEPI_GESTOR PRIMARY KEY (CODIGO),
+    CONSTRAINT FK_TCEPI_GESTOR_AGENTE FOREIGN KEY (CODIGO_AG) REFERENCES TCEPI_AGENTEPOLITICO (CODIGO)
+);
+
+CREATE TABLE TCEPI_ORDENADOR (
+    CODIGO       INTEGER NOT NULL,
+    CODIGO_AG    INTEGER,
+    UNIDADE      VARCHAR(10),
+    DTINI        DATE,
+    DTFIM        DATE,
+    CONSTRAINT PK_TCEPI_ORDENADOR PRIMARY KEY (CODIGO),
+    CONSTRAINT FK_TCEPI_ORDENADOR_AGENTE FOREIGN KEY (CODIGO_AG) REFERENCES TCEPI_AGENTEPOLITICO (CODIGO)
+);
+
+CREATE TABLE SAGRES_CONCILIA (
+    ID           INTEGER NOT NULL,
+    EMPRESA      INTEGER NOT NULL,
+    REF          VARCHAR(10) NOT NULL,
+    BANCO        VARCHAR(3) NOT NULL,
+    AGENCIA      VARCHAR(6) NOT NULL,
+    CONTA        VARCHAR(12) NOT NULL,
+    TIPOCONTA    VARCHAR(10) NOT NULL,
+    TIPOCONCILIA VARCHAR(10),
+    DESCRICAO    VARCHAR(80),
+    DATAFATO     DATE,
+    CHEQUE       VARCHAR(10),
+    DOC          VARCHAR(11),
+    VALOR        DOUBLE PRECISION,
+    SALDO        DOUBLE PRECISION,
+    CONSTRAINT PK_SAGRES_CONCILIA PRIMARY KEY (ID)
+);
+
+CREATE INDEX IDX_SAGRES_CONCILIA_REF ON SAGRES_CONCILIA (REF, EMPRESA);
+
+CREATE TABLE SAGRES_FORNECEDOR (
+    CPFCNPJ      VARCHAR(20) NOT NULL,
+    REF          VARCHAR(10) NOT NULL,
+    NOME         VARCHAR(80),
+    ENDERECO     VARCHAR(120),
+    NUMERO       VARCHAR(10),
+    BAIRRO       VARCHAR(80),
+    CEP          VARCHAR(20),
+    FONE         VARCHAR(20),
+    TIPO         VARCHAR(10),
+    UF           VARCHAR(2),
+    CIDADE       VARCHAR(80),
+    CONSTRAINT PK_SAGRES_FORNECEDOR PRIMARY KEY (CPFCNPJ)
+);
+
+/* ---------- numbering: a key sent as 0 or NULL takes the next generator value ---------- */
+
+CREATE SEQUENCE GEN_TCEPI_AGENTEPOLITICO_ID;
+CREATE SEQUENCE GEN_TCEPI_GESTOR_ID;
+CREATE SEQUENCE GEN_TCEPI_ORDENADOR_ID;
+CREATE SEQUENCE GEN_SAGRES_CONCILIA_ID;
+CREATE SEQUENCE GEN_CONCILIA_PENDENCIA_ID;
+
+SET TERM ^ ;
+
+CREATE TRIGGER TCEPI_AGENTEPOLITICO_BI FOR TCEPI_AGENTEPOLITICO
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.CODIGO IS NULL OR NEW.CODIGO = 0) THEN
+        NEW.CODIGO = NEXT VALUE FOR GEN_TCEPI_AGENTEPOLITICO_ID;
+END^
+
+CREATE TRIGGER TCEPI_GESTOR_BI FOR TCEPI_GESTOR
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.CODIGO IS NULL OR NEW.CODIGO = 0) THEN
+        NEW.CODIGO = NEXT VALUE FOR GEN_TCEPI_GESTOR_ID;
+END^
+
+CREATE TRIGGER TCEPI_ORDENADOR_BI FOR TCEPI_ORDENADOR
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.CODIGO IS NULL OR NEW.CODIGO = 0) THEN
+        NEW.CODIGO = NEXT VALUE FOR GEN_TCEPI_ORDENADOR_ID;
+END^
+
+CREATE TRIGGER SAGRES_CONCILIA_BI FOR SAGRES_CONCILIA
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ID IS NULL OR NEW.ID = 0) THEN
+        NEW.ID = NEXT VALUE FOR GEN_SAGRES_CONCILIA_ID;
+END^
+
+CREATE TRIGGER CONCILIA_PENDENCIA_BI FOR CONCILIA_PENDENCIA
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ID IS NULL OR NEW.ID = 0) THEN
+        NEW.ID = NEXT VALUE FOR GEN_CONCILIA_PENDENCIA_ID;
+END^
+
+SET TERM ; ^
+
+/* ---------- liquidations ---------- */
+
+CREATE VIEW VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM) AS
+SELECT S.PKEMP, S.NUMSUB, COALESCE(S.DTLIQ, S.DTPAG), COALESCE(S.VALIQ, S.VAPAG)
+  FROM DESSUB S
+ WHERE COALESCE(S.DTLIQ, S.DTPAG) IS NOT NULL;
+
+SET TERM ^ ;
+
+/* Payables open at DATA: commitments dated up to DATA less what was paid up to
+   DATA. Only commitments with something left are returned. */
+CREATE PROCEDURE CALCULA_APAGAR (DATA DATE)
+RETURNS (
+    PKEMP    INTEGER,
+    FICHA    INTEGER,
+    EMPRESA  INTEGER,
+    NEMPG    VARCHAR(15),
+    DATAE    DATE,
+    VAEMP    NUMERIC(18,2),
+    VAPAG    NUMERIC(18,2),
+    VADEM    NUMERIC(18,2))
+AS
+BEGIN
+    FOR SELECT P.PKEMP, P.FICHA, D.EMPRESA, P.NEMPG, P.DATAE, COALESCE(P.VADEM, 0),
+               COALESCE((SELECT SUM(S.VAPAG) FROM DESSUB S
+                          WHERE S.PKEMP = P.PKEMP AND S.DTPAG <= :DATA), 0)
+          FROM DESPES P
+          LEFT JOIN DESDIS D ON D.FICHA = P.FICHA
+         WHERE P.DATAE <= :DATA
+         ORDER BY P.PKEMP
+          INTO :PKEMP, :FICHA, :EMPRESA, :NEMPG, :DATAE, :VAEMP, :VAPAG
+    DO
+    BEGIN
+        VADEM = VAEMP - VAPAG;
+        IF (VADEM <> 0) THEN
+            SUSPEND;
+    END
+END^
+
+/* Bank reconciliation of every account at DATA. GRUPO 0 is the account's
+   book balance (cash lines of the court journal up to DATA, debit minus
+   credit, returned in DEBIT and SALDO); GRUPO 1 to 4 are the items still open
+   on that day. */
+CREATE PROCEDURE CONCILIA (DATA DATE)
+RETURNS (
+    CONTA     VARCHAR(12),
+    CONTA_XML VARCHAR(20),
+    CLASSPI   VARCHAR(2),
+    GRUPO     SMALLINT,
+    NOME      VARCHAR(80),
+    DTLAN     DATE,
+    CHEQN     VARCHAR(20),
+    CREDI     NUMERIC(18,2),
+    DEBIT     NUMERIC(18,2),
+    SALDO     NUMERIC(18,2))
+AS
+DECLARE VARIABLE EMPRESA INTEGER;
+DECLARE VARIABLE BALCO_TCE VARCHAR(20);
+BEGIN
+    FOR SELECT C.CONTA, C.CONTA_XML, C.CLASSPI, C.EMPRESA, C.BALCO_TCE
+          FROM DESCON C
+         ORDER BY C.CONTA
+          INTO :CONTA, :CONTA_XML, :CLASSPI, :EMPRESA, :BALCO_TCE
+    DO
+    BEGIN
+        GRUPO = 0;
+        NOME = 'SALDO CONTABIL';
+        DTLAN = DATA;
+        CHEQN = NULL;
+        CREDI = 0;
+        IF (COALESCE(CONTA_XML, '') <> '') THEN
+            SELECT COALESCE(SUM(COALESCE(J.DEBIT, 0) - COALESCE(J.CREDI, 0)), 0)
+              FROM CONDIA_TCE J
+             WHERE J.BALCO LIKE '1111%' AND J.CONTA_XML = :CONTA_XML
+               AND J.UG IS NOT DISTINCT FROM :EMPRESA AND J.DATAE <= :DATA
+              INTO :SALDO;
+        ELSE
+            SELECT COALESCE(SUM(COALESCE(J.DEBIT, 0) - COALESCE(J.CREDI, 0)), 0)
+              FROM CONDIA_TCE J
+             WHERE J.BALCO = :BALCO_TCE AND J.UG IS NOT DISTINCT FROM :EMPRESA AND J.DATAE <= :DATA
+              INTO :SALDO;
+        DEBIT = SALDO;
+        SUSPEND;
+
+        FOR SELECT P.GRUPO, P.NOME, P.DTLAN, P.CHEQN, COALESCE(P.CREDI, 0), COALESCE(P.DEBIT, 0)
+              FROM CONCILIA_PENDENCIA P
+             WHERE P.CONTA = :CONTA AND P.DTLAN <= :DATA
+               AND (P.DTBAIXA IS NULL OR P.DTBAIXA > :DATA)
+             ORDER BY P.DTLAN, P.ID
+              INTO :GRUPO, :NOME, :DTLAN, :CHEQN, :CREDI, :DEBIT
+        DO
+        BEGIN
+            SALDO = DEBIT - CREDI;
+            SUSPEND;
+        END
+    END
+END^
+
+/* The same reconciliation keyed the way the court knows an account: one
+   balance line per account number and classification, then the open items. */
+CREATE PROCEDURE CONCILIA_SAGRES (DATA DATE)
+RETURNS (
+    CONTA     VARCHAR(12),
+    CONTA_XML VARCHAR(20),
+    CLASSPI   VARCHAR(2),
+    GRUPO     SMALLINT,
+    NOME      VARCHAR(80),
+    DTLAN     DATE,
+    CHEQN     VARCHAR(20),
+    CREDI     NUMERIC(18,2),
+    DEBIT     NUMERIC(18,2),
+    SALDO     NUMERIC(18,2))
+AS
+BEGIN
+    FOR SELECT MIN(C.CONTA), C.CONTA_XML, C.CLASSPI, MIN(C.NOME), SUM(C.CREDI), SUM(C.DEBIT), SUM(C.SALDO)
+          FROM CONCILIA(:DATA) C
+         WHERE C.GRUPO = 0
+         GROUP BY C.CONTA_XML, C.CLASSPI
+          INTO :CONTA, :CONTA_XML, :CLASSPI, :NOME, :CREDI, :DEBIT, :SALDO
+    DO
+    BEGIN
+        GRUPO = 0;
+        DTLAN = DATA;
+        CHEQN = NULL;
+        SUSPEND;
+    END
+
+    FOR SELECT C.CONTA, C.CONTA_XML, C.CLASSPI, C.GRUPO, C.NOME, C.DTLAN, C.CHEQN, C.CREDI, C.DEBIT, C.SALDO
+          FROM CONCILIA(:DATA) C
+         WHERE C.GRUPO > 0
+          INTO :CONTA, :CONTA_XML, :CLASSPI, :GRUPO, :NOME, :DTLAN, :CHEQN, :CREDI, :DEBIT, :SALDO
+    DO
+        SUSPEND;
+END^
+
+SET TERM ; ^

@@ -7,6 +7,8 @@
 
 // Only the UTF-8 interface is used; decoding is ours.
 #define SI_NO_CONVERSION
+// Debian ships the template bodies behind this switch.
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 // CSimpleIniA compares section and key names without regard to case.

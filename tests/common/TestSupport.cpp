@@ -137,3 +137,35 @@ void exec(const QString &database, const QString &script)
 }
 
 } // namespace TestDatabase
+
+#include "config/IniFile.h"
+
+TestHost::TestHost(const TestDir &dir, const QString &year, bool withPcasp)
+{
+    programFolder = dir.file(QStringLiteral("prog"));
+    baseFolder = dir.file(QStringLiteral("base")) + QLatin1Char('/');
+    QDir().mkpath(programFolder);
+    QDir().mkpath(baseFolder + QStringLiteral("ARQ") + year);
+    QDir().mkpath(baseFolder + QStringLiteral("TABDEF"));
+    for (const QString &d : {programFolder, baseFolder, baseFolder + QStringLiteral("ARQ") + year,
+                             baseFolder + QStringLiteral("TABDEF")})
+        QFile::setPermissions(d, QFileDevice::Permissions(0x7777));
+    hostDb = TestDatabase::createHost(baseFolder + QStringLiteral("ARQ") + year + QStringLiteral("/ZELT") + year
+                                      + QStringLiteral(".FDB"));
+    if (withPcasp)
+        pcaspDb = TestDatabase::createPcasp(baseFolder + QStringLiteral("TABDEF/TCE_PCASP.FDB"));
+    env.programFolder = programFolder;
+    env.appData.clear();
+    IniFile ini(programFolder + QStringLiteral("/ZELT.INI"));
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Ano"), year);
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Servidor"), QString());
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados"), baseFolder);
+    ini.save();
+}
+
+void TestHost::setIni(const QString &key, const QString &value) const
+{
+    IniFile ini(programFolder + QStringLiteral("/ZELT.INI"));
+    ini.setValue(QStringLiteral("ZELT"), key, value);
+    ini.save();
+}

@@ -62,3 +62,21 @@ QString createWith(const QString &path, const QString &ddl);
 void exec(const QString &database, const QString &script);
 
 } // namespace TestDatabase
+
+#include "config/HostEnvironment.h"
+
+// A host installation in a test folder, laid out as the program expects it in
+// local mode: ZELT.INI in the program folder, ARQ<year>/ZELT<year>.FDB and
+// TABDEF/TCE_PCASP.FDB under the database base folder.
+struct TestHost {
+    explicit TestHost(const TestDir &dir, const QString &year = QStringLiteral("2014"), bool withPcasp = true);
+
+    HostEnvironment env;
+    QString programFolder;
+    QString baseFolder;
+    QString hostDb;
+    QString pcaspDb;
+
+    // Rewrites a key of the [ZELT] section of ZELT.INI.
+    void setIni(const QString &key, const QString &value) const;
+};

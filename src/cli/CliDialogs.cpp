@@ -1,0 +1,61 @@
+#include "CliDialogs.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+const char *iconWord(UserDialogs::Icon icon)
+{
+    switch (icon) {
+    case UserDialogs::Icon::Error:
+        return "erro";
+    case UserDialogs::Icon::Warning:
+        return "aviso";
+    case UserDialogs::Icon::Question:
+        return "pergunta";
+    case UserDialogs::Icon::Information:
+        return "informação";
+    case UserDialogs::Icon::None:
+        break;
+    }
+    return "mensagem";
+}
+
+// Message texts use carriage returns as line breaks.
+QString forTerminal(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+} // namespace
+
+void CliDialogs::message(const QString &caption, const QString &text, Icon icon)
+{
+    std::fprintf(stderr, "[%s] %s\n%s\n", iconWord(icon), qPrintable(caption), qPrintable(forTerminal(text)));
+}
+
+UserDialogs::Answer CliDialogs::question(const QString &caption, const QString &text)
+{
+    std::fprintf(stderr, "[pergunta] %s\n%s\n-> %s\n", qPrintable(caption), qPrintable(forTerminal(text)),
+                 m_answer == Answer::Yes ? "Sim" : "Não");
+    return m_answer;
+}
+
+int CliDialogs::choose(const QString &caption, const QString &text, const QString &first, const QString &second)
+{
+    const int pick = m_answer == Answer::Yes ? 0 : 1;
+    std::fprintf(stderr, "[pergunta] %s\n%s\n-> %s\n", qPrintable(caption), qPrintable(forTerminal(text)),
+                 qPrintable(pick == 0 ? first : second));
+    return pick;
+}
+
+void CliDialogs::endProgram(int exitCode)
+{
+    std::fflush(stderr);
+    throw CliExit{exitCode};
+}

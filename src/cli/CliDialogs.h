@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/UserDialogs.h"
+
+// Thrown by endProgram so that the stack unwinds and connections close.
+struct CliExit {
+    int code;
+};
+
+// Dialogs without a screen: messages go to stderr, questions take the answer
+// given on the command line, and ending the program leaves with its code.
+class CliDialogs : public UserDialogs {
+public:
+    explicit CliDialogs(Answer defaultAnswer = Answer::No) : m_answer(defaultAnswer) {}
+
+    void message(const QString &caption, const QString &text, Icon icon) override;
+    Answer question(const QString &caption, const QString &text) override;
+    int choose(const QString &caption, const QString &text, const QString &first, const QString &second) override;
+    [[noreturn]] void endProgram(int exitCode) override;
+
+private:
+    Answer m_answer;
+};

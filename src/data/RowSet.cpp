@@ -1,0 +1,948 @@
+#include "data/RowSet.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+struct RowSet::Row {
+    QList<QVariant> values;
+    QList<QVariant> original; // as loaded or last saved; the key of UPDATE and DELETE
+    UpdateStatus status = UpdateStatus::Unmodified;
+    quint64 logSeq = 0; // order in the change log, 0 when not pending
+};
+
+// What a row was before an accepted change of the last apply pass.
+struct RowSet::JournalEntry {
+    Row *row = nullptr;
+    std::unique_ptr<Row> removed; // an accepted deletion, out of the storage
+    size_t position = 0;
+    QList<QVariant> values;
+    QList<QVariant> original;
+    UpdateStatus status = UpdateStatus::Unmodified;
+    quint64 logSeq = 0;
+};
+
+namespace {
+
+bool containsName(const QStringList &list, const QString &name)
+{
+    return list.contains(name, Qt::CaseInsensitive);
+}
+
+QString normalizedParam(const QString &name)
+{
+    return (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toUpper();
+}
+
+// Null and a value are different even when the value is 0 or "".
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+int compareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less)
+        return -1;
+    if (o == QPartialOrdering::Greater)
+        return 1;
+    if (o == QPartialOrdering::Equivalent)
+        return 0;
+    return QString::compare(a.toString(), b.toString());
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    if (plain.match(name).hasMatch())
+        return name;
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool hasPlaceholder(const QString &sql, const QString &name)
+{
+    const QRegularExpression re(QLatin1Char(':') + QRegularExpression::escape(name) + QStringLiteral("(?![A-Za-z0-9_])"),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+QString dbMessage(const QSqlError &e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text() : db;
+}
+
+const QString NotFoundMessage = QStringLiteral("Record not found or changed by another user");
+
+} // namespace
+
+RowSet::RowSet(const QSqlDatabase &db) : m_db(db) {}
+RowSet::~RowSet() = default;
+RowSet::RowSet(RowSet &&other) noexcept = default;
+RowSet &RowSet::operator=(RowSet &&other) noexcept = default;
+
+void RowSet::setDatabase(const QSqlDatabase &db) { m_db = db; }
+void RowSet::setStatement(const QString &sql) { m_statement = sql; }
+
+void RowSet::setParameter(const QString &name, const QVariant &value)
+{
+    m_params.insert(normalizedParam(name), value);
+}
+
+QVariant RowSet::parameter(const QString &name) const { return m_params.value(normalizedParam(name)); }
+void RowSet::clearParameters() { m_params.clear(); }
+void RowSet::setUpdateTable(const QString &table) { m_updateTable = table; }
+void RowSet::setKeyFields(const QStringList &fields) { m_keyFields = fields; }
+void RowSet::setDisplayOnlyFields(const QStringList &fields) { m_displayOnly = fields; }
+void RowSet::setRequiredFields(const QStringList &fields) { m_required = fields; }
+void RowSet::setDefaultValue(const QString &field, const QVariant &value) { m_defaults.insert(field.toUpper(), value); }
+void RowSet::setRefreshStatement(const QString &sql) { m_refreshStatement = sql; }
+void RowSet::setPostErrorHandler(ErrorHandler handler) { m_postError = std::move(handler); }
+void RowSet::setApplyErrorHandler(ErrorHandler handler) { m_applyError = std::move(handler); }
+
+bool RowSet::isUpdatable(const QString &field) const
+{
+    return m_record.contains(field) && !containsName(m_displayOnly, field);
+}
+
+bool RowSet::isKey(const QString &field) const { return containsName(m_keyFields, field); }
+bool RowSet::isRequired(const QString &field) const { return containsName(m_required, field); }
+
+bool RowSet::fail(const QString &message)
+{
+    m_lastError = message;
+    return false;
+}
+
+bool RowSet::bindAndExec(QSqlQuery &q, const QString &sql, const QHash<QString, QVariant> &named,
+                         const QVariantList &positional, QString *error) const
+{
+    if (!q.prepare(sql)) {
+        *error = dbMessage(q.lastError());
+        return false;
+    }
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        if (hasPlaceholder(sql, it.key()))
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    for (const QVariant &v : positional)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = dbMessage(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+void RowSet::resetRows()
+{
+    m_journal.clear();
+    m_view.clear();
+    m_rows.clear();
+    m_buffer.clear();
+    m_inserting = nullptr;
+    m_cursor = -1;
+}
+
+bool RowSet::open()
+{
+    resetRows();
+    m_state = State::Inactive;
+    m_record = QSqlRecord();
+    m_lastError.clear();
+    if (!m_db.isValid() || !m_db.isOpen())
+        return fail(QStringLiteral("A conexão com o banco de dados não está aberta"));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    QString error;
+    if (!bindAndExec(q, m_statement, m_params, {}, &error))
+        return fail(error);
+    m_record = q.record();
+    const int n = m_record.count();
+    while (q.next()) {
+        auto row = std::make_unique<Row>();
+        row->values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row->values.append(q.value(i));
+        row->original = row->values;
+        m_rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        return fail(dbMessage(q.lastError()));
+    q.finish();
+    m_state = State::Browse;
+    rebuildView(nullptr);
+    m_cursor = m_view.isEmpty() ? -1 : 0;
+    return true;
+}
+
+void RowSet::close()
+{
+    resetRows();
+    m_record = QSqlRecord();
+    m_state = State::Inactive;
+}
+
+RowSet::Row *RowSet::current() const
+{
+    return (m_cursor >= 0 && m_cursor < m_view.size()) ? m_view.at(m_cursor) : nullptr;
+}
+
+QVariant RowSet::convertTo(int column, const QVariant &value, bool *ok) const
+{
+    *ok = true;
+    const QMetaType type = m_record.field(column).metaType();
+    // An empty text is a null value, as in the grids the users know.
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        return QVariant(type);
+    if (!type.isValid() || value.metaType() == type)
+        return value;
+    QVariant v = value;
+    if (v.typeId() == QMetaType::QString && type.id() != QMetaType::QString)
+        v = v.toString().trimmed();
+    if (v.convert(type))
+        return v;
+    *ok = false;
+    return QVariant(type);
+}
+
+QSqlRecord RowSet::recordOf(const QList<QVariant> &values) const
+{
+    QSqlRecord r = m_record;
+    for (int i = 0; i < values.size() && i < r.count(); ++i)
+        r.setValue(i, values.at(i));
+    return r;
+}
+
+void RowSet::rebuildView(Row *keep)
+{
+    const int oldCursor = m_cursor;
+    m_view.clear();
+    for (const auto &row : m_rows) {
+        if (row->status == UpdateStatus::Deleted)
+            continue;
+        if (m_filter && !m_filter(recordOf(row->values)))
+            continue;
+        m_view.append(row.get());
+    }
+    if (!m_index.isEmpty()) {
+        QList<QPair<int, SortField>> keys;
+        for (const SortField &f : m_index) {
+            const int c = fieldIndex(f.field);
+            if (c >= 0)
+                keys.append({c, f});
+        }
+        std::stable_sort(m_view.begin(), m_view.end(), [&keys](const Row *a, const Row *b) {
+            for (const auto &k : keys) {
+                int c = compareValues(a->values.at(k.first), b->values.at(k.first), k.second.caseInsensitive);
+                if (k.second.descending)
+                    c = -c;
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+    }
+    const int found = keep ? int(m_view.indexOf(keep)) : -1;
+    if (found >= 0)
+        m_cursor = found;
+    else if (m_view.isEmpty())
+        m_cursor = -1;
+    else
+        m_cursor = std::clamp(oldCursor, 0, int(m_view.size()) - 1);
+}
+
+bool RowSet::ensureBrowse()
+{
+    if (m_state == State::Inactive)
+        return fail(QStringLiteral("O conjunto de registros está fechado"));
+    if (m_state == State::Edit || m_state == State::Insert)
+        return post();
+    return true;
+}
+
+bool RowSet::seek(int row)
+{
+    if (!ensureBrowse() || row < 0 || row >= rowCount())
+        return false;
+    m_cursor = row;
+    return true;
+}
+
+bool RowSet::first() { return seek(0); }
+bool RowSet::last() { return seek(rowCount() - 1); }
+bool RowSet::next() { return ensureBrowse() && seek(m_cursor + 1); }
+bool RowSet::prior() { return ensureBrowse() && seek(m_cursor - 1); }
+
+bool RowSet::locate(const QString &field, const QVariant &value)
+{
+    return locate(QStringList{field}, QVariantList{value});
+}
+
+bool RowSet::locate(const QStringList &fields, const QVariantList &values)
+{
+    if (!ensureBrowse() || fields.size() != values.size())
+        return false;
+    QList<int> columns;
+    QVariantList wanted;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int c = fieldIndex(fields.at(i));
+        if (c < 0)
+            return fail(QStringLiteral("Field '%1' not found").arg(fields.at(i)));
+        bool ok = false;
+        const QVariant v = convertTo(c, values.at(i), &ok);
+        if (!ok)
+            return false;
+        columns.append(c);
+        wanted.append(v);
+    }
+    for (int r = 0; r < m_view.size(); ++r) {
+        bool match = true;
+        for (int i = 0; i < columns.size() && match; ++i)
+            match = sameValue(m_view.at(r)->values.at(columns.at(i)), wanted.at(i));
+        if (match) {
+            m_cursor = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant RowSet::value(const QString &field) const
+{
+    const int c = fieldIndex(field);
+    if (c < 0 || !current())
+        return QVariant();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer.value(c);
+    return current()->values.at(c);
+}
+
+QVariant RowSet::value(int row, int column) const
+{
+    if (row < 0 || row >= m_view.size() || column < 0 || column >= fieldCount())
+        return QVariant();
+    if (row == m_cursor && (m_state == State::Edit || m_state == State::Insert))
+        return m_buffer.value(column);
+    return m_view.at(row)->values.at(column);
+}
+
+QVariant RowSet::oldValue(const QString &field) const
+{
+    const int c = fieldIndex(field);
+    const Row *r = current();
+    if (c < 0 || !r)
+        return QVariant();
+    return r->status == UpdateStatus::Inserted ? QVariant(m_record.field(c).metaType()) : r->original.value(c);
+}
+
+QSqlRecord RowSet::currentRecord() const
+{
+    if (!current())
+        return QSqlRecord();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return recordOf(m_buffer);
+    return recordOf(current()->values);
+}
+
+RowSet::UpdateStatus RowSet::updateStatus() const { return updateStatus(m_cursor); }
+
+RowSet::UpdateStatus RowSet::updateStatus(int row) const
+{
+    if (row < 0 || row >= m_view.size())
+        return UpdateStatus::Unmodified;
+    const Row *r = m_view.at(row);
+    return r == m_inserting ? UpdateStatus::Inserted : r->status;
+}
+
+bool RowSet::append()
+{
+    if (!ensureBrowse())
+        return false;
+    auto row = std::make_unique<Row>();
+    for (int c = 0; c < fieldCount(); ++c) {
+        bool ok = false;
+        const QVariant v = convertTo(c, m_defaults.value(fieldName(c).toUpper()), &ok);
+        row->values.append(ok ? v : QVariant(m_record.field(c).metaType()));
+    }
+    row->original = row->values;
+    m_inserting = row.get();
+    m_buffer = row->values;
+    m_rows.push_back(std::move(row));
+    m_view.append(m_inserting);
+    m_cursor = int(m_view.size()) - 1;
+    m_state = State::Insert;
+    return true;
+}
+
+bool RowSet::insert()
+{
+    if (!ensureBrowse())
+        return false;
+    Row *before = current();
+    const int at = std::max(m_cursor, 0);
+    if (!append())
+        return false;
+    // append() put the row last; move it in front of the row that was current.
+    if (before) {
+        auto it = std::find_if(m_rows.begin(), m_rows.end(), [before](const auto &p) { return p.get() == before; });
+        std::rotate(it, m_rows.end() - 1, m_rows.end());
+        m_view.removeLast();
+        m_view.insert(at, m_inserting);
+        m_cursor = at;
+    }
+    return true;
+}
+
+bool RowSet::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return true;
+    if (!ensureBrowse() || !current())
+        return fail(QStringLiteral("Não há registro para alterar"));
+    m_buffer = current()->values;
+    m_state = State::Edit;
+    return true;
+}
+
+bool RowSet::setValue(const QString &field, const QVariant &value)
+{
+    const int c = fieldIndex(field);
+    if (c < 0)
+        return fail(QStringLiteral("Field '%1' not found").arg(field));
+    if (m_state == State::Browse && !edit())
+        return false;
+    if (m_state != State::Edit && m_state != State::Insert)
+        return fail(QStringLiteral("O conjunto de registros não está em edição"));
+    bool ok = false;
+    const QVariant v = convertTo(c, value, &ok);
+    if (!ok)
+        return fail(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), fieldName(c)));
+    m_buffer[c] = v;
+    return true;
+}
+
+void RowSet::addToLog(Row *row)
+{
+    if (row->logSeq == 0)
+        row->logSeq = ++m_logCounter;
+}
+
+bool RowSet::post()
+{
+    if (m_state == State::Browse)
+        return true;
+    if (m_state == State::Inactive)
+        return fail(QStringLiteral("O conjunto de registros está fechado"));
+    for (int c = 0; c < fieldCount(); ++c) {
+        if (isRequired(fieldName(c)) && m_buffer.at(c).isNull()) {
+            const QString message = QStringLiteral("Field '%1' must have a value").arg(fieldName(c));
+            if (m_postError)
+                m_postError(message);
+            return fail(message);
+        }
+    }
+    Row *row = m_state == State::Insert ? m_inserting : current();
+    if (m_state == State::Insert) {
+        row->values = m_buffer;
+        row->status = UpdateStatus::Inserted;
+        addToLog(row);
+        m_inserting = nullptr;
+    } else {
+        bool changed = false;
+        for (int c = 0; c < fieldCount() && !changed; ++c)
+            changed = !sameValue(m_buffer.at(c), row->values.at(c));
+        if (changed) {
+            if (row->status == UpdateStatus::Unmodified) {
+                row->original = row->values;
+                row->status = UpdateStatus::Modified;
+            }
+            row->values = m_buffer;
+            addToLog(row);
+        }
+    }
+    m_buffer.clear();
+    m_state = State::Browse;
+    rebuildView(row);
+    return true;
+}
+
+void RowSet::cancel()
+{
+    if (m_state == State::Insert && m_inserting) {
+        Row *row = m_inserting;
+        m_inserting = nullptr;
+        const int at = int(m_view.indexOf(row));
+        m_view.removeAll(row);
+        m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; }));
+        m_cursor = m_view.isEmpty() ? -1 : std::clamp(at, 0, int(m_view.size()) - 1);
+    }
+    if (m_state == State::Edit || m_state == State::Insert)
+        m_state = State::Browse;
+    m_buffer.clear();
+}
+
+bool RowSet::deleteRow()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return true;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (m_state != State::Browse || !current())
+        return fail(QStringLiteral("Não há registro para excluir"));
+    Row *row = current();
+    const int at = m_cursor;
+    if (row->status == UpdateStatus::Inserted) {
+        m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; }));
+    } else {
+        if (row->status == UpdateStatus::Unmodified)
+            row->original = row->values;
+        row->status = UpdateStatus::Deleted;
+        addToLog(row);
+    }
+    m_view.removeAt(at);
+    m_cursor = m_view.isEmpty() ? -1 : std::min(at, int(m_view.size()) - 1);
+    return true;
+}
+
+int RowSet::changeCount() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(),
+                             [](const auto &r) { return r->status != UpdateStatus::Unmodified; }));
+}
+
+int RowSet::pendingCount(UpdateStatus status) const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(), [status](const auto &r) { return r->status == status; }));
+}
+
+QList<QSqlRecord> RowSet::pendingDeletions() const
+{
+    QList<QSqlRecord> out;
+    for (const auto &r : m_rows)
+        if (r->status == UpdateStatus::Deleted)
+            out.append(recordOf(r->original));
+    return out;
+}
+
+void RowSet::cancelUpdates()
+{
+    cancel();
+    m_journal.clear();
+    Row *keep = current();
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        Row *r = it->get();
+        if (r->status == UpdateStatus::Inserted) {
+            if (r == keep)
+                keep = nullptr;
+            it = m_rows.erase(it);
+            continue;
+        }
+        if (r->status != UpdateStatus::Unmodified)
+            r->values = r->original;
+        r->status = UpdateStatus::Unmodified;
+        r->logSeq = 0;
+        ++it;
+    }
+    if (m_state != State::Inactive)
+        rebuildView(keep);
+}
+
+void RowSet::confirmApplied() { m_journal.clear(); }
+
+void RowSet::revertApplied()
+{
+    for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+        JournalEntry &e = **it;
+        Row *row = e.row;
+        if (e.removed) {
+            row = e.removed.get();
+            const size_t at = std::min(e.position, m_rows.size());
+            m_rows.insert(m_rows.begin() + qsizetype(at), std::move(e.removed));
+        } else if (std::none_of(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; })) {
+            continue;
+        }
+        row->values = e.values;
+        row->original = e.original;
+        row->status = e.status;
+        row->logSeq = e.logSeq;
+    }
+    m_journal.clear();
+    if (m_state == State::Browse)
+        rebuildView(current());
+}
+
+int RowSet::applyUpdates(int maxErrors)
+{
+    if (!ensureBrowse())
+        return -1;
+    m_journal.clear();
+    std::vector<Row *> pending;
+    for (const auto &r : m_rows)
+        if (r->status != UpdateStatus::Unmodified)
+            pending.push_back(r.get());
+    std::sort(pending.begin(), pending.end(), [](const Row *a, const Row *b) { return a->logSeq < b->logSeq; });
+    if (pending.empty())
+        return 0;
+    if (m_updateTable.isEmpty() || m_keyFields.isEmpty()) {
+        fail(QStringLiteral("Tabela de atualização ou chave não definida"));
+        return -1;
+    }
+    Row *keep = current();
+    int errors = 0;
+    for (Row *row : pending) {
+        auto entry = std::make_unique<JournalEntry>();
+        entry->row = row;
+        entry->values = row->values;
+        entry->original = row->original;
+        entry->status = row->status;
+        entry->logSeq = row->logSeq;
+        QString message;
+        if (applyRow(row, &message)) {
+            if (entry->status == UpdateStatus::Deleted) {
+                auto it = std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &p) { return p.get() == row; });
+                entry->position = size_t(it - m_rows.begin());
+                entry->removed = std::move(*it);
+                m_rows.erase(it);
+            }
+            m_journal.push_back(std::move(entry));
+            continue;
+        }
+        ++errors;
+        if (m_applyError)
+            m_applyError(message);
+        m_lastError = message;
+        if (row->status == UpdateStatus::Deleted) {
+            // A refused deletion is undone: the row is back and no longer pending.
+            row->values = row->original;
+            row->status = UpdateStatus::Unmodified;
+            row->logSeq = 0;
+        }
+        if (maxErrors >= 0 && errors > maxErrors)
+            break;
+    }
+    rebuildView(keep);
+    return errors;
+}
+
+bool RowSet::applyRow(Row *row, QString *message)
+{
+    QList<int> keyColumns;
+    for (const QString &k : m_keyFields) {
+        const int c = fieldIndex(k);
+        if (c < 0) {
+            *message = QStringLiteral("Field '%1' not found").arg(k);
+            return false;
+        }
+        keyColumns.append(c);
+    }
+    QStringList where;
+    QVariantList keyArgs;
+    for (int c : keyColumns) {
+        where << quoteIdentifier(fieldName(c)) + QStringLiteral(" = ?");
+        keyArgs << row->original.at(c);
+    }
+    const QString table = quoteIdentifier(m_updateTable);
+    QSqlQuery q(m_db);
+
+    if (row->status == UpdateStatus::Deleted) {
+        const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        if (!bindAndExec(q, sql, {}, keyArgs, message))
+            return false;
+        if (q.numRowsAffected() == 0) {
+            *message = NotFoundMessage;
+            return false;
+        }
+        return true;
+    }
+
+    QVariantList keyValues;
+    if (row->status == UpdateStatus::Inserted) {
+        QStringList columns;
+        QStringList marks;
+        QVariantList args;
+        for (int c = 0; c < fieldCount(); ++c) {
+            // Unset fields are left out so that column defaults apply.
+            if (!isUpdatable(fieldName(c)) || row->values.at(c).isNull())
+                continue;
+            columns << quoteIdentifier(fieldName(c));
+            marks << QStringLiteral("?");
+            args << row->values.at(c);
+        }
+        QStringList returning;
+        for (int c : keyColumns)
+            returning << quoteIdentifier(fieldName(c));
+        QString sql = QStringLiteral("INSERT INTO ") + table;
+        sql += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                 : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                       + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        // A BEFORE INSERT trigger may number the row; RETURNING tells us how.
+        sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+        if (!bindAndExec(q, sql, {}, args, message))
+            return false;
+        const bool returned = q.isSelect() && q.next();
+        for (int i = 0; i < keyColumns.size(); ++i) {
+            if (returned)
+                row->values[keyColumns.at(i)] = q.value(i);
+            keyValues << row->values.at(keyColumns.at(i));
+        }
+    } else {
+        QStringList sets;
+        QVariantList args;
+        for (int c = 0; c < fieldCount(); ++c) {
+            if (!isUpdatable(fieldName(c)) || sameValue(row->values.at(c), row->original.at(c)))
+                continue;
+            sets << quoteIdentifier(fieldName(c)) + QStringLiteral(" = ?");
+            args << row->values.at(c);
+        }
+        if (!sets.isEmpty()) {
+            const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                                + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            if (!bindAndExec(q, sql, {}, args + keyArgs, message))
+                return false;
+            if (q.numRowsAffected() == 0) {
+                *message = NotFoundMessage;
+                return false;
+            }
+        }
+        for (int c : keyColumns)
+            keyValues << row->values.at(c);
+    }
+    q.finish();
+    row->status = UpdateStatus::Unmodified;
+    row->logSeq = 0;
+    row->original = row->values;
+    refreshRow(row, keyValues);
+    return true;
+}
+
+void RowSet::refreshRow(Row *row, const QVariantList &keyValues)
+{
+    QString sql;
+    QHash<QString, QVariant> named;
+    bool keysAreParams = !m_keyFields.isEmpty();
+    for (const QString &k : m_keyFields)
+        keysAreParams = keysAreParams && m_params.contains(k.toUpper()) && hasPlaceholder(m_statement, k);
+    if (!m_refreshStatement.isEmpty() || keysAreParams) {
+        sql = m_refreshStatement.isEmpty() ? m_statement : m_refreshStatement;
+        if (m_refreshStatement.isEmpty())
+            named = m_params;
+        for (int i = 0; i < m_keyFields.size(); ++i)
+            named.insert(m_keyFields.at(i).toUpper(), keyValues.value(i));
+    } else {
+        QStringList where;
+        for (int i = 0; i < m_keyFields.size(); ++i) {
+            const QString holder = QStringLiteral("RS_KEY%1").arg(i);
+            where << QStringLiteral("RS_ROW.") + quoteIdentifier(m_keyFields.at(i).toUpper()) + QStringLiteral(" = :")
+                         + holder;
+            named.insert(holder, keyValues.value(i));
+        }
+        named.insert(m_params);
+        sql = QStringLiteral("SELECT * FROM (\n") + m_statement + QStringLiteral("\n) RS_ROW WHERE ")
+              + where.join(QStringLiteral(" AND "));
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    QString error;
+    // The write itself was accepted; a row that cannot be re-read keeps what was sent.
+    if (!bindAndExec(q, sql, named, {}, &error) || !q.next())
+        return;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        const int c = fieldIndex(rec.fieldName(i));
+        if (c >= 0)
+            row->values[c] = q.value(i);
+    }
+    row->original = row->values;
+}
+
+void RowSet::setIndex(const QList<SortField> &fields)
+{
+    if (isOpen() && !ensureBrowse())
+        return;
+    m_index = fields;
+    if (isOpen())
+        rebuildView(current());
+}
+
+void RowSet::clearIndex() { setIndex({}); }
+
+void RowSet::setFilter(RowPredicate predicate)
+{
+    if (isOpen() && !ensureBrowse())
+        return;
+    m_filter = std::move(predicate);
+    if (isOpen())
+        rebuildView(current());
+}
+
+void RowSet::setFilter(const QString &field, const QVariant &value)
+{
+    const int c = fieldIndex(field);
+    bool ok = true;
+    const QVariant wanted = c >= 0 ? convertTo(c, value, &ok) : value;
+    const QString name = field;
+    setFilter([name, wanted, ok](const QSqlRecord &r) { return ok && sameValue(r.value(name), wanted); });
+}
+
+void RowSet::clearFilter() { setFilter(RowPredicate()); }
+
+TransactionGuard::TransactionGuard(const QSqlDatabase &db) : m_db(db)
+{
+    const QSqlError before = m_db.isValid() ? m_db.driver()->lastError() : QSqlError();
+    m_owns = m_db.isValid() && m_db.transaction();
+    if (!m_owns && m_db.isValid()) {
+        // false also means "one is already open"; only a new driver error is a failure.
+        const QSqlError after = m_db.driver()->lastError();
+        if (after.isValid() && (after.text() != before.text() || after.type() != before.type()))
+            m_lastError = dbMessage(after);
+    }
+}
+
+TransactionGuard::~TransactionGuard() { rollback(); }
+
+bool TransactionGuard::commit()
+{
+    if (!m_owns || m_done)
+        return m_lastError.isEmpty();
+    m_done = true;
+    if (m_db.commit())
+        return true;
+    m_lastError = dbMessage(m_db.lastError());
+    m_db.rollback();
+    return false;
+}
+
+void TransactionGuard::rollback()
+{
+    if (m_owns && !m_done) {
+        m_done = true;
+        m_db.rollback();
+    }
+}
+
+SaveResult saveChanges(RowSet &set, int maxErrors) { return saveChanges(QList<RowSet *>{&set}, maxErrors); }
+
+SaveResult saveChanges(const QList<RowSet *> &sets, int maxErrors)
+{
+    SaveResult result;
+    if (sets.isEmpty())
+        return result;
+    TransactionGuard guard(sets.first()->database());
+    result.ownTransaction = guard.ownsTransaction();
+    if (!guard.lastError().isEmpty()) {
+        result.rejected = -1;
+        result.error = guard.lastError();
+        return result;
+    }
+    for (RowSet *set : sets) {
+        const int r = set->applyUpdates(maxErrors);
+        if (r < 0) {
+            result.rejected = -1;
+            result.error = set->lastError();
+            break;
+        }
+        result.rejected += r;
+    }
+    if (!guard.ownsTransaction())
+        return result;
+    if (result.ok() && guard.commit()) {
+        result.committed = true;
+        for (RowSet *set : sets)
+            set->confirmApplied();
+        return result;
+    }
+    if (result.error.isEmpty() && !guard.lastError().isEmpty())
+        result.error = guard.lastError();
+    guard.rollback();
+    for (RowSet *set : sets)
+        set->revertApplied();
+    return result;
+}
+
+namespace RegisterSets {
+
+namespace {
+
+QString assignmentStatement(const QString &table, const QString &alias)
+{
+    const QString a = alias;
+    return QStringLiteral("SELECT\n"
+                          "    %1.CODIGO,\n"
+                          "    %1.CODIGO_AG, A.CPF, A.NOME,\n"
+                          "    %1.UNIDADE, T.NOME AS \"NOME_UNIDADE\",\n"
+                          "    %1.DTINI,\n"
+                          "    %1.DTFIM\n"
+                          "FROM %2 %1\n"
+                          "INNER JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO = %1.CODIGO_AG\n"
+                          "LEFT JOIN  TABUNIDADE T ON T.CODAUDESP = %1.UNIDADE\n"
+                          "WHERE %1.CODIGO =:CODIGO")
+        .arg(a, table);
+}
+
+RowSet registerSet(const QSqlDatabase &db, const QString &statement, const QString &table,
+                   const QStringList &displayOnly)
+{
+    RowSet set(db);
+    set.setStatement(statement);
+    set.setParameter(QStringLiteral("CODIGO"), QVariant(QMetaType::fromType<int>()));
+    set.setUpdateTable(table);
+    set.setKeyFields({QStringLiteral("CODIGO")});
+    set.setRequiredFields({QStringLiteral("CODIGO")});
+    set.setDisplayOnlyFields(displayOnly);
+    set.setDefaultValue(QStringLiteral("CODIGO"), 0);
+    return set;
+}
+
+} // namespace
+
+QString agenteStatement()
+{
+    return QStringLiteral("SELECT * FROM TCEPI_AGENTEPOLITICO AG\nWHERE CODIGO =:CODIGO");
+}
+
+QString gestorStatement() { return assignmentStatement(QStringLiteral("TCEPI_GESTOR"), QStringLiteral("G")); }
+QString ordenadorStatement() { return assignmentStatement(QStringLiteral("TCEPI_ORDENADOR"), QStringLiteral("O")); }
+
+RowSet makeAgenteSet(const QSqlDatabase &db)
+{
+    return registerSet(db, agenteStatement(), QStringLiteral("TCEPI_AGENTEPOLITICO"), {});
+}
+
+RowSet makeGestorSet(const QSqlDatabase &db)
+{
+    return registerSet(db, gestorStatement(), QStringLiteral("TCEPI_GESTOR"),
+                       {QStringLiteral("CPF"), QStringLiteral("NOME"), QStringLiteral("NOME_UNIDADE")});
+}
+
+RowSet makeOrdenadorSet(const QSqlDatabase &db)
+{
+    return registerSet(db, ordenadorStatement(), QStringLiteral("TCEPI_ORDENADOR"),
+                       {QStringLiteral("CPF"), QStringLiteral("NOME"), QStringLiteral("NOME_UNIDADE")});
+}
+
+RowSet makeAuxSet(const QSqlDatabase &db, const QString &statement, const QString &updateTable,
+                  const QStringList &keyFields)
+{
+    RowSet set(db);
+    set.setStatement(statement);
+    set.setUpdateTable(updateTable);
+    set.setKeyFields(keyFields);
+    return set;
+}
+
+} // namespace RegisterSets

@@ -1,0 +1,119 @@
+#include "data/Sql.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlField>
+
+#include <cstdio>
+
+namespace Sql {
+
+QVariant fixedText(const QVariant &value, int fieldLength)
+{
+    if (value.metaType().id() != QMetaType::QString || fieldLength < 4)
+        return value;
+    const QString s = value.toString();
+    const int n = fieldLength / 4;
+    if (s.size() <= n)
+        return value;
+    for (qsizetype i = n; i < s.size(); ++i)
+        if (s.at(i) != QLatin1Char(' '))
+            return value;
+    return QVariant(s.left(n));
+}
+
+QString quote(const QString &value)
+{
+    QString q = value;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString dateLiteral(const QDate &date)
+{
+    return QLatin1Char('\'') + date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'');
+}
+
+bool traceEnabled()
+{
+    static const bool on = qEnvironmentVariableIsSet("SAGRES_SQL_TRACE");
+    return on;
+}
+
+void trace(const QString &connection, const QString &statement)
+{
+    if (traceEnabled())
+        std::fprintf(stderr, "[sql %s] %s\n", qPrintable(connection), qPrintable(statement));
+}
+
+Query::Query(const QSqlDatabase &db) : m_q(db), m_connection(db.connectionName())
+{
+    m_q.setForwardOnly(true);
+}
+
+bool Query::exec(const QString &statement)
+{
+    m_statement = statement;
+    trace(m_connection, statement);
+    const bool ok = m_q.exec(statement);
+    m_rec = ok ? m_q.record() : QSqlRecord();
+    return ok;
+}
+
+bool Query::prepare(const QString &statement)
+{
+    m_statement = statement;
+    return m_q.prepare(statement);
+}
+
+void Query::bind(const QString &placeholder, const QVariant &value)
+{
+    m_q.bindValue(placeholder, value);
+}
+
+void Query::bind(int position, const QVariant &value)
+{
+    m_q.bindValue(position, value);
+}
+
+bool Query::exec()
+{
+    trace(m_connection, m_statement);
+    const bool ok = m_q.exec();
+    m_rec = ok ? m_q.record() : QSqlRecord();
+    return ok;
+}
+
+bool Query::next()
+{
+    return m_q.next();
+}
+
+QVariant Query::value(int index) const
+{
+    if (index < 0 || index >= m_rec.count())
+        return QVariant();
+    return fixedText(m_q.value(index), m_rec.field(index).length());
+}
+
+QVariant Query::value(const QString &name) const
+{
+    return value(m_rec.indexOf(name));
+}
+
+QSqlRecord Query::record() const
+{
+    return m_rec;
+}
+
+int Query::numRowsAffected() const
+{
+    return m_q.numRowsAffected();
+}
+
+QString Query::lastError() const
+{
+    return m_q.lastError().text();
+}
+
+} // namespace Sql

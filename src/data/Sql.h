@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+// The one place where the program runs SQL on its connections. It logs each
+// statement when SAGRES_SQL_TRACE is set and gives back values in the form the
+// rest of the program expects (see fixedText()).
+namespace Sql {
+
+// Qt's Firebird driver attaches with the UTF8 client character set, so a
+// CHAR(n) column of a single-byte character set arrives padded with spaces to
+// 4*n bytes. The value the column holds is its first n characters; cutting
+// removes spaces only, never content.
+QVariant fixedText(const QVariant &value, int fieldLength);
+
+// SQL text literal: the value between apostrophes, apostrophes doubled.
+QString quote(const QString &value);
+
+// 'DD.MM.YYYY', the date literal the statements paste.
+QString dateLiteral(const QDate &date);
+
+bool traceEnabled();
+void trace(const QString &connection, const QString &statement);
+
+// A forward-only query whose values are already fixed.
+class Query {
+public:
+    explicit Query(const QSqlDatabase &db);
+
+    bool exec(const QString &statement);
+    bool prepare(const QString &statement);
+    void bind(const QString &placeholder, const QVariant &value);
+    void bind(int position, const QVariant &value);
+    bool exec();
+
+    bool next();
+    QVariant value(int index) const;
+    QVariant value(const QString &name) const;
+    QSqlRecord record() const;
+    int numRowsAffected() const;
+    QString lastError() const;
+    QSqlQuery &raw() { return m_q; }
+
+private:
+    QSqlQuery m_q;
+    QSqlRecord m_rec;
+    QString m_statement;
+    QString m_connection;
+};
+
+} // namespace Sql

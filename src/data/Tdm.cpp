@@ -1,0 +1,304 @@
+#include "data/Tdm.h"
+
+#include <QSqlError>
+#include <QSqlField>
+
+#include "config/IniFile.h"
+#include "config/PathResolver.h"
+#include "data/Connections.h"
+#include "data/UserDialogs.h"
+
+namespace TdmMessages {
+
+QString caption()
+{
+    return QStringLiteral("Erro na Base de Dados");
+}
+
+QString hostDatabaseMissing()
+{
+    return QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+}
+
+QString pcaspDatabaseMissing()
+{
+    return QStringLiteral("Base de Dados do sistema não encontrada ") + QStringLiteral("TCE_PCASP.FDB")
+           + QStringLiteral("!!! O Sistema será finalizado.");
+}
+
+QString driverMissing()
+{
+    const QString cr = QStringLiteral("\r");
+    return QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
+                          "(dbxfb.dlll) !!! ")
+           + cr + cr + QStringLiteral("SOLUÇÃO:") + cr
+           + QStringLiteral("Faça atualização do sistema utilizando o atualizador automático e marque a opção ")
+           + QLatin1Char('"') + QStringLiteral("Biblioteca para Conexão Nova") + QLatin1Char('"')
+           + QStringLiteral(" .") + cr + cr + QStringLiteral("O Sistema será finalizado.");
+}
+
+} // namespace TdmMessages
+
+namespace {
+
+QString hostIniValue(const HostEnvironment &env, const QString &key, const QString &def = QString())
+{
+    return IniFile::read(zeltIniPath(env), QStringLiteral("ZELT"), key, def);
+}
+
+// Copies a row out of a query with the values fixed, so it outlives the query.
+QSqlRecord detachedRecord(const Sql::Query &q)
+{
+    QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        rec.setValue(i, q.value(i));
+    return rec;
+}
+
+} // namespace
+
+bool TESTA_BASE(const HostEnvironment &env, const DbSettings &settings, const QString &dbFile, const QString &code)
+{
+    QString serverCode = code;
+    const qsizetype d = serverCode.indexOf(QLatin1Char('D'), 0, Qt::CaseInsensitive);
+    if (d >= 0)
+        serverCode.replace(d, 1, QLatin1Char('B'));
+    const PathResult folder = RETORNA_CAMINHO(env, serverCode);
+    if (!folder.ok())
+        return false;
+    Connections::Scoped test(QStringLiteral("testa_base"), folder.path + dbFile, settings);
+    return test.isOpen();
+}
+
+Tdm::Tdm(const HostEnvironment &env, UserDialogs &dialogs, const DbSettings &settings)
+    : m_env(env), m_dialogs(dialogs), m_settings(settings), m_connectionName(Connections::uniqueName(QStringLiteral("Conexao")))
+{
+}
+
+Tdm::~Tdm()
+{
+    m_agente.reset();
+    m_gestor.reset();
+    m_ordenador.reset();
+    m_aux.reset();
+    m_entidade.reset();
+    m_concilia.reset();
+    m_fornecedor.reset();
+    closePcasp();
+    Connections::close(m_connectionName);
+}
+
+void Tdm::fatal(const QString &text)
+{
+    m_dialogs.message(TdmMessages::caption(), text, UserDialogs::Icon::Error);
+    m_dialogs.endProgram(1);
+}
+
+bool Tdm::create()
+{
+    // One Qt driver serves both connections, so its absence is reported before
+    // the first one rather than as a missing database.
+    if (!Connections::driverAvailable()) {
+        fatal(TdmMessages::driverMissing());
+        return false;
+    }
+
+    const QString ano = hostIniValue(m_env, QStringLiteral("ano"));
+    m_clientLibrary = hostIniValue(m_env, QStringLiteral("DLL"));
+    if (m_clientLibrary.isEmpty())
+        m_clientLibrary = QStringLiteral("gds32.DLL");
+    m_exercicio = ano;
+
+    const QString dbFile = QStringLiteral("ZELT") + ano + QStringLiteral(".FDB");
+    if (!TESTA_BASE(m_env, m_settings, dbFile, QStringLiteral("D"))) {
+        fatal(TdmMessages::hostDatabaseMissing());
+        return false;
+    }
+    const PathResult folder = RETORNA_CAMINHO(m_env, QStringLiteral("B"));
+    if (!folder.ok()) {
+        fatal(folder.error);
+        return false;
+    }
+    m_hostPath = folder.path + dbFile;
+    QString error;
+    if (!Connections::open(m_connectionName, m_hostPath, m_settings, &error).isValid()) {
+        fatal(TdmMessages::hostDatabaseMissing());
+        return false;
+    }
+    if (!reopenCliente()) {
+        // A host database without its client row is not one the program can serve.
+        fatal(TdmMessages::hostDatabaseMissing());
+        return false;
+    }
+    return true;
+}
+
+QSqlDatabase Tdm::Conexao() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Tdm::reopenCliente()
+{
+    Sql::Query q(Conexao());
+    if (!q.exec(QStringLiteral("SELECT * FROM CADCLI")) || !q.next())
+        return false;
+    m_cliente = detachedRecord(q);
+    const QString mexer = m_cliente.value(QStringLiteral("MEXER")).toString().trimmed();
+    if (!mexer.isEmpty())
+        m_exercicio = mexer;
+    return true;
+}
+
+QVariant Tdm::cliente(const QString &field) const
+{
+    return m_cliente.value(field);
+}
+
+bool Tdm::qrAux(const QString &statement, QString *error)
+{
+    Sql::Query q(Conexao());
+    if (q.exec(statement))
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
+std::unique_ptr<Sql::Query> Tdm::qrAtualiza(const QString &statement)
+{
+    auto q = std::make_unique<Sql::Query>(Conexao());
+    q->exec(statement);
+    return q;
+}
+
+LockCheck Tdm::lockCheck() const
+{
+    const HostEnvironment env = m_env;
+    return hostLockCheck(
+        [env]() -> QString {
+            const PathResult folder = RETORNA_CAMINHO(env, QStringLiteral("B"));
+            if (!folder.ok())
+                return QString();
+            return folder.path + QStringLiteral("ZELT") + hostIniValue(env, QStringLiteral("Ano"))
+                   + QStringLiteral(".FDB");
+        },
+        m_settings);
+}
+
+bool Tdm::TRATA_ERRO_BANCO(const QString &message)
+{
+    return ::TRATA_ERRO_BANCO(message, m_dialogs, lockCheck());
+}
+
+void Tdm::wireRegisterSet(RowSet &set)
+{
+    set.setPostErrorHandler([this](const QString &m) { TRATA_ERRO_BANCO(m); });
+    set.setApplyErrorHandler([this](const QString &m) { TRATA_ERRO_BANCO(m); });
+}
+
+RowSet &Tdm::cdsAGENTE()
+{
+    if (!m_agente) {
+        m_agente = std::make_unique<RowSet>(RegisterSets::makeAgenteSet(Conexao()));
+        wireRegisterSet(*m_agente);
+    }
+    return *m_agente;
+}
+
+RowSet &Tdm::cdsGESTOR()
+{
+    if (!m_gestor) {
+        m_gestor = std::make_unique<RowSet>(RegisterSets::makeGestorSet(Conexao()));
+        wireRegisterSet(*m_gestor);
+    }
+    return *m_gestor;
+}
+
+RowSet &Tdm::cdsORDENADOR()
+{
+    if (!m_ordenador) {
+        m_ordenador = std::make_unique<RowSet>(RegisterSets::makeOrdenadorSet(Conexao()));
+        wireRegisterSet(*m_ordenador);
+    }
+    return *m_ordenador;
+}
+
+RowSet &Tdm::cdsAUX()
+{
+    if (!m_aux) {
+        m_aux = std::make_unique<RowSet>(RegisterSets::makeAuxSet(Conexao()));
+        // Only apply errors are translated for the generic set.
+        m_aux->setApplyErrorHandler([this](const QString &m) { TRATA_ERRO_BANCO(m); });
+    }
+    return *m_aux;
+}
+
+RowSet &Tdm::CdsEntidade()
+{
+    if (!m_entidade) {
+        m_entidade = std::make_unique<RowSet>(Conexao());
+        m_entidade->setStatement(QStringLiteral("select * from tabempresa order by empresa ascending"));
+        m_entidade->setUpdateTable(QStringLiteral("TABEMPRESA"));
+        m_entidade->setKeyFields({QStringLiteral("EMPRESA")});
+    }
+    return *m_entidade;
+}
+
+RowSet &Tdm::cdsCONCILIA()
+{
+    if (!m_concilia) {
+        m_concilia = std::make_unique<RowSet>(Conexao());
+        m_concilia->setStatement(QStringLiteral("SELECT * FROM SAGRES_CONCILIA"));
+        m_concilia->setUpdateTable(QStringLiteral("SAGRES_CONCILIA"));
+        m_concilia->setKeyFields({QStringLiteral("ID")});
+    }
+    return *m_concilia;
+}
+
+RowSet &Tdm::cdsFORNECEDOR()
+{
+    if (!m_fornecedor) {
+        m_fornecedor = std::make_unique<RowSet>(Conexao());
+        m_fornecedor->setStatement(QStringLiteral("SELECT * FROM SAGRES_FORNECEDOR"));
+        m_fornecedor->setUpdateTable(QStringLiteral("SAGRES_FORNECEDOR"));
+        m_fornecedor->setKeyFields({QStringLiteral("CODIGO")});
+    }
+    return *m_fornecedor;
+}
+
+QString Tdm::pcaspDatabasePath() const
+{
+    const PathResult folder = RETORNA_CAMINHO(m_env, QStringLiteral("TB"));
+    return folder.ok() ? folder.path + QStringLiteral("TCE_PCASP.FDB") : QString();
+}
+
+bool Tdm::openPcasp(QString *connectionName)
+{
+    if (!Connections::driverAvailable()) {
+        fatal(TdmMessages::driverMissing());
+        return false;
+    }
+    if (!TESTA_BASE(m_env, m_settings, QStringLiteral("TCE_PCASP.FDB"), QStringLiteral("TD"))) {
+        fatal(TdmMessages::pcaspDatabaseMissing());
+        return false;
+    }
+    closePcasp();
+    m_pcaspConnectionName = Connections::uniqueName(QStringLiteral("ConexaoPCASP"));
+    QString error;
+    if (!Connections::open(m_pcaspConnectionName, pcaspDatabasePath(), m_settings, &error).isValid()) {
+        m_pcaspConnectionName.clear();
+        fatal(TdmMessages::pcaspDatabaseMissing());
+        return false;
+    }
+    if (connectionName)
+        *connectionName = m_pcaspConnectionName;
+    return true;
+}
+
+void Tdm::closePcasp()
+{
+    if (!m_pcaspConnectionName.isEmpty())
+        Connections::close(m_pcaspConnectionName);
+    m_pcaspConnectionName.clear();
+}

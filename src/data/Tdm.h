@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+
+#include <memory>
+
+#include "config/HostEnvironment.h"
+#include "data/DatabaseErrors.h"
+#include "data/DbSettings.h"
+#include "data/RowSet.h"
+#include "data/Sql.h"
+
+class UserDialogs;
+
+// Opens and closes a test connection to dbFile in the folder of the resolver
+// code made from code by turning its first "D" into "B"; false on any failure.
+bool TESTA_BASE(const HostEnvironment &env, const DbSettings &settings, const QString &dbFile,
+                const QString &code);
+
+// The main data module: owns the host connection Conexao, the per-query PCASP
+// connection, the client row, the shared statements and register sets, and
+// the translation of database errors. Created first, lives for the whole run.
+class Tdm {
+public:
+    Tdm(const HostEnvironment &env, UserDialogs &dialogs, const DbSettings &settings = DbSettings::fromEnvironment());
+    ~Tdm();
+    Tdm(const Tdm &) = delete;
+    Tdm &operator=(const Tdm &) = delete;
+
+    // Checks, connects Conexao and opens qrCliente. False when the program must
+    // end: the message has been shown and dialogs.endProgram() called.
+    bool create();
+
+    const HostEnvironment &environment() const { return m_env; }
+    const DbSettings &settings() const { return m_settings; }
+    UserDialogs &dialogs() const { return m_dialogs; }
+
+    QSqlDatabase Conexao() const;
+    QString hostDatabasePath() const { return m_hostPath; }
+    // Value of the DLL key as read at start; Qt's driver binds the client
+    // library itself, so this is only reported.
+    QString clientLibrary() const { return m_clientLibrary; }
+
+    // qrCliente: the single CADCLI row, read at creation; reopenCliente() reads it again.
+    const QSqlRecord &qrCliente() const { return m_cliente; }
+    QVariant cliente(const QString &field) const;
+    bool reopenCliente();
+    // Exercise year: MEXER of the client row, or Ano of the INI until it is read.
+    QString exercicio() const { return m_exercicio; }
+
+    // qrAux: a command without result. On failure *error holds the database message.
+    bool qrAux(const QString &statement, QString *error = nullptr);
+    // qrAtualiza: a query with result, executed; check ok with lastError().isEmpty().
+    std::unique_ptr<Sql::Query> qrAtualiza(const QString &statement);
+
+    bool TRATA_ERRO_BANCO(const QString &message);
+    LockCheck lockCheck() const;
+
+    // Shared sets, created on first use over Conexao.
+    RowSet &cdsAGENTE();
+    RowSet &cdsGESTOR();
+    RowSet &cdsORDENADOR();
+    RowSet &cdsAUX();
+    RowSet &CdsEntidade();
+    RowSet &cdsCONCILIA();
+    RowSet &cdsFORNECEDOR();
+
+    // ConexaoPCASP: the checks before it connects (driver, PCASP database),
+    // then the connection. False after the message was shown and the program
+    // told to end. Each PCASP query opens it and closes it again.
+    bool openPcasp(QString *connectionName);
+    void closePcasp();
+    QString pcaspDatabasePath() const;
+
+private:
+    void fatal(const QString &text);
+    void wireRegisterSet(RowSet &set);
+
+    HostEnvironment m_env;
+    UserDialogs &m_dialogs;
+    DbSettings m_settings;
+    QString m_connectionName;
+    QString m_pcaspConnectionName;
+    QString m_hostPath;
+    QString m_clientLibrary;
+    QString m_exercicio;
+    QSqlRecord m_cliente;
+    std::unique_ptr<RowSet> m_agente, m_gestor, m_ordenador, m_aux, m_entidade, m_concilia, m_fornecedor;
+};
+
+// Texts of the start-up failures.
+namespace TdmMessages {
+QString caption();
+QString hostDatabaseMissing();
+QString pcaspDatabaseMissing();
+QString driverMissing();
+} // namespace TdmMessages

@@ -1,0 +1,127 @@
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "data/Connections.h"
+#include "data/Tdm.h"
+
+namespace {
+
+void insertClient(const QString &db, const QString &year)
+{
+    TestDatabase::exec(db, "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST) VALUES ('" + year
+                               + "', 'PREFEITURA MUNICIPAL DE TESTE', 'RUA A, 1', '01.234.567/0001-89', 'RR');");
+}
+
+} // namespace
+
+TEST(Tdm, OpensTheHostDatabaseAndReadsTheClientRow)
+{
+    TestDir dir;
+    TestHost host(dir);
+    insertClient(host.hostDb, "2014");
+    ScriptedDialogs d;
+    Tdm dm(host.env, d);
+    ASSERT_TRUE(dm.create()) << d.texts().join("\n").toStdString();
+    EXPECT_TRUE(d.calls.isEmpty());
+    EXPECT_EQ(dm.exercicio(), "2014");
+    EXPECT_EQ(dm.cliente("EST").toString(), "RR");
+    EXPECT_EQ(dm.cliente("CLNT1").toString(), "PREFEITURA MUNICIPAL DE TESTE");
+    EXPECT_EQ(QDir::cleanPath(dm.hostDatabasePath()), QDir::cleanPath(host.hostDb));
+    EXPECT_EQ(dm.clientLibrary(), "gds32.DLL");
+
+    EXPECT_TRUE(dm.qrAux("UPDATE CADCLI SET CLNT1 = 'OUTRO NOME'"));
+    auto q = dm.qrAtualiza("SELECT CLNT1 FROM CADCLI");
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(q->value(0).toString(), "OUTRO NOME");
+    QString error;
+    EXPECT_FALSE(dm.qrAux("UPDATE NO_SUCH_TABLE SET X = 1", &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // The PCASP connection is opened per query and closed again.
+    QString name;
+    ASSERT_TRUE(dm.openPcasp(&name));
+    EXPECT_TRUE(QSqlDatabase::database(name, false).isOpen());
+    dm.closePcasp();
+    EXPECT_FALSE(QSqlDatabase::contains(name));
+}
+
+TEST(Tdm, StartFailuresShowTheirMessageAndEndTheProgram)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TestHost &)> breakIt;
+    };
+    const QList<Case> cases = {
+        {"database file missing", [](TestHost &h) { QFile::remove(h.hostDb); }},
+        {"Ano missing from the INI", [](TestHost &h) { h.setIni("Ano", ""); }},
+        {"INI missing", [](TestHost &h) { QFile::remove(h.programFolder + "/ZELT.INI"); }},
+        {"base folder wrong", [](TestHost &h) { h.setIni("Caminho_Base_Dados", "/nonexistent/place/"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        TestHost host(dir, "2014", false);
+        insertClient(host.hostDb, "2014");
+        c.breakIt(host);
+        ScriptedDialogs d;
+        Tdm dm(host.env, d);
+        EXPECT_FALSE(dm.create());
+        ASSERT_EQ(d.calls.size(), 2);
+        EXPECT_EQ(d.calls[0].caption, "Erro na Base de Dados");
+        EXPECT_EQ(d.calls[0].text, "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+        EXPECT_EQ(d.calls[0].icon, UserDialogs::Icon::Error);
+        EXPECT_TRUE(d.ended);
+    }
+}
+
+TEST(Tdm, MissingPcaspDatabaseEndsTheProgramWhenFirstUsed)
+{
+    TestDir dir;
+    TestHost host(dir, "2014", false);
+    insertClient(host.hostDb, "2014");
+    ScriptedDialogs d;
+    Tdm dm(host.env, d);
+    ASSERT_TRUE(dm.create());
+    EXPECT_FALSE(dm.openPcasp(nullptr));
+    ASSERT_FALSE(d.calls.isEmpty());
+    EXPECT_EQ(d.calls[0].text, "Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.");
+    EXPECT_TRUE(d.ended);
+}
+
+TEST(Tdm, ServerModeThroughALocalFirebirdServer)
+{
+    // scripts/run-tests.sh starts the server; the test fails rather than
+    // skips without it, so CI always proves the server path.
+    TestDir dir;
+    TestHost host(dir);
+    insertClient(host.hostDb, "2014");
+    host.setIni("Servidor", "localhost");
+    host.setIni("SO_Servidor", "LINUX");
+    host.setIni("Diretorio_Servidor", host.baseFolder);
+    ScriptedDialogs d;
+    Tdm dm(host.env, d);
+    ASSERT_TRUE(dm.create()) << "is the Firebird server running? (scripts/firebird-server.sh start)";
+    EXPECT_TRUE(dm.hostDatabasePath().startsWith("localhost:/"));
+    EXPECT_EQ(dm.cliente("MEXER").toString(), "2014");
+    QString name;
+    ASSERT_TRUE(dm.openPcasp(&name));
+    dm.closePcasp();
+}
+
+TEST(Tdm, DatabaseErrorsGoThroughTheLockCheckOfTheHostDatabase)
+{
+    TestDir dir;
+    TestHost host(dir);
+    insertClient(host.hostDb, "2014");
+    TestDatabase::exec(host.hostDb, "UPDATE CADCLI SET BLOQBANCO = 'S', BLOQNOME = 'JOSE', BLOQMSG = 'Backup';");
+    ScriptedDialogs d;
+    Tdm dm(host.env, d);
+    ASSERT_TRUE(dm.create());
+    dm.TRATA_ERRO_BANCO("Operação não permitida, banco de dados bloqueado!");
+    ASSERT_EQ(d.texts().size(), 1);
+    EXPECT_TRUE(d.texts()[0].contains("Usuário responsável pelo bloqueio: JOSE"));
+}
