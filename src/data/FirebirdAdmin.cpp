@@ -5,6 +5,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+// Resources of a static library are registered only when asked for.
+static void initSchemaResources()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
 namespace FirebirdAdmin {
 
 namespace {
@@ -61,6 +67,7 @@ QString isqlProgram()
 
 QString bundledScript(const QString &name)
 {
+    initSchemaResources();
     QFile f(QStringLiteral(":/schema/") + name);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
