@@ -170,6 +170,11 @@ bool decodeInput(const QByteArray &input, Decoded *out, QString *problem)
 
 enum class Kind { Text, Int, Int64, Double, Decimal, Date, DateTime, Time, Bool, Binary };
 
+bool hasDecimals(const DataPacketField &f)
+{
+    return f.hasDecimals || f.decimals > 0;
+}
+
 Kind kindOf(const DataPacketField &f)
 {
     const QString t = f.type.toLower();
@@ -180,7 +185,8 @@ Kind kindOf(const DataPacketField &f)
         return Kind::Int64;
     if (t == QLatin1String("r8") || t == QLatin1String("r4"))
         return Kind::Double;
-    if (t == QLatin1String("bcd") || t == QLatin1String("fixedfmt") || (t == QLatin1String("fixed") && f.hasDecimals))
+    if (t == QLatin1String("bcd") || t == QLatin1String("fixedfmt")
+        || (t == QLatin1String("fixed") && hasDecimals(f)))
         return Kind::Decimal;
     if (t == QLatin1String("date"))
         return Kind::Date;
@@ -338,7 +344,7 @@ bool formatValue(Kind kind, const DataPacketField &f, const QVariant &v, QString
         const double d = isStringType(v) ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return false;
-        if (kind == Kind::Decimal && f.hasDecimals)
+        if (kind == Kind::Decimal && hasDecimals(f))
             *out = QString::number(d, 'f', f.decimals);
         else
             *out = QString::number(d, 'g', QLocale::FloatingPointShortest);
@@ -533,7 +539,8 @@ private:
         if (f.type.isEmpty())
             return fail(QStringLiteral("campo %1 sem fieldtype").arg(f.name));
         f.subtype = attribute(attrs, QLatin1String("SUBTYPE"));
-        f.required = attribute(attrs, QLatin1String("required")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        f.required = attribute(attrs, QLatin1String("required")).compare(QLatin1String("true"), Qt::CaseInsensitive)
+            == 0;
         bool present = false;
         const QString width = attribute(attrs, QLatin1String("WIDTH"), &present);
         if (present) {
@@ -682,7 +689,8 @@ bool DataPacket::build(QByteArray *out, QString *error) const
         return false;
     };
     QString xml;
-    xml += QLatin1String("<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATAPACKET Version=\"2.0\">\n<METADATA>\n<FIELDS>\n");
+    xml += QLatin1String("<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+                         "<DATAPACKET Version=\"2.0\">\n<METADATA>\n<FIELDS>\n");
     QList<Kind> kinds;
     for (int i = 0; i < fields.size(); ++i) {
         const DataPacketField &f = fields.at(i);
@@ -707,7 +715,7 @@ bool DataPacket::build(QByteArray *out, QString *error) const
                 return failWith(QStringLiteral("SUBTYPE inválido no campo %1").arg(f.name));
             xml += QLatin1Char('"');
         }
-        if (f.hasDecimals || f.decimals > 0)
+        if (hasDecimals(f))
             xml += QStringLiteral(" DECIMALS=\"%1\"").arg(f.decimals);
         if (f.width > 0)
             xml += QStringLiteral(" WIDTH=\"%1\"").arg(f.width);

@@ -13,7 +13,8 @@ struct DataPacketField {
     QString subtype;  // SUBTYPE, empty when absent
     bool required = false;
     int decimals = 0; // DECIMALS, 0 when absent
-    bool hasDecimals = false; // DECIMALS present: a "fixed" column is then a decimal number, not fixed text
+    // DECIMALS present (implied by decimals > 0): a "fixed" column is then a decimal number, not fixed text.
+    bool hasDecimals = false;
 };
 
 // A client table in the XML data-packet layout: root DATAPACKET (Version "2.0"),

@@ -1,5 +1,7 @@
 #include "data/RowSet.h"
 
+#include "data/Sql.h"
+
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -74,7 +76,8 @@ QString quoteIdentifier(const QString &name)
 
 bool hasPlaceholder(const QString &sql, const QString &name)
 {
-    const QRegularExpression re(QLatin1Char(':') + QRegularExpression::escape(name) + QStringLiteral("(?![A-Za-z0-9_])"),
+    const QRegularExpression re(QLatin1Char(':') + QRegularExpression::escape(name)
+                                    + QStringLiteral("(?![A-Za-z0-9_])"),
                                 QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
 }
@@ -175,7 +178,7 @@ bool RowSet::open()
         auto row = std::make_unique<Row>();
         row->values.reserve(n);
         for (int i = 0; i < n; ++i)
-            row->values.append(q.value(i));
+            row->values.append(Sql::fixedText(q.value(i), m_record.field(i).length()));
         row->original = row->values;
         m_rows.push_back(std::move(row));
     }
@@ -660,7 +663,8 @@ bool RowSet::applyRow(Row *row, QString *message)
     QSqlQuery q(m_db);
 
     if (row->status == UpdateStatus::Deleted) {
-        const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        const QString sql
+            = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         if (!bindAndExec(q, sql, {}, keyArgs, message))
             return false;
         if (q.numRowsAffected() == 0) {
@@ -687,9 +691,11 @@ bool RowSet::applyRow(Row *row, QString *message)
         for (int c : keyColumns)
             returning << quoteIdentifier(fieldName(c));
         QString sql = QStringLiteral("INSERT INTO ") + table;
-        sql += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                 : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                                       + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (columns.isEmpty())
+            sql += QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                   + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
         // A BEFORE INSERT trigger may number the row; RETURNING tells us how.
         sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
         if (!bindAndExec(q, sql, {}, args, message))
@@ -697,7 +703,7 @@ bool RowSet::applyRow(Row *row, QString *message)
         const bool returned = q.isSelect() && q.next();
         for (int i = 0; i < keyColumns.size(); ++i) {
             if (returned)
-                row->values[keyColumns.at(i)] = q.value(i);
+                row->values[keyColumns.at(i)] = Sql::fixedText(q.value(i), q.record().field(i).length());
             keyValues << row->values.at(keyColumns.at(i));
         }
     } else {
@@ -710,8 +716,9 @@ bool RowSet::applyRow(Row *row, QString *message)
             args << row->values.at(c);
         }
         if (!sets.isEmpty()) {
-            const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                                + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                                + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                                + where.join(QStringLiteral(" AND "));
             if (!bindAndExec(q, sql, {}, args + keyArgs, message))
                 return false;
             if (q.numRowsAffected() == 0) {
@@ -765,7 +772,7 @@ void RowSet::refreshRow(Row *row, const QVariantList &keyValues)
     for (int i = 0; i < rec.count(); ++i) {
         const int c = fieldIndex(rec.fieldName(i));
         if (c >= 0)
-            row->values[c] = q.value(i);
+            row->values[c] = Sql::fixedText(q.value(i), rec.field(i).length());
     }
     row->original = row->values;
 }

@@ -61,6 +61,7 @@ public:
     // the table name alone when the table itself is missing.
     const QStringList &missing() const { return m_missing; }
     int count() const { return m_count; }
+    const QString &table() const { return m_table; }
 
     // Values in the order of the constructor's column list.
     bool add(const QVariantList &values);

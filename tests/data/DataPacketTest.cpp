@@ -47,8 +47,7 @@ TEST(DataPacket, RoundTripOfEveryTypeWithNullsAndAwkwardText)
         field("ATIVO", "boolean"),     field("OBS", "bin.hex", 0, "Text"), field("IMG", "bin.hex", 0, "Binary"),
     };
     p.fields[0].required = true;
-    p.fields[7].decimals = 2;
-    p.fields[7].hasDecimals = true;
+    p.fields[7].decimals = 2; // a "fixed" column with decimals is a number
     p.fields[8].decimals = 4;
     p.fields[8].hasDecimals = true;
 
@@ -115,7 +114,7 @@ TEST(DataPacket, RoundTripOfEveryTypeWithNullsAndAwkwardText)
                 EXPECT_FALSE(actual.isValid());
                 continue;
             }
-            // Integers of i2/i4 come back as int whatever was put in; everything else keeps its type.
+            // Each value comes back with the type it was given.
             EXPECT_EQ(actual.metaType(), expected.metaType()) << actual.typeName() << " vs " << expected.typeName();
             EXPECT_EQ(actual, expected) << str(actual.toString()) << " vs " << str(expected.toString());
         }
@@ -161,8 +160,10 @@ TEST(DataPacket, ToleratesLayoutOfRealFiles)
         "<DATAPACKET Version=\"2.0\">\r\n"
         "  <METADATA>\r\n"
         "    <FIELDS>\r\n"
-        "      <FIELD WIDTH=\"25\" fieldtype=\"fixed\" attrname=\"CODIGO\" fieldname=\"Código\" readonly=\"true\"/>\r\n"
-        "      <FIELD fieldtype=\"string\" attrname=\"DESCRICAO\" required=\"true\"><PARAM Name=\"x\" Value=\"1\"/></FIELD>\r\n"
+        "      <FIELD WIDTH=\"25\" fieldtype=\"fixed\" attrname=\"CODIGO\" fieldname=\"Código\" "
+        "readonly=\"true\"/>\r\n"
+        "      <FIELD fieldtype=\"string\" attrname=\"DESCRICAO\" required=\"true\">"
+        "<PARAM Name=\"x\" Value=\"1\"/></FIELD>\r\n"
         "      <FIELD attrname=\"SEQ\" fieldtype=\"i4\" Extra=\"?\"/>\r\n"
         "    </FIELDS>\r\n"
         "    <PARAMS CHANGE_LOG=\"1 0 4\" LCID=\"1046\"/>\r\n"
@@ -193,8 +194,9 @@ TEST(DataPacket, ToleratesLayoutOfRealFiles)
     EXPECT_FALSE(p.value(1, "DESCRICAO").isValid());
     EXPECT_FALSE(p.value(7, "CODIGO").isValid());
 
-    const QByteArray empty = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-                             "<FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA/></DATAPACKET>";
+    const QByteArray empty = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
+                             "<FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA>"
+                             "<ROWDATA/></DATAPACKET>";
     ASSERT_TRUE(p.loadFromData(empty, &error)) << str(error);
     EXPECT_EQ(p.fields.size(), 1);
     EXPECT_TRUE(p.rows.isEmpty());
@@ -222,12 +224,17 @@ TEST(DataPacket, MalformedInputGivesFileAndPlace)
         {"missing end tags", head, "linha 9,", ""},
         {"wrong root", "<?xml version=\"1.0\"?>\n<TABELA><ROW/></TABELA>", "linha 2,", "DATAPACKET"},
         {"not xml", "isto não é xml", "linha 1,", ""},
-        {"bad integer", head + "<ROW SEQ=\"abc\" DIA=\"20140131\"/>\n" + tail, "linha 9,", "\"abc\" inválido para o campo SEQ (i4) no registro 2"},
-        {"bad date", head + "\n<ROW SEQ=\"3\" DIA=\"20141340\"/>\n" + tail, "linha 10,", "campo DIA (date) no registro 2"},
-        {"field without name", "<DATAPACKET><METADATA><FIELDS>\n<FIELD fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>", "linha 2,", "attrname"},
+        {"bad integer", head + "<ROW SEQ=\"abc\" DIA=\"20140131\"/>\n" + tail, "linha 9,",
+         "\"abc\" inválido para o campo SEQ (i4) no registro 2"},
+        {"bad date", head + "\n<ROW SEQ=\"3\" DIA=\"20141340\"/>\n" + tail, "linha 10,",
+         "campo DIA (date) no registro 2"},
+        {"field without name",
+         "<DATAPACKET><METADATA><FIELDS>\n<FIELD fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>", "linha 2,",
+         "attrname"},
         {"no metadata", "<DATAPACKET>\n<ROWDATA/>\n</DATAPACKET>", "linha 2,", "METADATA"},
         {"mismatched tags", head + "</ROW>\n" + tail, "linha 9,", ""},
-        {"declared utf-8, other bytes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAPACKET a=\"\xE7\"/>", "linha 2, coluna 16", "UTF-8"},
+        {"declared utf-8, other bytes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAPACKET a=\"\xE7\"/>",
+         "linha 2, coluna 16", "UTF-8"},
         {"unknown encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-X\"?><DATAPACKET/>", "linha 1,", "ebcdic-x"},
     };
     TestDir dir;

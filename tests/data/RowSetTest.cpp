@@ -81,11 +81,16 @@ protected:
 
     void TearDown() override
     {
+        m_db = QSqlDatabase();
+        m_other = QSqlDatabase();
         for (const QString &n : {m_name, m_name + QStringLiteral("-2")}) {
-            { QSqlDatabase c = QSqlDatabase::database(n, false); if (c.isValid()) c.close(); }
+            {
+                QSqlDatabase c = QSqlDatabase::database(n, false);
+                if (c.isValid())
+                    c.close();
+            }
             QSqlDatabase::removeDatabase(n);
         }
-        m_db = QSqlDatabase();
     }
 
     QSqlDatabase connect(const QString &name)
@@ -100,18 +105,27 @@ protected:
         return c;
     }
 
-    // What is committed, seen from a second connection.
+    // Another user of the database: sees only what is committed, writes on its own.
+    QSqlDatabase other()
+    {
+        if (!m_other.isValid())
+            m_other = connect(m_name + QStringLiteral("-2"));
+        return m_other;
+    }
+
     QVariant committed(const QString &sql)
     {
-        QSqlDatabase other = connect(m_name + QStringLiteral("-2"));
-        QVariant v;
-        {
-            QSqlQuery q(other);
-            if (q.exec(sql) && q.next())
-                v = q.value(0);
-        }
-        other.close();
-        return v;
+        QSqlQuery q(other());
+        if (q.exec(sql) && q.next())
+            return q.value(0);
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return QVariant();
+    }
+
+    void runElsewhere(const QString &sql)
+    {
+        QSqlQuery q(other());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
     }
 
     RowSet agents(QStringList *messages = nullptr)
@@ -128,11 +142,13 @@ protected:
     QString m_path;
     QString m_name = QStringLiteral("rowset-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase m_db;
+    QSqlDatabase m_other;
 };
 
 TEST(RowSetStatements, RegisterStatementsAreExact)
 {
-    EXPECT_EQ(RegisterSets::agenteStatement(), QStringLiteral("SELECT * FROM TCEPI_AGENTEPOLITICO AG\nWHERE CODIGO =:CODIGO"));
+    EXPECT_EQ(RegisterSets::agenteStatement(),
+              QStringLiteral("SELECT * FROM TCEPI_AGENTEPOLITICO AG\nWHERE CODIGO =:CODIGO"));
     EXPECT_EQ(RegisterSets::gestorStatement(),
               QStringLiteral("SELECT\n    G.CODIGO,\n    G.CODIGO_AG, A.CPF, A.NOME,\n"
                              "    G.UNIDADE, T.NOME AS \"NOME_UNIDADE\",\n    G.DTINI,\n    G.DTFIM\n"
@@ -272,18 +288,19 @@ TEST_F(RowSetTest, UpdateIsLocatedByKeyOnly)
     RowSet set = agents();
     ASSERT_TRUE(set.open());
     // Someone else changes another column of the same row after we read it.
-    TestDatabase::exec(m_path, QStringLiteral("UPDATE TCEPI_AGENTEPOLITICO SET EMAIL = 'novo@x', RG = '9' WHERE CODIGO = 1;"));
+    runElsewhere(QStringLiteral("UPDATE TCEPI_AGENTEPOLITICO SET EMAIL = 'novo@x', RG = '9' WHERE CODIGO = 1"));
     ASSERT_TRUE(set.locate(QStringLiteral("CODIGO"), 1));
     set.setValue(QStringLiteral("NOME"), QStringLiteral("ANA MARIA"));
     ASSERT_TRUE(set.post());
     EXPECT_EQ(set.applyUpdates(), 0) << set.lastError().toStdString();
-    EXPECT_EQ(committed(QStringLiteral("SELECT NOME FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 1")), QVariant("ANA MARIA"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT NOME FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 1")),
+              QVariant("ANA MARIA"));
     // Only the changed column was sent; the read-back shows the other change.
     EXPECT_EQ(committed(QStringLiteral("SELECT EMAIL FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 1")), QVariant("novo@x"));
     EXPECT_EQ(set.value(QStringLiteral("EMAIL")).toString(), QStringLiteral("novo@x"));
 
     // A row deleted meanwhile cannot be located: the change is rejected and stays pending.
-    TestDatabase::exec(m_path, QStringLiteral("DELETE FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 3;"));
+    runElsewhere(QStringLiteral("DELETE FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 3"));
     ASSERT_TRUE(set.locate(QStringLiteral("CODIGO"), 3));
     set.setValue(QStringLiteral("NOME"), QStringLiteral("X"));
     ASSERT_TRUE(set.post());
@@ -332,7 +349,8 @@ TEST_F(RowSetTest, RejectedRowsFollowTheReconcileRule)
     EXPECT_EQ(set.value(QStringLiteral("TIPO")).toString(), QStringLiteral("9"));
     EXPECT_EQ(set.changeCount(), 2);
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM TCEPI_AGENTEPOLITICO")).toInt(), 3);
-    EXPECT_EQ(committed(QStringLiteral("SELECT CPF FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 2")), QVariant("22222222222"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT CPF FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 2")),
+              QVariant("22222222222"));
 }
 
 TEST_F(RowSetTest, MaxErrorsStopsThePassAndLeavesTheRestPending)
@@ -344,7 +362,7 @@ TEST_F(RowSetTest, MaxErrorsStopsThePassAndLeavesTheRestPending)
     };
     for (const Case &c : {Case{0, 1, 3}, Case{-1, 2, 2}}) {
         SCOPED_TRACE(c.maxErrors);
-        TestDatabase::exec(m_path, QStringLiteral("DELETE FROM TCEPI_GESTOR WHERE CODIGO > 2;"));
+        runElsewhere(QStringLiteral("DELETE FROM TCEPI_GESTOR WHERE CODIGO > 2"));
         RowSet set = RegisterSets::makeAuxSet(m_db, QStringLiteral("SELECT * FROM TCEPI_GESTOR ORDER BY CODIGO"),
                                               QStringLiteral("TCEPI_GESTOR"), {QStringLiteral("CODIGO")});
         ASSERT_TRUE(set.open());
@@ -387,7 +405,8 @@ TEST_F(RowSetTest, RejectionRollsBackTheSaveWithoutLosingChanges)
     EXPECT_EQ(messages.size(), 1);
     // Nothing reached the database, and every change is still pending.
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM TCEPI_AGENTEPOLITICO")).toInt(), 3);
-    EXPECT_EQ(committed(QStringLiteral("SELECT EMAIL FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 2")), QVariant("bruno@x"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT EMAIL FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 2")),
+              QVariant("bruno@x"));
     EXPECT_EQ(set.changeCount(), 4);
     EXPECT_EQ(set.pendingCount(RowSet::UpdateStatus::Deleted), 1);
     ASSERT_TRUE(set.locate(QStringLiteral("NOME"), QStringLiteral("FABI")));
@@ -475,10 +494,10 @@ TEST_F(RowSetTest, RequiredFieldMakesThePostFail)
 
 TEST_F(RowSetTest, IndexesAndFiltersWorkInMemory)
 {
-    RowSet set = RegisterSets::makeAuxSet(m_db, QStringLiteral("SELECT CODIGO, TIPO, NOME FROM TCEPI_AGENTEPOLITICO"),
-                                          QStringLiteral("TCEPI_AGENTEPOLITICO"), {QStringLiteral("CODIGO")});
+    RowSet set = RegisterSets::makeAuxSet(
+        m_db, QStringLiteral("SELECT CODIGO, TIPO, NOME FROM TCEPI_AGENTEPOLITICO ORDER BY CODIGO"),
+        QStringLiteral("TCEPI_AGENTEPOLITICO"), {QStringLiteral("CODIGO")});
     ASSERT_TRUE(set.open());
-    TestDatabase::exec(m_path, QStringLiteral("DELETE FROM TCEPI_GESTOR;"));
     for (const auto &[tipo, nome] : {std::pair{"3", "ana"}, std::pair{"1", "bia"}, std::pair{"3", "Caio"}}) {
         ASSERT_TRUE(set.append());
         set.setValue(QStringLiteral("TIPO"), QString::fromLatin1(tipo));
@@ -497,9 +516,9 @@ TEST_F(RowSetTest, IndexesAndFiltersWorkInMemory)
     };
     const QString T = QStringLiteral("TIPO"), N = QStringLiteral("NOME");
     const Case cases[] = {
-        {{{N, false, true}}, {"ana", "ANA", "bia", "BRUNO", "Caio", "CARLA"}},
+        {{{N, false, true}}, {"ANA", "ana", "bia", "BRUNO", "Caio", "CARLA"}},
         {{{N, true, false}}, {"bia", "ana", "Caio", "CARLA", "BRUNO", "ANA"}},
-        // stable: equal TIPO keeps the order of the previous rows (natural order)
+        // stable: rows of equal TIPO keep their natural order
         {{{T, true, false}}, {"CARLA", "BRUNO", "ana", "Caio", "ANA", "bia"}},
         {{{T, false, false}, {N, true, true}}, {"bia", "ANA", "Caio", "BRUNO", "ana", "CARLA"}},
     };
@@ -513,7 +532,9 @@ TEST_F(RowSetTest, IndexesAndFiltersWorkInMemory)
     set.setFilter(T, QStringLiteral("3"));
     EXPECT_EQ(names(), (QStringList{"BRUNO", "ana", "Caio"}));
     EXPECT_FALSE(set.locate(N, QStringLiteral("bia")));
-    set.setFilter([](const QSqlRecord &r) { return r.value(QStringLiteral("NOME")).toString().startsWith(u'C', Qt::CaseInsensitive); });
+    set.setFilter([](const QSqlRecord &r) {
+        return r.value(QStringLiteral("NOME")).toString().startsWith(u'C', Qt::CaseInsensitive);
+    });
     EXPECT_EQ(names(), (QStringList{"CARLA", "Caio"}));
     set.clearFilter();
     ASSERT_TRUE(set.locate(N, QStringLiteral("CARLA")));

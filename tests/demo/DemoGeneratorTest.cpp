@@ -1,0 +1,230 @@
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "config/IniFile.h"
+#include "data/Connections.h"
+#include "demo/DemoGenerator.h"
+#include "demo/DemoSupport.h"
+
+namespace {
+
+// Hash of a few ordered selections covering the generated volume.
+QByteArray contentHash(const QString &database)
+{
+    Connections::Scoped conn(QStringLiteral("demo-hash"), database, DbSettings::fromEnvironment());
+    EXPECT_TRUE(conn.isOpen()) << conn.error().toStdString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QStringList statements = {
+        QStringLiteral("SELECT * FROM DESPES ORDER BY PKEMP"),
+        QStringLiteral("SELECT * FROM DESSUB ORDER BY PKEMP, NUMSUB"),
+        QStringLiteral("SELECT * FROM DESFOR ORDER BY CODIF"),
+        QStringLiteral("SELECT * FROM RATEIO_PAGAMENTO ORDER BY ID"),
+        QStringLiteral("SELECT * FROM CONDIA_TCE ORDER BY SEQ_SAGRES, BALCO, DEBIT, CREDI, NDOC"),
+        QStringLiteral("SELECT * FROM TCEPI_AGENTEPOLITICO ORDER BY CODIGO"),
+    };
+    for (const QString &sql : statements) {
+        QSqlQuery q(conn.db());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                hash.addData(q.value(i).toString().toUtf8() + '|');
+    }
+    return hash.result().toHex();
+}
+
+int count(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next()) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+class DemoGeneratorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new TestDir;
+        generator = new DemoGenerator;
+        QString error;
+        ok = generator->generate(dir->file(QStringLiteral("demo")), 1, &error);
+        generateError = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete generator;
+        delete dir;
+    }
+    QString folder() const { return dir->file(QStringLiteral("demo")); }
+
+    static TestDir *dir;
+    static DemoGenerator *generator;
+    static bool ok;
+    static QString generateError;
+};
+
+TestDir *DemoGeneratorTest::dir = nullptr;
+DemoGenerator *DemoGeneratorTest::generator = nullptr;
+bool DemoGeneratorTest::ok = false;
+QString DemoGeneratorTest::generateError;
+
+TEST_F(DemoGeneratorTest, WritesInstallationFilesAndLocalIni)
+{
+    ASSERT_TRUE(ok) << generateError.toStdString();
+    EXPECT_TRUE(generator->missingColumns().isEmpty()) << generator->missingColumns().join(u' ').toStdString();
+    const QString base = QFileInfo(folder()).absoluteFilePath() + u'/';
+    for (const QString &f : {QStringLiteral("ZELT.INI"), QStringLiteral("ARQ2014/ZELT2014.FDB"),
+                             QStringLiteral("TABDEF/TCE_PCASP.FDB"), QStringLiteral("TABDEF/VUVUD_SUBELEMDESP_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_FONTE_RECURSO_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_CODIGO_APLICACAO_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_RECEITAORC_2014.XML")})
+        EXPECT_TRUE(QFileInfo::exists(base + f)) << f.toStdString();
+    IniFile ini(base + QStringLiteral("ZELT.INI"));
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Ano")), QStringLiteral("2014"));
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Servidor")), QString());
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados")), base);
+}
+
+TEST_F(DemoGeneratorTest, MainTablesHoldRows)
+{
+    ASSERT_TRUE(ok) << generateError.toStdString();
+    Connections::Scoped host(QStringLiteral("demo-test"), DemoGenerator::hostDatabasePath(folder()),
+                             DbSettings::fromEnvironment());
+    ASSERT_TRUE(host.isOpen()) << host.error().toStdString();
+    for (const char *table : {"CADCLI", "TABEMPRESA", "TABUNIDADE", "DESDIS", "DESORC", "RECDIS", "DESPES", "DESSUB",
+                              "ORDPAG", "RATEIO_PAGAMENTO", "RECEIT", "DESFOR", "DESCON", "CONCILIA_PENDENCIA",
+                              "CONDIA_TCE", "CONPLA_TCE", "CADDECRETO", "TCEPI_AGENTEPOLITICO", "TCEPI_GESTOR",
+                              "TCEPI_ORDENADOR"})
+        EXPECT_GT(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)), 0) << table;
+    EXPECT_EQ(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM CADCLI WHERE MEXER = '2014' AND EST = 'RR'")), 1);
+    Connections::Scoped pcasp(QStringLiteral("demo-test"), DemoGenerator::pcaspDatabasePath(folder()),
+                              DbSettings::fromEnvironment());
+    ASSERT_TRUE(pcasp.isOpen()) << pcasp.error().toStdString();
+    EXPECT_EQ(count(pcasp.db(), QStringLiteral("SELECT COUNT(*) FROM ESTADOS_PCASP WHERE UF = 'RR' AND "
+                                               "UTILIZA_PLANO_PADRAO = 'N'")),
+              1);
+    EXPECT_GT(count(pcasp.db(), QStringLiteral("SELECT COUNT(*) FROM TABCATEC WHERE UF = 'RR' AND ANO = '2014'")), 0);
+}
+
+TEST_F(DemoGeneratorTest, JournalIsBalancedAndHasEveryCurrentAccountKind)
+{
+    ASSERT_TRUE(ok) << generateError.toStdString();
+    Connections::Scoped host(QStringLiteral("demo-test"), DemoGenerator::hostDatabasePath(folder()),
+                             DbSettings::fromEnvironment());
+    ASSERT_TRUE(host.isOpen());
+    for (int kind = 0; kind <= 21; ++kind) {
+        const QString code = QStringLiteral("(%1)").arg(kind);
+        EXPECT_GT(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON "
+                                                  "P.BALCO = A.BALCO WHERE TRIM(SUBSTRING(P.ESPECIFIC FROM 1 FOR 4)) "
+                                                  "= '%1' AND NOT A.SEQ_SAGRES IS NULL")
+                                       .arg(code)),
+                  0)
+            << code.toStdString();
+    }
+    // Every entry balances, so the accounts of an entity sum to zero.
+    EXPECT_EQ(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT SEQ_SAGRES FROM CONDIA_TCE GROUP BY "
+                                              "SEQ_SAGRES HAVING SUM(DEBIT) <> SUM(CREDI))")),
+              0);
+    // Apportionments agree with the payments of every month.
+    EXPECT_EQ(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT B.PKEMP FROM RATEIO_PAGAMENTO B GROUP BY "
+                                              "B.PKEMP, EXTRACT(MONTH FROM B.DTLAN) HAVING SUM(B.VALOR) <> (SELECT "
+                                              "SUM(A.VAPAG) FROM DESSUB A WHERE A.PKEMP = B.PKEMP AND EXTRACT(MONTH "
+                                              "FROM A.DTPAG) = EXTRACT(MONTH FROM B.DTLAN) AND EXTRACT(YEAR FROM "
+                                              "A.DTPAG) = 2014))")),
+              0);
+}
+
+TEST_F(DemoGeneratorTest, PlantedProblemsArePresent)
+{
+    ASSERT_TRUE(ok) << generateError.toStdString();
+    Connections::Scoped host(QStringLiteral("demo-test"), DemoGenerator::hostDatabasePath(folder()),
+                             DbSettings::fromEnvironment());
+    ASSERT_TRUE(host.isOpen());
+    struct Case {
+        const char *what;
+        const char *sql;
+    };
+    const Case cases[] = {
+        {"payable of an extinct unit",
+         "SELECT COUNT(*) FROM CALCULA_APAGAR('01.01.2010') C INNER JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN "
+         "DESPES P ON P.PKEMP = C.PKEMP WHERE P.CODLO_ANT NOT IN (SELECT T.CODLO FROM TABUNIDADE T)"},
+        {"class without court code in use",
+         "SELECT COUNT(*) FROM DESPES P JOIN TABCATEC T ON T.CATEC = P.CATEC WHERE COALESCE(T.COD_TCE, '') = ''"},
+        {"source absent from the court table", "SELECT COUNT(*) FROM DESPES WHERE FRG = 998"},
+        {"application code absent from the court table", "SELECT COUNT(*) FROM DESPES WHERE VINGRUPO = '777'"},
+        {"unit without manager",
+         "SELECT COUNT(*) FROM TABUNIDADE T WHERE NOT EXISTS (SELECT 1 FROM TCEPI_GESTOR G WHERE G.UNIDADE = T.CODLO)"},
+        {"unit without ordainer but with commitments",
+         "SELECT COUNT(*) FROM DESPES P JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.EXTRA = 'N' AND NOT EXISTS "
+         "(SELECT 1 FROM TCEPI_ORDENADOR O WHERE O.UNIDADE = D.CODLO)"},
+        {"unit without name", "SELECT COUNT(*) FROM TABUNIDADE WHERE COALESCE(NOME, '') = ''"},
+        {"supplier without taxpayer number in a commitment",
+         "SELECT COUNT(*) FROM DESPES P JOIN DESFOR F ON F.CODIF = P.CODIF WHERE F.INSMF IS NULL"},
+        {"duplicated supplier",
+         "SELECT COUNT(*) FROM (SELECT INSMF FROM DESFOR WHERE NOT INSMF IS NULL GROUP BY INSMF HAVING COUNT(*) > 1)"},
+        {"short supplier name", "SELECT COUNT(*) FROM DESFOR WHERE CHAR_LENGTH(TRIM(NOME)) < 10"},
+        {"supplier without city", "SELECT COUNT(*) FROM DESFOR WHERE CEPCI = '' AND UF = ''"},
+        {"entity not registered as supplier",
+         "SELECT COUNT(*) FROM TABEMPRESA E WHERE NOT EXISTS (SELECT 1 FROM DESFOR F WHERE F.INSMF = E.CGC)"},
+        {"bank account without SAGRES fields", "SELECT COUNT(*) FROM DESCON WHERE AGENCIA_XML IS NULL AND "
+                                               "BALCO_TCE <> '111110100'"},
+        {"bank 000", "SELECT COUNT(*) FROM DESCON WHERE BANCO = '000' AND BALCO_TCE <> '111110100'"},
+        {"cash box not classified 1", "SELECT COUNT(*) FROM DESCON WHERE BALCO_TCE = '111110100' AND CLASSPI <> '1'"},
+        {"journal bank line without account type",
+         "SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '111110200' AND COALESCE(CONTA_TIPO, '') = ''"},
+        {"journal creditor line without taxpayer number",
+         "SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '213110100' AND COALESCE(FORN_IDENT, '') = ''"},
+        {"revenue card without court code in the journal",
+         "SELECT COUNT(*) FROM CONDIA_TCE C JOIN RECDIS R ON R.CODRE = C.CODRE WHERE COALESCE(R.COD_TCE, '') = ''"},
+        {"appropriation with element 00", "SELECT COUNT(*) FROM CONDIA_TCE WHERE SUBSTRING(CDCATEC FROM 8 FOR 2) = '00'"},
+        {"transfer without receiving unit",
+         "SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '351120100' AND COALESCE(ORGAORECEBEDOR, '') = ''"},
+        {"PPA amendment without publication date",
+         "SELECT COUNT(*) FROM PPA_CADASTRO WHERE TIPO_LANC = 'AL' AND DTPUBL IS NULL"},
+    };
+    for (const Case &c : cases)
+        EXPECT_GT(count(host.db(), QString::fromLatin1(c.sql)), 0) << c.what;
+    // The checks that end a run find nothing: the demo can always be exported.
+    EXPECT_EQ(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE WHERE SEQ_SAGRES IS NULL")), 0);
+    EXPECT_EQ(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM ORDPAG O LEFT JOIN RATEIO_PAGAMENTO R ON "
+                                              "R.ORDPG = O.ORDPG WHERE R.ID IS NULL")),
+              0);
+}
+
+TEST_F(DemoGeneratorTest, SameScaleGivesSameRows)
+{
+    ASSERT_TRUE(ok) << generateError.toStdString();
+    DemoGenerator second;
+    QString error;
+    ASSERT_TRUE(second.generate(dir->file(QStringLiteral("again")), 1, &error)) << error.toStdString();
+    EXPECT_EQ(contentHash(DemoGenerator::hostDatabasePath(folder())),
+              contentHash(DemoGenerator::hostDatabasePath(dir->file(QStringLiteral("again")))));
+    EXPECT_EQ(generator->rowCounts(), second.rowCounts());
+}
+
+TEST(DemoSupport, TaxpayerNumbersAndMoney)
+{
+    Demo::Random rng(7);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(Demo::cpfValid(Demo::cpfDigits(rng)));
+        EXPECT_FALSE(Demo::cpfValid(Demo::cpfDigits(rng, false)));
+        EXPECT_TRUE(Demo::cnpjValid(Demo::cnpjDigits(rng)));
+        EXPECT_FALSE(Demo::cnpjValid(Demo::cnpjDigits(rng, false)));
+    }
+    EXPECT_TRUE(Demo::cpfValid(QStringLiteral("52998224725")));
+    EXPECT_TRUE(Demo::cnpjValid(QStringLiteral("11222333000181")));
+    EXPECT_EQ(Demo::formatCnpj(QStringLiteral("11222333000181")), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(Demo::money(123456), QStringLiteral("1234.56"));
+    EXPECT_EQ(Demo::money(-5), QStringLiteral("-0.05"));
+    EXPECT_EQ(Demo::money(0), QStringLiteral("0.00"));
+}
+
+} // namespace
