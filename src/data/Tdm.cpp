@@ -262,7 +262,7 @@ RowSet &Tdm::cdsFORNECEDOR()
         m_fornecedor = std::make_unique<RowSet>(Conexao());
         m_fornecedor->setStatement(QStringLiteral("SELECT * FROM SAGRES_FORNECEDOR"));
         m_fornecedor->setUpdateTable(QStringLiteral("SAGRES_FORNECEDOR"));
-        m_fornecedor->setKeyFields({QStringLiteral("CODIGO")});
+        m_fornecedor->setKeyFields({QStringLiteral("CPFCNPJ")});
     }
     return *m_fornecedor;
 }

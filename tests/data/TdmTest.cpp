@@ -125,3 +125,37 @@ TEST(Tdm, DatabaseErrorsGoThroughTheLockCheckOfTheHostDatabase)
     ASSERT_EQ(d.texts().size(), 1);
     EXPECT_TRUE(d.texts()[0].contains("Usuário responsável pelo bloqueio: JOSE"));
 }
+
+TEST(Tdm, RegisterSetsReportRejectedChangesAndKeepThem)
+{
+    TestDir dir;
+    TestHost host(dir);
+    insertClient(host.hostDb, "2014");
+    TestDatabase::exec(host.hostDb,
+                       "INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, NOME) VALUES (0, '11144477735', 'ANA');\n"
+                       "INSERT INTO TCEPI_GESTOR (CODIGO, CODIGO_AG, UNIDADE) VALUES (0, 1, '02.01');\n");
+    ScriptedDialogs d;
+    Tdm dm(host.env, d);
+    ASSERT_TRUE(dm.create());
+
+    RowSet &agentes = dm.cdsAGENTE();
+    agentes.setParameter("CODIGO", 1);
+    ASSERT_TRUE(agentes.open()) << agentes.lastError().toStdString();
+    ASSERT_EQ(agentes.rowCount(), 1);
+    ASSERT_TRUE(agentes.deleteRow());
+    const SaveResult r = saveChanges(agentes);
+    EXPECT_EQ(r.rejected, 1);
+    // The agent still has a manager: the foreign-key message, and the row comes back.
+    ASSERT_EQ(d.texts().size(), 1);
+    EXPECT_TRUE(d.texts()[0].contains("Erro de chave estrangeira:\nFK_TCEPI_GESTOR_AGENTE"));
+    EXPECT_EQ(agentes.rowCount(), 1);
+    EXPECT_EQ(agentes.value("NOME").toString(), "ANA");
+
+    // A new agent is numbered by the database and read back.
+    ASSERT_TRUE(agentes.append());
+    EXPECT_EQ(agentes.value("CODIGO").toInt(), 0);
+    agentes.setValue("NOME", "BRUNO");
+    ASSERT_TRUE(agentes.post());
+    EXPECT_TRUE(saveChanges(agentes).ok());
+    EXPECT_EQ(agentes.value("CODIGO").toInt(), 2);
+}
