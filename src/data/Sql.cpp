@@ -93,7 +93,12 @@ QVariant Query::value(int index) const
 {
     if (index < 0 || index >= m_rec.count())
         return QVariant();
-    return fixedText(m_q.value(index), m_rec.field(index).length());
+    const QVariant v = m_q.value(index);
+    // A typed null would read as "0" through toString(); an empty variant
+    // reads as "" and 0, as a null field does everywhere in the program.
+    if (v.isNull())
+        return QVariant();
+    return fixedText(v, m_rec.field(index).length());
 }
 
 QVariant Query::value(const QString &name) const

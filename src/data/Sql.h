@@ -26,7 +26,8 @@ QString dateLiteral(const QDate &date);
 bool traceEnabled();
 void trace(const QString &connection, const QString &statement);
 
-// A forward-only query whose values are already fixed.
+// A forward-only query whose values are already fixed; a null value is an
+// empty QVariant.
 class Query {
 public:
     explicit Query(const QSqlDatabase &db);

@@ -625,7 +625,7 @@ void Builder::budget()
         {"030100", "09", "272", "0008", "2009", "3.1.90.01.01", 50, 40},
         {"030100", "09", "272", "0008", "2009", "3.3.90.39.05", 50, 4},
     };
-    const qint64 totalBudget = 4200000000LL; // R$ 42 million in cents
+    const qint64 totalBudget = 4200000000LL * m_scale; // R$ 42 million in cents per unit of scale
     int totalWeight = 0;
     for (const Plan &p : plans)
         totalWeight += p.weight;
@@ -707,7 +707,7 @@ void Builder::budget()
     auto &ded = writer(QStringLiteral("RECORC_DEDUCOES"),
                        {QStringLiteral("FICHA"), QStringLiteral("CODRE_REF"), QStringLiteral("CODRE"),
                         QStringLiteral("COD_TCE"), QStringLiteral("EXP_TCE")});
-    const qint64 totalRevenue = 4350000000LL;
+    const qint64 totalRevenue = 4350000000LL * m_scale;
     int revWeight = 0;
     for (const Rev &r : revs)
         revWeight += r.weight;
@@ -765,7 +765,8 @@ void Builder::budget()
         // The first decree has no law of its own: the budget law is sent instead.
         dec.add({number, decree == 1 ? QVariant() : QVariant(QStringLiteral("412")), d, d.addDays(1)});
         for (int k = 0; k < 2; ++k) {
-            const Card &c = m_cards.at(m_rng.range(0, int(m_cards.size()) - 1));
+            const int at = m_rng.range(0, int(m_cards.size()) - 1);
+            Card &c = m_cards[at];
             const qint64 v = m_rng.range64(500000, 5000000);
             QHash<QString, QVariant> det = cardDetail(c);
             det.insert(QStringLiteral("NUMEROATO"), number);
@@ -775,7 +776,7 @@ void Builder::budget()
                 avail.insert(QStringLiteral("CDCATEC"), c.catec.left(7) + QStringLiteral("00.00"));
             newEntry(d, 5, c.entity, QStringLiteral("SUPLEMENTAÇÃO POR DECRETO Nº ") + number,
                      {{QStringLiteral("522120100"), v, 0, det}, {QStringLiteral("622110000"), 0, v, avail}});
-            m_cards[int(&c - &m_cards[0])].free += v;
+            c.free += v;
         }
     }
 }
@@ -847,7 +848,9 @@ void Builder::suppliers()
     add(Demo::formatCpf(shortName), shortName, QStringLiteral("JOSE"), cities.at(0), QStringLiteral("RR"),
         QStringLiteral("01"));
     const QString noCity = Demo::cnpjDigits(m_rng);
-    add(Demo::formatCnpj(noCity), noCity, QStringLiteral("TRANSPORTADORA SEM ENDEREÇO LTDA"), QString(), QString(),
+    // Empty rather than null: a null city would be completed from the client row.
+    add(Demo::formatCnpj(noCity), noCity, QStringLiteral("TRANSPORTADORA SEM ENDEREÇO LTDA"), QStringLiteral(""),
+        QStringLiteral(""),
         QStringLiteral("02"));
 }
 
@@ -996,7 +999,7 @@ void Builder::execution()
         if (m_rng.chance(5)) {
             const qint64 cut = value / 5;
             remaining -= cut;
-            const QDate d = datae.addDays(m_rng.range(1, 20)).month() == month ? datae.addDays(5) : datae;
+            const QDate d = datae.addDays(5).month() == month ? datae.addDays(5) : datae;
             newEntry(d, 11, c.entity, QStringLiteral("ANULAÇÃO PARCIAL DO EMPENHO Nº ") + nempg,
                      {{QStringLiteral("622130150"), cut, 0, doc}, {QStringLiteral("622110000"), 0, cut, cardDetail(c)}},
                      true);

@@ -120,8 +120,8 @@ void RevenueCodeMap::ensureOpen()
     if (!m_rows.isEmpty() || !m_loader)
         return;
     m_rows = m_loader();
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [](const QPair<QString, QString> &a, const QPair<QString, QString> &b) { return a.first < b.first; });
+    using Row = QPair<QString, QString>;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.first < b.first; });
 }
 
 QString RevenueCodeMap::DEVOLVE_RECEITA(const QString &code)
@@ -131,8 +131,9 @@ QString RevenueCodeMap::DEVOLVE_RECEITA(const QString &code)
         c = (c + QStringLiteral("000000000")).left(10);
     ensureOpen();
     const QString key = SO_NUMEROS(c);
+    using Row = QPair<QString, QString>;
     const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), key,
-                                     [](const QPair<QString, QString> &row, const QString &k) { return row.first < k; });
+                                     [](const Row &row, const QString &k) { return row.first < k; });
     if (it == m_rows.cend() || it->first != key)
         return QString();
     return it->second;

@@ -213,7 +213,8 @@ QString removeAll(QString s, QChar c)
 
 QString REMOVE_ACENTOS(const QString &s)
 {
-    static const QString from = QString::fromUtf8("áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ");
+    static const QString from =
+        QString::fromUtf8("áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ");
     static const QString to = QStringLiteral("aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUcCnNyyY");
     QString r = s;
     for (QChar &c : r) {

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "data/Connections.h"
 #include "data/FirebirdAdmin.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 TestDir::TestDir()
 {
@@ -132,8 +137,27 @@ QString createWith(const QString &path, const QString &ddl)
 
 void exec(const QString &database, const QString &script)
 {
-    const FirebirdAdmin::Result r = FirebirdAdmin::runScript(database, script);
-    ASSERT_TRUE(r.ok) << r.output.toStdString();
+    // In-process: the embedded engine keeps a database exclusive to the
+    // process that opened it, so a second process could not reach a database
+    // the test already holds open. Statements end with ";" at a line end.
+    const DbSettings settings = DbSettings::fromEnvironment();
+    Connections::Scoped c(QStringLiteral("testexec"), database, settings);
+    ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
+    QSqlDatabase db = c.db();
+    ASSERT_TRUE(db.transaction());
+    const QStringList statements = script.split(QRegularExpression(QStringLiteral(";\\s*(\\n|$)")));
+    for (const QString &st : statements) {
+        if (st.trimmed().isEmpty())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(st)) {
+            const QString err = q.lastError().text();
+            q.finish();
+            db.rollback();
+            FAIL() << "statement failed: " << st.toStdString() << "\n" << err.toStdString();
+        }
+    }
+    ASSERT_TRUE(db.commit()) << db.lastError().text().toStdString();
 }
 
 } // namespace TestDatabase

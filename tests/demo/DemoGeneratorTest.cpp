@@ -31,8 +31,9 @@ QByteArray contentHash(const QString &database)
     for (const QString &sql : statements) {
         QSqlQuery q(conn.db());
         EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        const int columns = q.record().count();
         while (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < columns; ++i)
                 hash.addData(q.value(i).toString().toUtf8() + '|');
     }
     return hash.result().toHex();

@@ -1,0 +1,78 @@
+#include "app/ui/GuiDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlDatabase>
+
+#include <cstdlib>
+
+namespace {
+
+QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
+{
+    switch (icon) {
+    case UserDialogs::Icon::Information:
+        return QMessageBox::Information;
+    case UserDialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case UserDialogs::Icon::Error:
+        return QMessageBox::Critical;
+    case UserDialogs::Icon::Question:
+        return QMessageBox::Question;
+    case UserDialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QString GuiDialogs::displayText(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+void GuiDialogs::message(const QString &caption, const QString &text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), caption, displayText(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+UserDialogs::Answer GuiDialogs::question(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, displayText(text), QMessageBox::NoButton, m_parent);
+    QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+}
+
+int GuiDialogs::choose(const QString &caption, const QString &text, const QString &firstButton,
+                       const QString &secondButton)
+{
+    QMessageBox box(QMessageBox::Question, caption, displayText(text), QMessageBox::NoButton, m_parent);
+    QPushButton *first = box.addButton(firstButton, QMessageBox::AcceptRole);
+    box.addButton(secondButton, QMessageBox::RejectRole);
+    box.setDefaultButton(first);
+    box.exec();
+    return box.clickedButton() == first ? 0 : 1;
+}
+
+void GuiDialogs::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void GuiDialogs::endProgram(int exitCode)
+{
+    // Core asks for this from deep inside its own calls, so the stack cannot be
+    // unwound to main; the connections are closed here so none is left open.
+    for (const QString &name : QSqlDatabase::connectionNames())
+        QSqlDatabase::database(name, false).close();
+    std::exit(exitCode);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "data/UserDialogs.h"
+
+// Message boxes of the GUI. Texts written with "\r" line breaks show as lines.
+class GuiDialogs : public UserDialogs {
+public:
+    explicit GuiDialogs(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void message(const QString &caption, const QString &text, Icon icon) override;
+    Answer question(const QString &caption, const QString &text) override;
+    int choose(const QString &caption, const QString &text, const QString &firstButton,
+               const QString &secondButton) override;
+    void processEvents() override;
+    // Closes every database connection and ends the process; does not return.
+    [[noreturn]] void endProgram(int exitCode) override;
+
+    static QString displayText(const QString &text);
+
+private:
+    QPointer<QWidget> m_parent;
+};

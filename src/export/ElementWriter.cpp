@@ -1,0 +1,62 @@
+#include "export/ElementWriter.h"
+
+#include "data/Sql.h"
+#include "export/ExportRun.h"
+
+ElementWriter::ElementWriter(ExportRun &run, const ElementSpec &spec) : m_run(run), m_spec(spec)
+{
+    m_run.status().ESCREVE_ESTATUS_XML(m_spec.element, m_spec.fileBase, 0, QStringLiteral("2"));
+    m_run.setStatusLine(m_spec.caption);
+}
+
+SagresXmlWriter &ElementWriter::xml() const
+{
+    return m_run.xml();
+}
+
+QList<QSqlRecord> ElementWriter::select(const QString &statement) const
+{
+    return m_run.select(statement);
+}
+
+void ElementWriter::error(int seq, const QString &tipo, const QString &id, const QString &erro,
+                          const QString &solucao)
+{
+    m_run.ESCREVE_ERRO(seq, tipo, id, erro, solucao);
+    m_status = QStringLiteral("0");
+}
+
+void ElementWriter::forEachRow(const QList<QSqlRecord> &rows, const std::function<void(const QSqlRecord &)> &write)
+{
+    if (rows.isEmpty()) {
+        m_status = QStringLiteral("3");
+        return;
+    }
+    m_run.state().ARQUIVOEXPORTAR = true;
+    const int total = int(rows.size());
+    m_position = 0;
+    m_run.stepProgress(0, total);
+    for (const QSqlRecord &row : rows) {
+        write(row);
+        ++m_position;
+        m_run.stepProgress(m_position, total);
+        m_run.processEvents();
+    }
+}
+
+void ElementWriter::run(const QString &statement, const std::function<void(const QSqlRecord &)> &write)
+{
+    forEachRow(select(statement), write);
+}
+
+void ElementWriter::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_run.advanceOverall();
+    m_run.status().ESCREVE_ESTATUS_XML(m_spec.element, m_spec.fileBase, m_position, m_status);
+    m_run.processEvents();
+    if (m_run.state().Parar)
+        throw RunStopped{};
+}

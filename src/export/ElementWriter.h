@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+
+#include <functional>
+
+class ExportRun;
+class SagresXmlWriter;
+
+// The silent abort of a run stopped by the user.
+struct RunStopped {};
+// A database or file error that ends the run.
+struct RunFailure {
+    QString message;
+};
+
+struct ElementSpec {
+    QString element;  // status-list name, e.g. "Orcamento"
+    QString fileBase; // "CadastrosAuxiliares"
+    QString caption;  // status line, e.g. "1. ORCAMENTO"
+};
+
+// The steps every element writer shares: its status row, the step caption,
+// the selection, progress and events per row, the error log, the final
+// status and the stop check. A writer supplies the statement and what to
+// write for each row.
+class ElementWriter {
+public:
+    ElementWriter(ExportRun &run, const ElementSpec &spec);
+
+    ExportRun &run() const { return m_run; }
+    SagresXmlWriter &xml() const;
+
+    // Rows of statement with their values fixed; a database error ends the run.
+    QList<QSqlRecord> select(const QString &statement) const;
+
+    // Logs a data problem; the element is then written with errors.
+    void error(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
+    void setStatus(const QString &status) { m_status = status; }
+    const QString &status() const { return m_status; }
+
+    // Walks rows as the protocol says; an empty list gives status "3".
+    void forEachRow(const QList<QSqlRecord> &rows, const std::function<void(const QSqlRecord &)> &write);
+    // Selection and walk in one.
+    void run(const QString &statement, const std::function<void(const QSqlRecord &)> &write);
+
+    // Completes the status row and honours a stop request.
+    void finish();
+
+    int written() const { return m_position; }
+
+private:
+    ExportRun &m_run;
+    ElementSpec m_spec;
+    QString m_status = QStringLiteral("1");
+    int m_position = 0;
+    bool m_finished = false;
+};

@@ -1,0 +1,463 @@
+#include "export/ExportRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "config/IniFile.h"
+#include "config/PathResolver.h"
+#include "data/Sql.h"
+#include "data/Tdm.h"
+#include "data/UserDialogs.h"
+
+namespace {
+
+const QString Atencao = QStringLiteral("Atenção");
+const QString CR = QStringLiteral("\r");
+const QString Section = QStringLiteral("PCERR");
+
+QString digitsOf(const QString &text)
+{
+    QString d;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    return d;
+}
+
+// The typed folder must end with a separator: this computer's own, or "/"
+// which Qt takes on every platform.
+bool endsWithSeparator(const QString &path, const QString &clientSeparator)
+{
+    return path.endsWith(QLatin1Char('/')) || (!clientSeparator.isEmpty() && path.endsWith(clientSeparator));
+}
+
+} // namespace
+
+QString invalidIntegerMessage(const QString &text)
+{
+    return QLatin1Char('\'') + text + QStringLiteral("' não é um valor inteiro válido");
+}
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+ExportRun::ExportRun(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer)
+    : m_dm(dm), m_dialogs(dialogs), m_observer(observer ? observer : &m_nullObserver), m_status(m_observer)
+{
+}
+
+QStringList ExportRun::auxiliaryWriterOrder()
+{
+    return {QStringLiteral("Orcamento"),       QStringLiteral("UnidadeOrcamentaria"), QStringLiteral("Programas"),
+            QStringLiteral("Acao"),            QStringLiteral("CadastroContas"),      QStringLiteral("Decretos"),
+            QStringLiteral("ConciliacaoBancaria"), QStringLiteral("Fornecedores"),    QStringLiteral("AgentePolitico"),
+            QStringLiteral("Ordenador"),       QStringLiteral("Gestor")};
+}
+
+QStringList ExportRun::commitmentWriterOrder()
+{
+    return {QStringLiteral("Empenhos"), QStringLiteral("Retencao"), QStringLiteral("RestosInscritos"),
+            QStringLiteral("RetencaoRestos")};
+}
+
+void ExportRun::registerWriter(const QString &name, ElementWriterFn writer)
+{
+    m_writers.insert(name, std::move(writer));
+}
+
+void ExportRun::setAccountingEntriesWriter(ElementWriterFn writer)
+{
+    m_entriesWriter = std::move(writer);
+}
+
+void ExportRun::setChecks(QList<ConsistencyCheck> checks)
+{
+    std::stable_sort(checks.begin(), checks.end(),
+                     [](const ConsistencyCheck &a, const ConsistencyCheck &b) { return a.number < b.number; });
+    m_checks = std::move(checks);
+}
+
+QString ExportRun::programFolder() const
+{
+    return m_dm.environment().programFolder;
+}
+
+void ExportRun::ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro,
+                             const QString &solucao)
+{
+    if (m_log.ESCREVE_ERRO(seq, tipo, id, erro, solucao))
+        m_observer->errorLogChanged();
+}
+
+void ExportRun::SALVA_LOG(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
+                          const QString &tipo, const QString &conta)
+{
+    m_trace.SALVA_LOG(sequencia, natureza, valor, obs, tipo, conta);
+}
+
+QList<QSqlRecord> ExportRun::select(const QString &statement)
+{
+    Sql::Query q(m_dm.Conexao());
+    if (!q.exec(statement))
+        throw RunFailure{q.lastError()};
+    QList<QSqlRecord> rows;
+    QSqlRecord shape = q.record();
+    while (q.next()) {
+        QSqlRecord r = shape;
+        for (int i = 0; i < r.count(); ++i)
+            r.setValue(i, q.value(i));
+        rows.append(r);
+    }
+    return rows;
+}
+
+void ExportRun::execute(const QString &statement)
+{
+    QString error;
+    if (!m_dm.qrAux(statement, &error))
+        throw RunFailure{error};
+}
+
+void ExportRun::setStatusLine(const QString &text)
+{
+    m_observer->statusLine(text);
+}
+
+void ExportRun::stepProgress(int position, int total)
+{
+    m_observer->stepProgress(position, total);
+}
+
+void ExportRun::advanceOverall()
+{
+    ++m_overall;
+    m_observer->overallProgress(m_overall, OverallSteps);
+}
+
+void ExportRun::processEvents()
+{
+    m_observer->processEvents();
+    m_dialogs.processEvents();
+}
+
+void ExportRun::requestStop()
+{
+    m_state.Parar = true;
+}
+
+void ExportRun::info(const QString &text)
+{
+    m_dialogs.message(Atencao, text, UserDialogs::Icon::Information);
+}
+
+QString ExportRun::paramPath(QString *error) const
+{
+    const PathResult d = RETORNA_CAMINHO(m_dm.environment(), QStringLiteral("D"));
+    if (!d.ok()) {
+        if (error)
+            *error = d.error;
+        return QString();
+    }
+    return d.path + findFileNoCase(d.path, paramFileName());
+}
+
+bool ExportRun::loadSavedChoices(ExportOptions *options, QString *error) const
+{
+    const QString path = paramPath(error);
+    if (path.isEmpty())
+        return false;
+    IniFile ini(path);
+    options->outputFolder = ini.value(Section, QStringLiteral("XML_CAMINHO"));
+    options->unitCode = ini.value(Section, QStringLiteral("XML_UNIDADE"));
+    options->cpfContador = ini.value(Section, QStringLiteral("XML_CONTADOR"));
+    options->cpfGestor = ini.value(Section, QStringLiteral("XML_GESTOR"));
+    return true;
+}
+
+bool ExportRun::savePanelPosition(int percent, QString *error) const
+{
+    const QString path = paramPath(error);
+    if (path.isEmpty())
+        return false;
+    IniFile ini(path);
+    ini.setValue(Section, QStringLiteral("PNLERRO"), QString::number(percent));
+    if (!ini.save()) {
+        if (error)
+            *error = QStringLiteral("Não foi possível gravar ") + path;
+        return false;
+    }
+    return true;
+}
+
+RunOutcome ExportRun::run(const ExportOptions &options)
+{
+    m_options = options;
+    m_state = RunState();
+    m_state.exercicio = m_dm.exercicio();
+    m_state.month = options.month;
+    m_overall = 0;
+    m_log.clearFlag();
+    m_trace.clear();
+    m_trace.setEnabled(options.diagnostic);
+    m_running = true;
+    m_observer->runningChanged(true);
+
+    RunOutcome outcome = RunOutcome::EndedByCheck;
+    try {
+        if (!prepare())
+            outcome = RunOutcome::Failed;
+        else if (inputChecks() && runChecks(false) && buildEntityCondition() && runChecks(true))
+            outcome = writingPhase();
+    } catch (const RunStopped &) {
+        m_xml.cancel();
+        m_dialogs.message(QStringLiteral("Gerando Arquivo"), QStringLiteral("Operação Cancelada pelo Usuário!"),
+                          UserDialogs::Icon::Error);
+        outcome = RunOutcome::Stopped;
+    } catch (const RunFailure &f) {
+        m_xml.cancel();
+        m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), f.message, UserDialogs::Icon::Error);
+        outcome = RunOutcome::Failed;
+    }
+    closing();
+    return outcome;
+}
+
+bool ExportRun::prepare()
+{
+    QString error;
+    const QString path = paramPath(&error);
+    if (path.isEmpty()) {
+        m_dialogs.message(Atencao, error, UserDialogs::Icon::Error);
+        return false;
+    }
+    IniFile ini(path);
+    ini.setValue(Section, QStringLiteral("XML_CAMINHO"), m_options.outputFolder);
+    ini.setValue(Section, QStringLiteral("XML_UNIDADE"), m_options.unitCode);
+    ini.setValue(Section, QStringLiteral("XML_CONTADOR"), m_options.cpfContador);
+    ini.setValue(Section, QStringLiteral("XML_GESTOR"), m_options.cpfGestor);
+    if (!ini.save()) {
+        m_dialogs.message(Atencao, QStringLiteral("Não foi possível gravar ") + path, UserDialogs::Icon::Error);
+        return false;
+    }
+    m_status.clear();
+    m_log.clear();
+    m_observer->errorLogChanged();
+    if (!m_log.reset(programFolder(), &error)) {
+        m_dialogs.message(Atencao, error, UserDialogs::Icon::Error);
+        return false;
+    }
+    m_dividerPercent = 100;
+    return true;
+}
+
+bool ExportRun::inputChecks()
+{
+    if (m_options.month < 1 || m_options.month > 12) {
+        info(QStringLiteral("Escolha o Mês de Referência !"));
+        return false;
+    }
+    if (m_state.exercicio.size() != 4) {
+        info(QStringLiteral("O Exercício (") + m_state.exercicio + QStringLiteral(") não é Válido!"));
+        return false;
+    }
+    m_state.dates = MonthDates::of(m_options.month, m_state.exercicio);
+    if (!m_state.dates.valid) {
+        info(QStringLiteral("O Exercício (") + m_state.exercicio + QStringLiteral(") não é Válido!"));
+        return false;
+    }
+    if (m_options.entityCode.trimmed().isEmpty()) {
+        info(QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"));
+        return false;
+    }
+    const QString typed = m_options.outputFolder;
+    const bool separated = endsWithSeparator(typed, m_dm.environment().clientSeparator);
+    m_state.CaminhoTXT = separated ? typed.left(typed.size() - 1) : typed;
+    if (!separated || m_state.CaminhoTXT.isEmpty() || !QFileInfo(m_state.CaminhoTXT).isDir()) {
+        info(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
+        return false;
+    }
+    return true;
+}
+
+bool ExportRun::runChecks(bool afterEntityCondition)
+{
+    for (const ConsistencyCheck &c : m_checks) {
+        if ((c.number >= 13) != afterEntityCondition)
+            continue;
+        if (c.run(*this) == CheckOutcome::EndRun)
+            return false;
+    }
+    return true;
+}
+
+bool ExportRun::buildEntityCondition()
+{
+    const QString entity = m_options.entityCode.trimmed();
+    // The code is pasted into statements: only a number may get there.
+    if (!isDigits(entity)) {
+        m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), invalidIntegerMessage(entity),
+                          UserDialogs::Icon::Error);
+        return false;
+    }
+    const QList<QSqlRecord> tipoRows = select(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = ") + entity);
+    const QString tipo = tipoRows.isEmpty() ? QString() : tipoRows.first().value(0).toString().trimmed();
+    if (tipo.isEmpty()) {
+        m_dialogs.message(QStringLiteral("TCE-RR"),
+                          QStringLiteral("Tipo da Entidade Não Definido!") + CR
+                              + QStringLiteral("Entre no módulo contas, no menu ") + QLatin1Char('"')
+                              + QStringLiteral("Cadastro Auxiliares") + QLatin1Char('"') + QStringLiteral(" - ")
+                              + QLatin1Char('"') + QStringLiteral("14-Entidades Contábeis") + QLatin1Char('"')
+                              + QStringLiteral(" - ") + QLatin1Char('"') + QStringLiteral("TIPO DE ENTIDADE")
+                              + QLatin1Char('"'),
+                          UserDialogs::Icon::None);
+        return false;
+    }
+    if (tipo == QLatin1String("1") && m_options.consolidated) {
+        const QString unit = m_options.unitCode.trimmed();
+        if (!isDigits(unit)) {
+            m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), invalidIntegerMessage(unit),
+                              UserDialogs::Icon::Error);
+            return false;
+        }
+        QStringList codes;
+        for (const QSqlRecord &r : select(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ") + unit))
+            codes << r.value(0).toString().trimmed();
+        // An empty list would reach every statement as "IN ()", which the
+        // database refuses in the middle of the files: stop here instead.
+        if (codes.isEmpty()) {
+            m_dialogs.message(QStringLiteral("TCE-RR"),
+                              QStringLiteral("Nenhuma Entidade Contábil está relacionada à Unidade Gestora ") + unit
+                                  + QStringLiteral("!") + CR + QStringLiteral("Para isso Utilize o Menu:") + CR
+                                  + QStringLiteral("   >Relacionamentos") + CR
+                                  + QStringLiteral("   >    >Relacionamento das Entidades (UG./UO.)"),
+                              UserDialogs::Icon::Warning);
+            return false;
+        }
+        m_state.FILTRO_EMPRESA_IN = QLatin1Char('(') + codes.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    m_state.FILTRO_EMPRESA = entityCondition(tipo, m_options.consolidated, entity, m_state.FILTRO_EMPRESA_IN);
+    return true;
+}
+
+PrestacaoContas ExportRun::header() const
+{
+    PrestacaoContas h;
+    h.codigoUnidGestora = m_options.unitCode;
+    h.nomeUnidGestora = m_options.entityName;
+    h.cpfContador = digitsOf(m_options.cpfContador);
+    h.cpfGestor = digitsOf(m_options.cpfGestor);
+    h.anoReferencia = m_state.exercicio;
+    h.mesReferencia = m_state.dates.monthText();
+    return h;
+}
+
+RunOutcome ExportRun::writingPhase()
+{
+    const QString year = m_state.exercicio;
+    if (m_options.month == 1) {
+        execute(QStringLiteral("UPDATE DESDIS SET DT_INSERIR = ") + Sql::quote(QStringLiteral("01.01.") + year));
+        execute(QStringLiteral("UPDATE DESCON SET DT_INSERIR = ") + Sql::quote(QStringLiteral("01.01.") + year));
+    }
+    const QList<QSqlRecord> formato =
+        select(QStringLiteral("SELECT COALESCE(FORMATO_EMP, 'P') AS \"FORMATO_EMP\" FROM CADCLI"));
+    m_state.TipoNEMPG = formato.isEmpty() ? QStringLiteral("P") : formato.first().value(0).toString().trimmed();
+
+    m_state.ARQUIVOEXPORTAR = false;
+    m_status.clear();
+    m_observer->stepProgress(0, 0);
+    m_observer->statusLine(QString());
+    m_log.clearFlag();
+    m_state.Parar = false;
+    m_state.zeros = QStringLiteral("000000");
+    m_overall = 0;
+    m_observer->overallProgress(0, OverallSteps);
+
+    const QString typed = m_options.outputFolder;
+    QDir().mkpath(m_state.CaminhoTXT);
+    const QString sep = m_dm.environment().clientSeparator;
+    m_state.CaminhoTXT = typed + QString::number(m_options.month) + sep;
+    if (!QDir().mkpath(m_state.CaminhoTXT))
+        throw RunFailure{QStringLiteral("Não é possível criar o diretório: ") + m_state.CaminhoTXT};
+
+    processEvents();
+    if (m_state.Parar) {
+        m_dialogs.message(Atencao, QStringLiteral("Operação Cancelada!!"), UserDialogs::Icon::Information);
+        return RunOutcome::Stopped;
+    }
+
+    QString error;
+    if (m_trace.enabled()) {
+        QDir().mkpath(QFileInfo(TraceLog::defaultPath()).path());
+        QFile::remove(TraceLog::defaultPath());
+        if (!m_trace.save(TraceLog::defaultPath(), &error))
+            throw RunFailure{error};
+    }
+
+    writeFile(SagresFileFrame::cadastrosAuxiliares(), auxiliaryWriterOrder());
+    if (m_entriesWriter)
+        m_entriesWriter(*this);
+    else
+        writeFile(SagresFileFrame::lancamentosContabeis(), {});
+    writeFile(SagresFileFrame::empenhosERP(), commitmentWriterOrder());
+
+    if (m_trace.enabled() && !m_trace.save(TraceLog::defaultPath(), &error))
+        throw RunFailure{error};
+
+    if (m_log.errorsFlag()) {
+        if (!m_log.save(programFolder(), &error))
+            throw RunFailure{error};
+        m_dialogs.message(QStringLiteral("Resultado..."),
+                          QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"),
+                          UserDialogs::Icon::Warning);
+        QString ignored;
+        const QString path = paramPath(&ignored);
+        const QString stored = path.isEmpty() ? QString() : IniFile(path).value(Section, QStringLiteral("PNLERRO"));
+        bool ok = false;
+        const int percent = stored.trimmed().toInt(&ok);
+        m_dividerPercent = (stored.isEmpty() || stored == QLatin1String("99") || !ok || percent < 0 || percent > 100)
+                               ? 70
+                               : percent;
+        return RunOutcome::WrittenWithErrors;
+    }
+    if (m_state.ARQUIVOEXPORTAR) {
+        m_dialogs.message(QStringLiteral("Resultado..."), QStringLiteral("Arquivos Gerados Com Sucesso!"),
+                          UserDialogs::Icon::Information);
+        return RunOutcome::WrittenOk;
+    }
+    m_dialogs.message(QStringLiteral("Resultado"), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
+                      UserDialogs::Icon::Warning);
+    return RunOutcome::NothingToExport;
+}
+
+void ExportRun::writeFile(const SagresFileFrame &frame, const QStringList &order)
+{
+    if (!frame.statusText.isEmpty())
+        m_observer->statusLine(frame.statusText);
+    QString error;
+    if (!m_xml.begin(m_state.CaminhoTXT, frame, header(), &error))
+        throw RunFailure{error};
+    for (const QString &name : order) {
+        const auto it = m_writers.constFind(name);
+        if (it != m_writers.constEnd())
+            it.value()(*this);
+    }
+    if (!m_xml.commit(&error))
+        throw RunFailure{error};
+}
+
+void ExportRun::closing()
+{
+    m_xml.cancel();
+    m_observer->stepProgress(0, 0);
+    m_observer->overallProgress(0, OverallSteps);
+    m_observer->statusLine(QString());
+    m_running = false;
+    m_observer->runningChanged(false);
+}

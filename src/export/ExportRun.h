@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "export/ElementWriter.h"
+#include "export/ErrorLog.h"
+#include "export/ExportObserver.h"
+#include "export/RunState.h"
+#include "export/SagresXml.h"
+#include "export/StatusList.h"
+
+class Tdm;
+class UserDialogs;
+
+// What the user chose in the export window (or on the command line).
+struct ExportOptions {
+    int month = 0;             // 1 to 12; 0 when none was chosen
+    QString outputFolder;      // as typed, ending with a separator
+    QString entityCode;        // as typed
+    QString entityName;        // set by the entity search
+    QString unitCode;          // managing-unit code
+    QString cpfContador;       // as the masked field shows it
+    QString cpfGestor;
+    bool consolidated = true;  // "Exportar Dados Consolidados"
+    bool diagnostic = false;
+};
+
+enum class RunOutcome {
+    WrittenOk,         // "Arquivos Gerados Com Sucesso!"
+    WrittenWithErrors, // files written, errors logged
+    NothingToExport,   // "Nenhum Arquivo para Ser Exportado!"
+    EndedByCheck,      // an input check or a consistency check ended the run
+    Stopped,           // the user stopped it
+    Failed,            // a database or file error
+};
+
+enum class CheckOutcome { Continue, EndRun };
+
+// A consistency check, run in the order of its number; those numbered 13 and
+// above run after the entity condition has been built.
+struct ConsistencyCheck {
+    int number = 0;
+    QString name;
+    std::function<CheckOutcome(ExportRun &)> run;
+};
+
+using ElementWriterFn = std::function<void(ExportRun &)>;
+
+// The export run: the logic behind "Gerar Arquivos". It speaks to the user
+// only through UserDialogs and the observer, so the window, the command line
+// and the tests drive the same run.
+class ExportRun {
+public:
+    ExportRun(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer = nullptr);
+
+    // Writers of the three files, by name; names not registered are skipped.
+    static QStringList auxiliaryWriterOrder();
+    static QStringList commitmentWriterOrder();
+    void registerWriter(const QString &name, ElementWriterFn writer);
+    // Replaces the frame-only accounting-entries file by its real writer.
+    void setAccountingEntriesWriter(ElementWriterFn writer);
+    void setChecks(QList<ConsistencyCheck> checks);
+    const QList<ConsistencyCheck> &checks() const { return m_checks; }
+
+    RunOutcome run(const ExportOptions &options);
+    // "Cancelar": takes effect at the next check of the flag.
+    void requestStop();
+    bool isRunning() const { return m_running; }
+
+    // State and services for checks and writers.
+    Tdm &dm() const { return m_dm; }
+    UserDialogs &dialogs() const { return m_dialogs; }
+    RunState &state() { return m_state; }
+    const ExportOptions &options() const { return m_options; }
+    StatusList &status() { return m_status; }
+    ErrorLog &errorLog() { return m_log; }
+    TraceLog &trace() { return m_trace; }
+    SagresXmlWriter &xml() { return m_xml; }
+    QString programFolder() const;
+
+    void ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
+    void SALVA_LOG(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
+                   const QString &tipo, const QString &conta);
+    QList<QSqlRecord> select(const QString &statement);
+    // A command (UPDATE, DELETE) on the host connection; failure ends the run.
+    void execute(const QString &statement);
+
+    void setStatusLine(const QString &text);
+    void stepProgress(int position, int total);
+    void advanceOverall();
+    void processEvents();
+
+    // Divider between status list and error log, in percent of the list.
+    int errorLogPosition() const { return m_dividerPercent; }
+
+    // The choices kept in "TCERRPARAM.ini".
+    static QString paramFileName() { return QStringLiteral("TCERRPARAM.ini"); }
+    // Loads them into options; false with *error when the folder cannot be resolved.
+    bool loadSavedChoices(ExportOptions *options, QString *error) const;
+    bool savePanelPosition(int percent, QString *error) const;
+
+    static constexpr int OverallSteps = 16;
+
+private:
+    bool prepare();
+    bool inputChecks();
+    bool runChecks(bool afterEntityCondition);
+    bool buildEntityCondition();
+    RunOutcome writingPhase();
+    void writeFile(const SagresFileFrame &frame, const QStringList &order);
+    PrestacaoContas header() const;
+    void info(const QString &text);
+    QString paramPath(QString *error) const;
+    void closing();
+
+    Tdm &m_dm;
+    UserDialogs &m_dialogs;
+    ExportObserver m_nullObserver;
+    ExportObserver *m_observer;
+    ExportOptions m_options;
+    RunState m_state;
+    StatusList m_status;
+    ErrorLog m_log;
+    TraceLog m_trace;
+    SagresXmlWriter m_xml;
+    QHash<QString, ElementWriterFn> m_writers;
+    ElementWriterFn m_entriesWriter;
+    QList<ConsistencyCheck> m_checks;
+    int m_overall = 0;
+    int m_dividerPercent = 100;
+    bool m_running = false;
+};
+
+// "'x' não é um valor inteiro válido": what a code that is not a number gives.
+QString invalidIntegerMessage(const QString &text);
+bool isDigits(const QString &text);
