@@ -1,5 +1,9 @@
 #include "CliDialogs.h"
 
+#include <QDir>
+
+#include "export/reports/ReportRenderer.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -52,6 +56,20 @@ int CliDialogs::choose(const QString &caption, const QString &text, const QStrin
     std::fprintf(stderr, "[pergunta] %s\n%s\n-> %s\n", qPrintable(caption), qPrintable(forTerminal(text)),
                  qPrintable(pick == 0 ? first : second));
     return pick;
+}
+
+void CliDialogs::showReport(const Report &report)
+{
+    ++m_reports;
+    const QString base = report.name.isEmpty() ? QStringLiteral("Relatorio") : report.name;
+    const QString path = QDir(m_reportFolder.isEmpty() ? QDir::currentPath() : m_reportFolder)
+                             .filePath(QStringLiteral("%1-%2.pdf").arg(base).arg(m_reports, 2, 10, QLatin1Char('0')));
+    QString error;
+    if (ReportRenderer::writePdf(report, path, &error))
+        std::fprintf(stderr, "[relatório] %s: %s\n", qPrintable(report.title), qPrintable(path));
+    else
+        std::fprintf(stderr, "[relatório] %s: não foi possível gravar %s: %s\n", qPrintable(report.title),
+                     qPrintable(path), qPrintable(error));
 }
 
 void CliDialogs::endProgram(int exitCode)

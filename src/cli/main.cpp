@@ -1,25 +1,83 @@
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
+
+#include <unistd.h>
 
 #include "CliDialogs.h"
 #include "config/HostEnvironment.h"
+#include "config/LaunchContract.h"
 #include "config/PathResolver.h"
 #include "data/Tdm.h"
+#include "export/ExportRun.h"
+#include "export/ExportSetup.h"
+#include "export/Report.h"
 
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitFailed = 6, ExitUsage = 7 };
+enum ExitCode {
+    ExitWritten = 0,
+    ExitWrittenWithErrors = 1,
+    ExitNothingToExport = 2,
+    ExitEndedByCheck = 3,
+    ExitStopped = 4,
+    ExitFailed = 5,
+    ExitUsage = 6,
+};
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void onInterrupt(int)
+{
+    g_stopRequested = 1;
+}
 
 void out(const QString &text)
 {
     std::fprintf(stdout, "%s\n", qPrintable(text));
+    std::fflush(stdout);
 }
 
-// What an installation looks like to the program: exercise, client, folders
-// and the size of the main tables.
+void err(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// Progress on stderr, one line per element and per status change; Ctrl+C
+// becomes the stop button.
+class CliObserver : public ExportObserver {
+public:
+    ExportRun *run = nullptr;
+
+    void statusLine(const QString &text) override
+    {
+        if (!text.isEmpty() && text != m_last)
+            err(QStringLiteral("  %1").arg(text));
+        m_last = text;
+    }
+    void statusRowChanged(int index, bool added) override
+    {
+        if (added || !run)
+            return;
+        const StatusRow &row = run->status().rows().at(index);
+        err(QStringLiteral("  %1: %2%3")
+                .arg(row.element, StatusList::pictureCaption(row.status),
+                     row.registros.isEmpty() ? QString() : QStringLiteral(" (%1 registros)").arg(row.registros)));
+    }
+    void processEvents() override
+    {
+        if (g_stopRequested && run)
+            run->requestStop();
+    }
+
+private:
+    QString m_last;
+};
+
 int summary(Tdm &dm)
 {
     const HostEnvironment &env = dm.environment();
@@ -35,12 +93,11 @@ int summary(Tdm &dm)
     }
     out(QStringLiteral("Banco: %1").arg(dm.hostDatabasePath()));
     out(QStringLiteral("Banco PCASP: %1").arg(dm.pcaspDatabasePath()));
-
     const QStringList tables = {
-        QStringLiteral("TABEMPRESA"),  QStringLiteral("TABUNIDADE"),    QStringLiteral("DESDIS"),
-        QStringLiteral("RECDIS"),      QStringLiteral("DESPES"),        QStringLiteral("ORDPAG"),
-        QStringLiteral("DESFOR"),      QStringLiteral("DESCON"),        QStringLiteral("CONDIA_TCE"),
-        QStringLiteral("CONPLA_TCE"),  QStringLiteral("TCEPI_AGENTEPOLITICO"), QStringLiteral("TCEPI_GESTOR"),
+        QStringLiteral("TABEMPRESA"), QStringLiteral("TABUNIDADE"), QStringLiteral("DESDIS"),
+        QStringLiteral("RECDIS"), QStringLiteral("DESPES"), QStringLiteral("ORDPAG"),
+        QStringLiteral("DESFOR"), QStringLiteral("DESCON"), QStringLiteral("CONDIA_TCE"),
+        QStringLiteral("CONPLA_TCE"), QStringLiteral("TCEPI_AGENTEPOLITICO"), QStringLiteral("TCEPI_GESTOR"),
         QStringLiteral("TCEPI_ORDENADOR")};
     out(QStringLiteral("Linhas por tabela:"));
     for (const QString &t : tables) {
@@ -48,25 +105,66 @@ int summary(Tdm &dm)
         const QString count = q->next() ? q->value(0).toString() : QStringLiteral("erro: ") + q->lastError();
         out(QStringLiteral("  %1 %2").arg(t, -22).arg(count));
     }
-
     QString pcasp;
     if (!dm.openPcasp(&pcasp))
         return ExitFailed;
     dm.closePcasp();
     out(QStringLiteral("Conexão PCASP: ok"));
-    return ExitOk;
+    return ExitWritten;
 }
+
+int exitCodeOf(RunOutcome outcome)
+{
+    switch (outcome) {
+    case RunOutcome::WrittenOk:
+        return ExitWritten;
+    case RunOutcome::WrittenWithErrors:
+        return ExitWrittenWithErrors;
+    case RunOutcome::NothingToExport:
+        return ExitNothingToExport;
+    case RunOutcome::EndedByCheck:
+        return ExitEndedByCheck;
+    case RunOutcome::Stopped:
+        return ExitStopped;
+    case RunOutcome::Failed:
+        break;
+    }
+    return ExitFailed;
+}
+
+const char *ExitCodesHelp = "Códigos de saída:\n"
+                            "  0  arquivos gerados sem erros\n"
+                            "  1  arquivos gerados com erros registrados no LOG_ERROS.XML\n"
+                            "  2  nenhum arquivo para ser exportado\n"
+                            "  3  encerrado por uma verificação dos dados informados ou de consistência\n"
+                            "  4  interrompido pelo usuário (Ctrl+C)\n"
+                            "  5  falha (banco de dados, arquivo)\n"
+                            "  6  uso incorreto da linha de comando\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports are laid out with fonts, which need a GUI application; no
+    // window is ever shown, so no display is needed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        // The folder Qt would fall back to, made private as it expects.
+        const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/runtime-sagres-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromLocal8Bit(runtime));
+        QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                   | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sagres-export"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SAGRES_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Exportação SAGRES 2014 (TCE-RR) sem janela."));
+    parser.setApplicationDescription(
+        QStringLiteral("Gera os arquivos do SAGRES 2014 (TCE-RR) de um mês e uma entidade, sem janela.\n\n")
+        + QString::fromUtf8(ExitCodesHelp));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption iniDir(QStringLiteral("ini-dir"),
@@ -74,33 +172,138 @@ int main(int argc, char **argv)
                                     QStringLiteral("DIR"));
     const QCommandLineOption summaryOpt(QStringLiteral("summary"),
                                         QStringLiteral("Abre a instalação como o programa e mostra um resumo."));
-    parser.addOption(iniDir);
-    parser.addOption(summaryOpt);
+    const QCommandLineOption month(QStringLiteral("month"), QStringLiteral("Mês de referência, 1 a 12."),
+                                   QStringLiteral("MM"));
+    const QCommandLineOption entity(QStringLiteral("entity"), QStringLiteral("Código da Entidade Contábil."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption entityName(QStringLiteral("entity-name"),
+                                        QStringLiteral("Nome da Unidade Gestora (padrão: o nome da entidade)."),
+                                        QStringLiteral("NOME"));
+    const QCommandLineOption unit(QStringLiteral("unit"),
+                                  QStringLiteral("Código da Unidade Gestora (padrão: o CODAUDESP da entidade)."),
+                                  QStringLiteral("CODE"));
+    const QCommandLineOption cpfContador(QStringLiteral("cpf-contador"), QStringLiteral("CPF do Contador."),
+                                         QStringLiteral("CPF"));
+    const QCommandLineOption cpfGestor(QStringLiteral("cpf-gestor"), QStringLiteral("CPF do Gestor."),
+                                       QStringLiteral("CPF"));
+    const QCommandLineOption outDir(QStringLiteral("out"),
+                                    QStringLiteral("Pasta de saída; os arquivos vão para a subpasta do mês."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption consolidated(QStringLiteral("consolidated"),
+                                          QStringLiteral("Exportar Dados Consolidados (padrão)."));
+    const QCommandLineOption notConsolidated(QStringLiteral("no-consolidated"),
+                                             QStringLiteral("Não exportar dados consolidados."));
+    const QCommandLineOption onQuestion(QStringLiteral("on-question"),
+                                        QStringLiteral("Resposta às perguntas das verificações: continue (Sim, primeiro "
+                                                       "botão) ou stop (Não, segundo botão). Padrão: stop."),
+                                        QStringLiteral("continue|stop"), QStringLiteral("stop"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário que gera os arquivos."),
+                                  QStringLiteral("NAME"));
+    parser.addOptions({iniDir, summaryOpt, month, entity, entityName, unit, cpfContador, cpfGestor, outDir,
+                       consolidated, notConsolidated, onQuestion, user});
     if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        err(parser.errorText());
         return ExitUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
-        return ExitOk;
+        return ExitWritten;
     }
-    if (parser.isSet(QStringLiteral("version"))) {
+    if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
-    }
-    if (!parser.isSet(summaryOpt)) {
-        std::fprintf(stderr, "Nada a fazer: use --summary.\n%s", qPrintable(parser.helpText()));
+
+    const QString answer = parser.value(onQuestion);
+    if (answer != QLatin1String("continue") && answer != QLatin1String("stop")) {
+        err(QStringLiteral("--on-question aceita continue ou stop."));
         return ExitUsage;
     }
+    if (parser.isSet(consolidated) && parser.isSet(notConsolidated)) {
+        err(QStringLiteral("Use --consolidated ou --no-consolidated, não os dois."));
+        return ExitUsage;
+    }
+    const bool exporting = !parser.isSet(summaryOpt);
+    if (exporting) {
+        QStringList missing;
+        for (const QCommandLineOption *o : {&month, &entity, &outDir})
+            if (!parser.isSet(*o))
+                missing << QStringLiteral("--") + o->names().first();
+        if (!missing.isEmpty()) {
+            err(QStringLiteral("Faltam opções: %1\n").arg(missing.join(QStringLiteral(", "))) + parser.helpText());
+            return ExitUsage;
+        }
+    }
 
-    HostEnvironment env = parser.isSet(iniDir) ? HostEnvironment::withProgramFolder(QDir(parser.value(iniDir)).absolutePath())
-                                               : HostEnvironment::fromSystem();
-    CliDialogs dialogs;
+    const HostEnvironment env = parser.isSet(iniDir)
+                                    ? HostEnvironment::withProgramFolder(QDir(parser.value(iniDir)).absolutePath())
+                                    : HostEnvironment::fromSystem();
+    CliDialogs dialogs(answer == QLatin1String("continue") ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
+    dialogs.setReportFolder(env.programFolder);
     try {
         Tdm dm(env, dialogs);
         if (!dm.create())
             return ExitFailed;
-        return summary(dm);
-    } catch (const CliExit &e) {
-        return e.code == 0 ? ExitFailed : e.code;
+        if (!exporting)
+            return summary(dm);
+
+        ExportOptions o;
+        bool ok = false;
+        o.month = parser.value(month).toInt(&ok);
+        if (!ok)
+            o.month = 0;
+        o.entityCode = parser.value(entity).trimmed();
+        QString folder = QDir(parser.value(outDir)).absolutePath();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        o.outputFolder = folder;
+        o.cpfContador = parser.value(cpfContador);
+        o.cpfGestor = parser.value(cpfGestor);
+        o.consolidated = !parser.isSet(notConsolidated);
+        o.diagnostic = parser.value(user) == QLatin1String(LaunchContract::kDiagnosticUser);
+        // What the entity search would have filled in the window.
+        o.unitCode = parser.value(unit);
+        o.entityName = parser.value(entityName);
+        if ((o.unitCode.isEmpty() || o.entityName.isEmpty()) && isDigits(o.entityCode)) {
+            auto q = dm.qrAtualiza(QStringLiteral("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ")
+                                   + o.entityCode);
+            if (q->next()) {
+                if (o.entityName.isEmpty())
+                    o.entityName = q->value(0).toString().trimmed();
+                if (o.unitCode.isEmpty())
+                    o.unitCode = q->value(1).toString().trimmed();
+            }
+        }
+
+        CliObserver observer;
+        ExportRun run(dm, dialogs, &observer);
+        observer.run = &run;
+        configureExport(run);
+        std::signal(SIGINT, onInterrupt);
+        err(QStringLiteral("Gerando os arquivos de %1/%2, entidade %3, em %4%5/")
+                .arg(o.month, 2, 10, QLatin1Char('0'))
+                .arg(dm.exercicio(), o.entityCode, o.outputFolder)
+                .arg(o.month));
+        const RunOutcome outcome = run.run(o);
+        std::signal(SIGINT, SIG_DFL);
+
+        const QString runFolder = o.outputFolder + QString::number(o.month) + QLatin1Char('/');
+        switch (outcome) {
+        case RunOutcome::WrittenOk:
+        case RunOutcome::NothingToExport:
+            out(QStringLiteral("Arquivos em: %1").arg(runFolder));
+            break;
+        case RunOutcome::WrittenWithErrors: {
+            out(QStringLiteral("Arquivos em: %1").arg(runFolder));
+            const QString log = QDir(env.programFolder).filePath(ErrorLog::fileName());
+            out(QStringLiteral("Log de erros: %1 (%2 erros)").arg(log).arg(run.errorLog().rows().size()));
+            dialogs.showReport(errorReport(run.errorLog(), dm));
+            break;
+        }
+        default:
+            break;
+        }
+        return exitCodeOf(outcome);
+    } catch (const CliExit &) {
+        // The program was told to end (missing database, deadlock).
+        return ExitFailed;
     }
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct Report;
+
 // How core speaks to the person at the screen. Core never opens a window: the
 // GUI, the CLI and the tests each install their own implementation.
 class UserDialogs {
@@ -20,6 +22,10 @@ public:
                        const QString &firstButton, const QString &secondButton) = 0;
     // Lets pending window events run (a stop button, repaints).
     virtual void processEvents() {}
+    // Shows a report: a preview in the window, a PDF file without a screen.
+    // Every front end overrides it; the default only serves front ends that
+    // never receive one.
+    virtual void showReport(const Report &) {}
     // The program must end now (a missing database, a deadlock). Front ends
     // close what they hold and leave; the call does not return in the GUI.
     virtual void endProgram(int exitCode) = 0;

@@ -50,6 +50,12 @@ int ScriptedDialogs::choose(const QString &caption, const QString &text, const Q
     return choices.isEmpty() ? 0 : choices.takeFirst();
 }
 
+void ScriptedDialogs::showReport(const Report &report)
+{
+    reports.append(report);
+    calls.append({QStringLiteral("report"), report.title, report.name, Icon::None, 0});
+}
+
 void ScriptedDialogs::endProgram(int exitCode)
 {
     ended = true;
@@ -60,7 +66,7 @@ QStringList ScriptedDialogs::texts() const
 {
     QStringList out;
     for (const Call &c : calls)
-        if (c.kind != QLatin1String("end"))
+        if (c.kind != QLatin1String("end") && c.kind != QLatin1String("report"))
             out << c.text;
     return out;
 }

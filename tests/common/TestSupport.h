@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/UserDialogs.h"
+#include "export/Report.h"
 
 // A fresh folder per test, removed at the end unless SAGRES_KEEP_TEST_FILES is set.
 class TestDir {
@@ -25,7 +26,7 @@ private:
 class ScriptedDialogs : public UserDialogs {
 public:
     struct Call {
-        QString kind; // "message", "question", "choose", "end"
+        QString kind; // "message", "question", "choose", "report", "end"
         QString caption;
         QString text;
         Icon icon = Icon::None;
@@ -35,6 +36,7 @@ public:
     QList<Call> calls;
     QList<Answer> answers;  // consumed by question(); No when empty
     QList<int> choices;     // consumed by choose(); 0 when empty
+    QList<Report> reports;  // shown by showReport()
     int processEventsCount = 0;
     bool ended = false;
 
@@ -43,6 +45,7 @@ public:
     int choose(const QString &caption, const QString &text, const QString &first,
                const QString &second) override;
     void processEvents() override { ++processEventsCount; }
+    void showReport(const Report &report) override;
     void endProgram(int exitCode) override;
 
     QStringList texts() const;

@@ -1,0 +1,26 @@
+#include "export/Report.h"
+
+#include "data/Tdm.h"
+#include "export/ErrorLog.h"
+
+Report errorReport(const ErrorLog &log, const Tdm &dm)
+{
+    Report r;
+    r.name = QStringLiteral("RelatorioErros");
+    r.clientName = dm.cliente(QStringLiteral("CLNT1")).toString().trimmed();
+    r.address = dm.cliente(QStringLiteral("ENDERE")).toString().trimmed();
+    r.cnpj = dm.cliente(QStringLiteral("CGC")).toString().trimmed();
+    r.exerciseLine = QStringLiteral("Exercício: ") + dm.exercicio();
+    r.title = QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES");
+    for (const ErrorRow &e : log.rows()) {
+        ReportBlock b;
+        b.bandLeftLabel = QStringLiteral("TIPO: ");
+        b.bandLeftValue = e.tipo;
+        b.bandRightLabel = QStringLiteral("ID: ");
+        b.bandRightValue = e.id;
+        b.lines.append({QStringLiteral("ERRO:"), e.erro});
+        b.lines.append({QStringLiteral("SOLUÇÃO: "), e.solucao});
+        r.blocks.append(b);
+    }
+    return r;
+}

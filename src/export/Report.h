@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// A printed report as data: the front ends render it (preview and print in
+// the window, PDF on the command line). Heading from the client row, a title,
+// then either blocks (one per record, growing with their text) or a table.
+struct ReportBlock {
+    // The coloured band: label/value on the left and on the right.
+    QString bandLeftLabel;
+    QString bandLeftValue;
+    QString bandRightLabel;
+    QString bandRightValue;
+    // Lines under the band: a bold label followed by its text.
+    QList<QPair<QString, QString>> lines;
+};
+
+struct Report {
+    QString name; // file base name when saved ("RelatorioErros")
+    QString clientName;
+    QString address;
+    QString cnpj;
+    QString exerciseLine; // "Exercício: 2014"
+    QString title;
+
+    QList<ReportBlock> blocks;
+
+    QStringList columns;      // table form
+    QList<int> columnWidths;  // percent of the page width, optional
+    QList<QStringList> rows;
+
+    bool isTable() const { return !columns.isEmpty(); }
+};
+
+class ErrorLog;
+class Tdm;
+
+// The error report of "Imprimir Erros": one block per log row, ordered by
+// SEQ then ID, with the full solution text.
+Report errorReport(const ErrorLog &log, const Tdm &dm);

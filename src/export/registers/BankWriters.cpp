@@ -1,0 +1,372 @@
+#include "export/registers/BankWriters.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+#include "data/RowSet.h"
+#include "data/Sql.h"
+#include "data/Tdm.h"
+#include "export/ElementWriter.h"
+#include "export/ExportRun.h"
+#include "export/SagresXml.h"
+#include "export/ValueForms.h"
+
+namespace {
+
+const QString FileBase = QStringLiteral("CadastrosAuxiliares");
+const QString TipoContas = QStringLiteral("CADASTRO DE CONTA BANCARIA");
+const QString TipoConcilia = QStringLiteral("CONCILIAÇÃO BANCARIA");
+const QString SolucaoContas = QStringLiteral("INFORME NO MODULO CONTAS MENU CONTAS CORRENTES, MANUTENCAO");
+const QString CaixaTce = QStringLiteral("111110100");
+
+QString text(const QSqlRecord &row, const char *field)
+{
+    return row.value(QLatin1String(field)).toString();
+}
+
+bool allZeros(const QString &digits)
+{
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == QLatin1Char('0'); });
+}
+
+bool isDigitText(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+}
+
+QString cashBoxCheckStatement(const RunState &state)
+{
+    return QStringLiteral("SELECT DESCON.CONTA, DESCON.RECUR, DESCON.EMPRESA, DESCON.CLASSPI from DESCON where "
+                          "DESCON.BALCO_TCE LIKE '111110100%' AND DESCON.CLASSPI <> 1 ")
+           + state.filtroEmpresa(QStringLiteral("DESCON.EMPRESA"));
+}
+
+QString accountsStatement(RunState &state)
+{
+    QString caixa;
+    if (state.month == 1) {
+        state.FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_TCE NOT LIKE '111110100%' ");
+        caixa = QStringLiteral(" UNION SELECT   '000' AS BANCO,   '000000' AS AGENCIA,   '000000000000' AS CONTA,   "
+                               "'111110100' AS BALCO_TCE,   '1' AS CLASSPI,   'CONTA CAIXA' AS RECUR FROM CADCLI");
+    } else {
+        state.FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_TCE NOT LIKE '111110100%' AND (DESCON.DT_INSERIR >= ")
+                            + state.dates.sDtIni + QStringLiteral(" AND DESCON.DT_INSERIR<= ") + state.dates.sDtFim
+                            + QStringLiteral(")");
+    }
+    return QStringLiteral("select\n"
+                          "   COALESCE(DESCON.BANCO, '000') AS \"BANCO\",\n"
+                          "   COALESCE(DESCON.AGENCIA_XML, '000000') AS \"AGENCIA\",\n"
+                          "   (DESCON.CONTA_XML||DESCON.DV_CONTA_XML) AS \"CONTA\",\n"
+                          "   DESCON.BALCO_TCE,\n"
+                          "   DESCON.CLASSPI,\n"
+                          "   (select first 1 N.RECUR\n"
+                          "      from DESCON N\n"
+                          "      where COALESCE(N.BANCO, '000') = COALESCE(DESCON.BANCO, '000') and\n"
+                          "            COALESCE(N.AGENCIA_XML, '000000') = COALESCE(DESCON.AGENCIA_XML, '000000') AND\n"
+                          "            (N.CONTA_XML||N.DV_CONTA_XML) = (DESCON.CONTA_XML||DESCON.DV_CONTA_XML) and\n"
+                          "            n.BALCO_TCE = DESCON.BALCO_TCE and\n"
+                          "            N.CLASSPI = DESCON.CLASSPI ) as \"RECUR\"\n"
+                          "from DESCON ")
+           + state.FILTRA_DATA + state.filtroEmpresa(QStringLiteral("DESCON.EMPRESA"))
+           + QStringLiteral("group by COALESCE(DESCON.BANCO, '000'),\n"
+                            "   COALESCE(DESCON.AGENCIA_XML, '000000'),\n"
+                            "   (DESCON.CONTA_XML||DESCON.DV_CONTA_XML),\n"
+                            "   DESCON.BALCO_TCE,\n"
+                            "   DESCON.CLASSPI ")
+           + caixa;
+}
+
+// D is pasted as the 'DD.MM.YYYY' text of the cut date.
+QString reconciliationStatement(const QString &d, const QString &entityCondition)
+{
+    QString sql = QStringLiteral(
+        "SELECT\n"
+        "  CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000'\n"
+        "       ELSE COALESCE(B.BANCO, '000') END AS BANCO,\n"
+        "  CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000000'\n"
+        "       ELSE COALESCE(B.AGENCIA_XML, '000000') END AS AGENCIA,\n"
+        "  CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000000000000'\n"
+        "       ELSE (B.CONTA_XML || B.DV_CONTA_XML) END AS CONTA,\n"
+        "  CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '1'\n"
+        "       ELSE COALESCE(B.CLASSPI, 'X') END AS \"CLASSPI\",\n"
+        "  '1' AS \"GRUPO\", A.NOME, CAST('{D}' AS DATE) AS DTLAN, NULL AS \"CHEQN\",\n"
+        "  CAST(SUM(COALESCE(A.CREDI, 0) + COALESCE(A.DEBIT, 0)) AS NUMERIC(14,2)) AS VALOR,\n"
+        "  CAST(SUM(COALESCE(A.SALDO, 0)) AS NUMERIC(14,2)) AS SALDO\n"
+        "FROM CONCILIA_SAGRES('{D}') A\n"
+        "INNER JOIN DESCON B ON B.CONTA_XML = A.CONTA_XML AND B.CLASSPI = A.CLASSPI\n"
+        "WHERE (A.GRUPO = 0) AND (B.DT_INSERIR <= '{D}')\n"
+        "GROUP BY CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000'\n"
+        "              ELSE COALESCE(B.BANCO, '000') END,\n"
+        "         CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000000'\n"
+        "              ELSE COALESCE(B.AGENCIA_XML, '000000') END,\n"
+        "         CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000000000000'\n"
+        "              ELSE (B.CONTA_XML || B.DV_CONTA_XML) END,\n"
+        "         CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '1'\n"
+        "              ELSE COALESCE(B.CLASSPI, 'X') END,\n"
+        "         A.NOME\n"
+        "UNION\n"
+        "SELECT DISTINCT\n"
+        "  CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000' ELSE B.BANCO END AS BANCO,\n"
+        "  CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000000' ELSE B.AGENCIA END AS AGENCIA,\n"
+        "  CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000000000000' ELSE A.CONTA END AS CONTA,\n"
+        "  CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '1' ELSE COALESCE(B.CLASSPI, 'X') END AS "
+        "\"CLASSPI\",\n"
+        "  CASE A.GRUPO WHEN 1 THEN '2' WHEN 2 THEN '5' WHEN 3 THEN '3' WHEN 4 THEN '4' END AS GRUPO,\n"
+        "  A.NOME, COALESCE(A.DTLAN, CAST('{D}' AS DATE)) AS DTLAN, A.CHEQN,\n"
+        "  (COALESCE(A.CREDI, 0) + COALESCE(A.DEBIT, 0)) AS VALOR,\n"
+        "  CAST(COALESCE(A.SALDO, 0) AS NUMERIC(14,2)) AS SALDO\n"
+        "FROM CONCILIA('{D}') A\n"
+        "INNER JOIN DESCON B ON B.CONTA = A.CONTA\n"
+        "WHERE ((A.GRUPO >= 1) AND (A.GRUPO <= 4)) AND (B.DT_INSERIR <= '{D}') ");
+    sql.replace(QStringLiteral("{D}"), d);
+    return sql + entityCondition + QStringLiteral("ORDER BY 3, 7, 5 DESC");
+}
+
+} // namespace
+
+void CadastroContas(ExportRun &run, MemoCache *cache)
+{
+    ElementWriter w(run, {QStringLiteral("CadastroContaBancaria"), FileBase,
+                          QStringLiteral("5. CADASTRO DE CONTA BANCÁRIA")});
+    RunState &state = run.state();
+
+    // Cash-box accounts classified as anything but 1 are reported and never written.
+    for (const QSqlRecord &row : w.select(cashBoxCheckStatement(state)))
+        w.error(5, TipoContas, text(row, "CONTA"),
+                QStringLiteral("CLASSIF. PI INVÁLIDA PARA CONTA CAIXA, ENTIDADE [") + text(row, "EMPRESA")
+                    + QStringLiteral("]"),
+                QStringLiteral("NO CONTAS, CONTAS CORRENTES, MANUTENCAO, MUDE PARA O TIPO \"CONTA CORRENTE\", "
+                               "ATENÇÃO: SERÁ NECESSÁRIO REFAZER OS LANÇAMENTOS DO DIÁRIO/RAZÃO."));
+
+    w.run(accountsStatement(state), [&](const QSqlRecord &row) {
+        const QString banco = text(row, "BANCO");
+        const QString agencia = text(row, "AGENCIA");
+        const QString conta = text(row, "CONTA");
+        const QString classpi = text(row, "CLASSPI");
+        const QString recur = text(row, "RECUR");
+
+        if (SO_NUMEROS(text(row, "BALCO_TCE")) != CaixaTce) {
+            const QString bancoDigits = SO_NUMEROS(banco);
+            if (!bancoDigits.isEmpty() && allZeros(bancoDigits))
+                w.error(5, TipoContas, conta, QStringLiteral("NUMERO DO BANCO INVALIDO"), SolucaoContas);
+            if (agencia.isEmpty())
+                w.error(5, TipoContas, conta, QStringLiteral("NUMERO DA AGENCIA INVALIDO"), SolucaoContas);
+            if (recur.isEmpty())
+                w.error(5, TipoContas, conta, QStringLiteral("TITULO DA CONTA INVALIDO"), SolucaoContas);
+            if (recur.size() < 5)
+                w.error(5, TipoContas, conta, QStringLiteral("TITULO DA CONTA INVALIDO"), SolucaoContas);
+            if (classpi.isEmpty())
+                w.error(5, TipoContas, conta, QStringLiteral("CLASSIF. PI NÃO INFORMADA"), SolucaoContas);
+        }
+        if (conta.size() < 2)
+            w.error(5, TipoContas, conta, QStringLiteral("CONTA INVÁLIDA, DEVE TER MAIS DE 1 DIGITO"), SolucaoContas);
+
+        const QStringList values = {FORMATA_CODIGO(banco, 3), FORMATA_CODIGO(agencia, 6), FORMATA_CODIGO(conta, 12),
+                                    classpi, LIMPA_TEXTO(recur)};
+        SagresXmlWriter &xml = w.xml();
+        xml.startElement(QStringLiteral("CadastroContaBancaria"));
+        xml.textElement(QStringLiteral("codigoBanco"), values[0]);
+        xml.textElement(QStringLiteral("codigoAgencia"), values[1]);
+        xml.textElement(QStringLiteral("numeroContBancaria"), values[2]);
+        xml.textElement(QStringLiteral("tipoContBancaria"), values[3]);
+        xml.textElement(QStringLiteral("descricaoContBancaria"), values[4]);
+        xml.endElement();
+        if (cache)
+            cache->append(values.join(QLatin1Char('|')));
+    });
+    w.finish();
+}
+
+void CadastroContas(ExportRun &run)
+{
+    CadastroContas(run, nullptr);
+}
+
+bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString &EMPRESA, QString *error)
+{
+    static const QRegularExpression refForm(QStringLiteral("^(\\d{2})\\.(\\d{4})$"));
+    const QRegularExpressionMatch ref = refForm.match(REF);
+    const int month = ref.hasMatch() ? ref.captured(1).toInt() : 0;
+    // Both are pasted into statements; only our own forms may get there.
+    if (month < 1 || month > 12 || !isDigitText(EMPRESA))
+        throw RunFailure{QStringLiteral("Referência ou entidade inválida: ") + REF + QStringLiteral(" / ") + EMPRESA};
+    const int year = ref.captured(2).toInt();
+
+    // The sequence must stay ahead of the table, or a new line would take the
+    // number of one already sent.
+    const QList<QSqlRecord> gen = run.select(
+        QStringLiteral("SELECT CAST(GEN_ID(GEN_SAGRES_CONCILIA_ID, 0)AS INTEGER) AS COD FROM RDB$DATABASE"));
+    const QList<QSqlRecord> max = run.select(QStringLiteral("SELECT COALESCE(MAX(ID),0) AS COD FROM SAGRES_CONCILIA"));
+    const qint64 genValue = gen.isEmpty() ? 0 : gen.first().value(0).toLongLong();
+    const qint64 maxValue = max.isEmpty() ? 0 : max.first().value(0).toLongLong();
+    if (genValue < maxValue)
+        run.execute(QStringLiteral("ALTER SEQUENCE GEN_SAGRES_CONCILIA_ID RESTART WITH ") + QString::number(maxValue));
+
+    const QDate cut(year, month, ULTIMO_DIA(month, year));
+    const QString d = cut.toString(QStringLiteral("dd.MM.yyyy"));
+
+    run.setStatusLine(QStringLiteral("7. GRAVANDO ... CONCILIACAOBANCARIA"));
+    const QList<QSqlRecord> rows =
+        run.select(reconciliationStatement(d, run.state().filtroEmpresa(QStringLiteral("B.EMPRESA"))));
+
+    Tdm &dm = run.dm();
+    QSqlDatabase db = dm.Conexao();
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+
+    // The month's old lines go only when its new ones are stored: one
+    // transaction for the deletion and the inserts.
+    TransactionGuard tx(db);
+    if (!tx.lastError().isEmpty())
+        return fail(tx.lastError());
+    if (!tx.ownsTransaction())
+        return fail(QStringLiteral("Já existe uma transação aberta na conexão"));
+
+    QString dbError;
+    // Only this entity's lines: another entity's lines of the month carry the
+    // numbers already sent for it and could only come back renumbered.
+    if (!dm.qrAux(QStringLiteral("DELETE FROM SAGRES_CONCILIA WHERE REF = ") + Sql::quote(REF)
+                      + QStringLiteral(" AND EMPRESA = ") + EMPRESA,
+                  &dbError))
+        return fail(dbError);
+
+    if (rows.isEmpty()) {
+        if (!tx.commit())
+            return fail(tx.lastError());
+        return true;
+    }
+
+    run.state().ARQUIVOEXPORTAR = true;
+    const int total = int(rows.size());
+    run.stepProgress(0, total);
+
+    // Numbers for the whole month in one step, in the order of the lines; the
+    // insert trigger leaves a non-zero ID as it is.
+    const QList<QSqlRecord> block = run.select(QStringLiteral("SELECT GEN_ID(GEN_SAGRES_CONCILIA_ID, ")
+                                               + QString::number(total) + QStringLiteral(") FROM RDB$DATABASE"));
+    const qint64 lastId = block.isEmpty() ? 0 : block.first().value(0).toLongLong();
+    qint64 nextId = lastId - total + 1;
+
+    RowSet &cds = dm.cdsCONCILIA();
+    cds.close();
+    cds.setStatement(QStringLiteral("SELECT * FROM SAGRES_CONCILIA WHERE ID IS NULL"));
+    QStringList rejected;
+    cds.setApplyErrorHandler([&rejected](const QString &message) { rejected << message; });
+    // The set outlives this call: it must not keep a handler into this frame.
+    struct HandlerReset {
+        RowSet &set;
+        ~HandlerReset() { set.setApplyErrorHandler({}); }
+    } handlerReset{cds};
+    if (!cds.open())
+        return fail(cds.lastError());
+
+    bool posted = true;
+    int position = 0;
+    for (const QSqlRecord &row : rows) {
+        const QString grupo = text(row, "GRUPO");
+        const QVariant dtlan = row.value(QStringLiteral("DTLAN"));
+        const QDate date = (grupo != QLatin1String("1") && DATA_VALIDA(dtlan)) ? dtlan.toDate() : cut;
+        posted = posted && cds.append();
+        posted = posted && cds.setValue(QStringLiteral("EMPRESA"), EMPRESA.toInt());
+        posted = posted && cds.setValue(QStringLiteral("REF"), REF);
+        posted = posted && cds.setValue(QStringLiteral("BANCO"), FORMATA_CODIGO(text(row, "BANCO"), 3));
+        posted = posted && cds.setValue(QStringLiteral("AGENCIA"), FORMATA_CODIGO(text(row, "AGENCIA"), 6));
+        posted = posted && cds.setValue(QStringLiteral("CONTA"), FORMATA_CODIGO(text(row, "CONTA"), 12));
+        posted = posted && cds.setValue(QStringLiteral("TIPOCONTA"), text(row, "CLASSPI"));
+        posted = posted && cds.setValue(QStringLiteral("ID"), nextId++);
+        posted = posted && cds.setValue(QStringLiteral("TIPOCONCILIA"), grupo);
+        posted = posted && cds.setValue(QStringLiteral("DESCRICAO"), LIMPA_TEXTO(text(row, "NOME")));
+        posted = posted && cds.setValue(QStringLiteral("DATAFATO"), date);
+        posted = posted && cds.setValue(QStringLiteral("CHEQUE"), FORMATA_CODIGO(SO_NUMEROS(text(row, "CHEQN")), 6));
+        posted = posted && cds.setValue(QStringLiteral("DOC"), FORMATA_CODIGO(QStringLiteral("0"), 11));
+        posted = posted && cds.setValue(QStringLiteral("VALOR"), ARREDONDA(row.value(QStringLiteral("VALOR")), 2));
+        posted = posted && cds.setValue(QStringLiteral("SALDO"), 0.0);
+        posted = posted && cds.post();
+        if (!posted)
+            break;
+        run.stepProgress(++position, total);
+        run.processEvents();
+    }
+    if (!posted) {
+        const QString why = cds.lastError();
+        cds.cancel();
+        cds.close();
+        return fail(why);
+    }
+
+    const int refused = cds.applyUpdates();
+    if (refused != 0) {
+        const QString why = refused < 0 ? cds.lastError() : rejected.value(0);
+        tx.rollback();
+        cds.close();
+        return fail(why);
+    }
+    if (!tx.commit()) {
+        cds.close();
+        return fail(tx.lastError());
+    }
+    cds.confirmApplied();
+    cds.close();
+    return true;
+}
+
+void ConciliacaoBancaria(ExportRun &run)
+{
+    ElementWriter w(run, {QStringLiteral("ConciliacaoBancaria"), FileBase, QStringLiteral("7. CONCILIACAOBANCARIA")});
+    const RunState &state = run.state();
+    const QString entity = run.options().entityCode.trimmed();
+    const QString janeiro = QStringLiteral("01.") + state.exercicio;
+    const QString ref = state.dates.DtFim.toString(QStringLiteral("MM.yyyy"));
+
+    // A failed save keeps the lines the month had; the log says so and the
+    // next generation records the month again.
+    auto record = [&](const QString &month) {
+        QString why;
+        if (!GRAVA_ConciliacaoBancaria(run, month, entity, &why))
+            w.error(7, TipoConcilia, month,
+                    QStringLiteral("FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DE ") + month + QStringLiteral(": ") + why,
+                    QStringLiteral("CORRIJA A CAUSA E GERE O MÊS NOVAMENTE; AS LINHAS JÁ GRAVADAS FORAM MANTIDAS"));
+    };
+
+    // January itself is recorded by the month's own generation below.
+    if (ref != janeiro) {
+        const QList<QSqlRecord> tot = w.select(QStringLiteral("SELECT COALESCE(MAX(ID),0) AS TOT FROM SAGRES_CONCILIA "
+                                                              "WHERE REF = ")
+                                               + Sql::quote(janeiro) + QStringLiteral(" AND EMPRESA = ") + entity);
+        if (tot.isEmpty() || tot.first().value(0).toLongLong() == 0)
+            record(janeiro);
+    }
+    record(ref);
+
+    run.setStatusLine(QStringLiteral("7. CONCILIACAOBANCARIA"));
+    w.run(QStringLiteral("SELECT * FROM SAGRES_CONCILIA WHERE REF = ") + Sql::quote(ref)
+              + QStringLiteral(" AND EMPRESA = ") + entity + QStringLiteral(" ORDER BY ID"),
+          [&](const QSqlRecord &row) {
+              if (text(row, "TIPOCONTA") == QLatin1String("X"))
+                  w.error(7, TipoConcilia, text(row, "CONTA"), QStringLiteral("CLASSIF. PI NÃO INFORMADA"),
+                          SolucaoContas);
+              SagresXmlWriter &xml = w.xml();
+              xml.startElement(QStringLiteral("ConciliacaoBancaria"));
+              xml.textElement(QStringLiteral("codigoBanco"), text(row, "BANCO"));
+              xml.textElement(QStringLiteral("codigoAgencia"), text(row, "AGENCIA"));
+              xml.textElement(QStringLiteral("numeroContBancaria"), text(row, "CONTA"));
+              xml.textElement(QStringLiteral("tipoContBancaria"), text(row, "TIPOCONTA"));
+              xml.textElement(QStringLiteral("numeroSequencial"), FORMATA_CODIGO(text(row, "ID"), 8));
+              xml.textElement(QStringLiteral("tipoConcBancaria"), text(row, "TIPOCONCILIA"));
+              xml.textElement(QStringLiteral("descricaoSobrValoConciliado"), text(row, "DESCRICAO"));
+              xml.textElement(QStringLiteral("dataFatoConciliado"), FORMATA_DATA(row.value(QStringLiteral("DATAFATO"))));
+              xml.textElement(QStringLiteral("numeroChequedocumento"), text(row, "CHEQUE"));
+              xml.textElement(QStringLiteral("numeroDocDebiAutomatico"), text(row, "DOC"));
+              xml.textElement(QStringLiteral("valorConciliado"),
+                              COMPLETA_DIREITA(FORMATA_VALOR(FORMATA_DECIMAL(row.value(QStringLiteral("VALOR")), 2), 16),
+                                               16));
+              xml.endElement();
+          });
+    w.finish();
+}

@@ -1,0 +1,358 @@
+#include "export/registers/SupplierWriters.h"
+
+#include <QSet>
+#include <QSqlRecord>
+
+#include "data/RowSet.h"
+#include "data/Sql.h"
+#include "data/Tdm.h"
+#include "export/ElementWriter.h"
+#include "export/ExportRun.h"
+#include "export/FieldConversions.h"
+#include "export/SagresXml.h"
+#include "export/ValueForms.h"
+
+namespace {
+
+const int Seq = 10;
+const QString Tipo = QStringLiteral("FORNECEDORES");
+const QString RegistrationFix = QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES");
+const QString PayrollId = QStringLiteral("FOLHA (INTERNO)");
+const QString PayrollFix = QStringLiteral("*INFORME NO MODULO CONTAS MENU PARAMETROS 5-SISTEMA >> "
+                                          "2-INFORMAÇÕES DA ENTIDADE");
+
+QString text(const QSqlRecord &row, const QString &field)
+{
+    return row.value(field).toString();
+}
+
+bool blank(const QString &s)
+{
+    return s.trimmed().isEmpty();
+}
+
+// Firebird compares texts as if padded with spaces; so do the lookups here.
+QString comparable(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+QSet<QString> valuesOf(const QList<QSqlRecord> &rows)
+{
+    QSet<QString> set;
+    for (const QSqlRecord &r : rows)
+        set.insert(comparable(r.value(0).toString()));
+    return set;
+}
+
+// Every entity of the municipality must itself be registered as a creditor,
+// with the same taxpayer number text.
+void checkEntitiesAsCreditors(ExportRun &run, ElementWriter &w)
+{
+    const QList<QSqlRecord> entities =
+        run.select(QStringLiteral("SELECT E.CGC, E.NOME FROM TABEMPRESA E WHERE E.TIPO IN "
+                                  "(1,2) UNION SELECT E.CGC, E.NOME FROM TABEMPRESA E "
+                                  "WHERE (NOT E.CGC IN(SELECT J.CGC FROM TABEMPRESA J WHERE "
+                                  "J.TIPO IN (1,2)))"));
+    if (entities.isEmpty())
+        return;
+    // One look-up for all entities; a missing CGC is compared as the empty text.
+    const QSet<QString> registered =
+        valuesOf(run.select(QStringLiteral("SELECT DISTINCT A.INSMF FROM DESFOR A INNER JOIN "
+                                           "TABEMPRESA E ON A.INSMF = COALESCE(E.CGC, '')")));
+    for (const QSqlRecord &e : entities) {
+        const QString cgc = text(e, QStringLiteral("CGC"));
+        if (!registered.contains(comparable(cgc)))
+            w.error(Seq, Tipo, cgc,
+                    QStringLiteral("FORNECEDOR NÃO CADASTRADO [") + text(e, QStringLiteral("NOME")) + QLatin1Char(']'),
+                    QStringLiteral("FAÇA O CADASTRO NO MODULO CONTAS MENU CADASTROS "
+                                   "AUXILIARES, 3-FORNECEDORES"));
+    }
+}
+
+void checkDuplicates(ExportRun &run, ElementWriter &w)
+{
+    const QList<QSqlRecord> rows =
+        run.select(QStringLiteral("SELECT     A.INSMF, COUNT(*) FROM DESFOR A WHERE NOT A.INSMF IS NULL "
+                                  "GROUP BY A.INSMF HAVING COUNT(*) > 1 ORDER BY 2"));
+    for (const QSqlRecord &r : rows)
+        w.error(Seq, Tipo, r.value(0).toString(), QStringLiteral("FORNECEDOR EM DUPLICIDADE"),
+                QStringLiteral("INFORME NESSE MESMO MÓDULO EM UTILITÁRIOS > ACERTA "
+                               "CADASTRO DUPLICADOS"));
+}
+
+// The values a creditor row is recorded with.
+struct SupplierValues {
+    QString cpfCnpj;
+    QString tipo;
+    QString endereco, numero, bairro, cep, fone;
+};
+
+// Registration checks of one creditor row, and the forms of its values.
+SupplierValues checkedValues(const QSqlRecord &row, ElementWriter &w)
+{
+    const QString insmf = text(row, QStringLiteral("INSMF"));
+    const QString nome = text(row, QStringLiteral("NOME"));
+    const QString codif = text(row, QStringLiteral("CODIF"));
+    const bool payroll = codif == QLatin1String("0");
+    auto invalid = [&](const QString &erro) { w.error(Seq, Tipo, codif, erro, RegistrationFix); };
+
+    if (blank(insmf))
+        invalid(QStringLiteral("CPF/CNPJ DO FORNECEDOR INVALIDO"));
+    else if (blank(nome))
+        invalid(QStringLiteral("NOME DO FORNECEDOR INVALIDO"));
+    else if (insmf.size() < 14)
+        invalid(QStringLiteral("CPF/CNPJ DO FORNECEDOR INVALIDO"));
+    if (blank(text(row, QStringLiteral("CEPCI")))) {
+        if (payroll)
+            w.error(Seq, Tipo, PayrollId, QStringLiteral("CIDADE DO FORNECEDOR INVALIDO"), PayrollFix);
+        else
+            invalid(QStringLiteral("CIDADE DO FORNECEDOR INVALIDO"));
+    }
+    if (blank(text(row, QStringLiteral("UF")))) {
+        if (payroll)
+            w.error(Seq, Tipo, PayrollId, QStringLiteral("UF DO FORNECEDOR INVALIDO"), PayrollFix);
+        else
+            invalid(QStringLiteral("UF DO FORNECEDOR INVALIDO"));
+    }
+
+    SupplierValues v;
+    // A CPF with its punctuation has 14 characters; anything else is taken as a
+    // company.
+    v.tipo = insmf.size() == 14 ? QStringLiteral("1") : QStringLiteral("2");
+    if (!payroll) {
+        const bool digitsOk = v.tipo == QLatin1String("1") ? isValidCpf(insmf.trimmed())
+                              : insmf.size() == 18         ? isValidCnpj(insmf.trimmed())
+                                                           : true;
+        if (!digitsOk)
+            invalid(QStringLiteral("CPF/CNPJ DO FORNECEDOR INVALIDO"));
+    }
+    if (LIMPA_TEXTO(insmf).isEmpty()) {
+        v.cpfCnpj = FORMATA_CODIGO(LIMPA_TEXTO(codif), 14);
+        v.tipo = QStringLiteral("3");
+    } else if (v.tipo == QLatin1String("1")) {
+        v.cpfCnpj = FORMATA_CODIGO(insmf, 11);
+    } else {
+        v.cpfCnpj = FORMATA_CODIGO(insmf, 14);
+    }
+
+    const QString ender = text(row, QStringLiteral("ENDER"));
+    const QString numero = text(row, QStringLiteral("NUMERO"));
+    const QString bairro = text(row, QStringLiteral("BAIRRO"));
+    const QString cep = text(row, QStringLiteral("CEP"));
+    const QString telef = text(row, QStringLiteral("TELEF"));
+    const QString notInformed = QStringLiteral("NAO INFORMADO");
+    v.endereco = blank(ender) ? notInformed : LIMPA_TEXTO(ender);
+    v.numero = blank(numero) ? QStringLiteral("0") : SO_NUMEROS(numero);
+    v.bairro = blank(bairro) ? notInformed : LIMPA_TEXTO(bairro);
+    v.cep = blank(cep) ? QStringLiteral("00000000") : SO_NUMEROS(cep);
+    v.fone = blank(telef) ? notInformed : LIMPA_TEXTO(telef);
+
+    if (!blank(nome) && nome.size() < 10)
+        invalid(QStringLiteral("NOME DO FORNECEDOR INVALIDO, DEVE TER NO MINIMO 10 CARACTERES"));
+    return v;
+}
+
+// Appends and applies one supplier inside the caller's transaction. False with
+// *message when the set or the database refused it; the set then holds no
+// pending change.
+bool recordSupplier(RowSet &cds, const QString &REF, const QSqlRecord &row, const SupplierValues &v, QString *message)
+{
+    const QList<QPair<QString, QString>> values = {
+        {QStringLiteral("REF"), REF},
+        {QStringLiteral("CPFCNPJ"), v.cpfCnpj},
+        {QStringLiteral("NOME"), LIMPA_TEXTO(text(row, QStringLiteral("NOME")))},
+        {QStringLiteral("ENDERECO"), v.endereco},
+        {QStringLiteral("NUMERO"), v.numero},
+        {QStringLiteral("BAIRRO"), v.bairro},
+        {QStringLiteral("CEP"), v.cep},
+        {QStringLiteral("FONE"), v.fone},
+        {QStringLiteral("TIPO"), v.tipo},
+        {QStringLiteral("UF"), LIMPA_TEXTO(text(row, QStringLiteral("UF")))},
+        {QStringLiteral("CIDADE"), LIMPA_TEXTO(text(row, QStringLiteral("CEPCI")))},
+    };
+    bool ok = cds.append();
+    for (const auto &fv : values)
+        ok = ok && cds.setValue(fv.first, fv.second);
+    ok = ok && cds.post() && cds.applyUpdates(-1) == 0;
+    if (ok)
+        return true;
+    *message = cds.lastError();
+    // Statement-level undo in Firebird keeps the transaction usable; the row
+    // must also leave the change log, or every later apply would send it again.
+    cds.cancel();
+    cds.cancelUpdates();
+    return false;
+}
+
+} // namespace
+
+QString supplierSelection(ExportRun &run)
+{
+    const RunState &s = run.state();
+    const QString columns = QStringLiteral("SELECT DISTINCT A.INSMF, A.NOME, A.CODIF,\n"
+                                           "    A.ENDER, A.NUMERO, A.BAIRRO, A.CEP, A.TELEF,\n"
+                                           "    COALESCE(A.CEPCI, (SELECT FIRST 1 CADCLI.CID FROM CADCLI)) AS "
+                                           "CEPCI,\n"
+                                           "    COALESCE(A.UF, (SELECT FIRST 1 CADCLI.EST FROM CADCLI)) AS UF\n"
+                                           "  FROM DESFOR A\n");
+    QString sql = columns
+                  + QStringLiteral("  INNER JOIN DESPES E ON E.CODIF = A.CODIF\n"
+                                   "  INNER JOIN DESDIS D ON D.FICHA = E.FICHA\n"
+                                   "  WHERE (E.DATAE <= ")
+                  + s.dates.sDtFim
+                  + QStringLiteral(") AND (D.EXTRA = 'N') AND (E.VADEM <> 0)\n"
+                                   "    AND (NOT EXISTS(SELECT DESPES.NEMPG FROM DESPES\n"
+                                   "                      INNER JOIN DESDIS ON DESDIS.FICHA = "
+                                   "DESPES.FICHA\n"
+                                   "                    WHERE (DESPES.VADEM <> 0)\n"
+                                   "                      AND (DESDIS.EXTRA = 'N')\n"
+                                   "                      AND (((DESPES.CATEGORIA = '3') AND "
+                                   "(DESPES.GRUPO = '1') AND "
+                                   "(DESPES.ELEMENTO IN ('01','03','04','05','10','11','16','92'))) OR\n"
+                                   "                           ((DESPES.CATEGORIA = '3') AND "
+                                   "(DESPES.GRUPO = '3') AND "
+                                   "(DESPES.ELEMENTO IN ('18','46','48'))))\n"
+                                   "                      AND (DESPES.NEMPG = E.NEMPG))\n"
+                                   "         OR (A.CODTIP in ('01','02')))")
+                  + s.filtroEmpresa(QStringLiteral("D.EMPRESA")) + QStringLiteral("\nUNION\n") + columns
+                  + QStringLiteral("  INNER JOIN CONDIA_TCE E ON E.FORN_IDENT = A.AUDESP_NUMERO\n"
+                                   "  WHERE (E.DATAE >= ")
+                  + s.dates.sDtIni + QStringLiteral(") AND (E.DATAE <= ") + s.dates.sDtFim
+                  + QStringLiteral(") AND (NOT A.INSMF IS NULL)") + s.filtroEmpresa(QStringLiteral("E.UG"));
+    if (s.month == 1) {
+        // The entity code was checked to be digits by the run before any writer.
+        sql += QStringLiteral("\nUNION SELECT    '00.000.000/0000-00' AS INSMF,    "
+                              "'FOLHA DE PAGAMENTO' AS NOME,    0 AS CODIF,    "
+                              "COALESCE(P.ENDERECO,'SEM ENDERECO') AS ENDER,    "
+                              "'000' AS NUMERO,    "
+                              "COALESCE(P.BAIRRO,'SEM BAIRRO') AS BAIRRO,    "
+                              "COALESCE(P.CEP,'00000000') AS CEP,    "
+                              "COALESCE(P.FONE,'0000-0000') AS TELEF,    (SELECT "
+                              "FIRST 1 CADCLI.CID FROM CADCLI) AS CEPCI,    "
+                              "(SELECT FIRST 1 CADCLI.EST FROM CADCLI) AS UF FROM "
+                              "TABEMPRESA P WHERE P.EMPRESA = ")
+               + run.options().entityCode.trimmed();
+    }
+    return sql;
+}
+
+SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QString &REF)
+{
+    SupplierRecording result;
+    run.setStatusLine(QStringLiteral("10. GRAVANDO ... FORNECEDORES"));
+    Tdm &dm = run.dm();
+    RowSet &cds = dm.cdsFORNECEDOR();
+    const QString ref = Sql::quote(REF);
+
+    // The month is rewritten as a whole or not at all: a failure half-way must
+    // not leave the month without the records its earlier file was built from.
+    TransactionGuard tx(dm.Conexao());
+    if (!tx.lastError().isEmpty())
+        throw RunFailure{tx.lastError()};
+    // Whatever happens below, the set may hold rows of a rewrite that did not
+    // commit; it is read again by the next recording.
+    struct CloseSet {
+        RowSet &set;
+        bool keep = false;
+        ~CloseSet()
+        {
+            if (!keep)
+                set.close();
+        }
+    } closeSet{cds};
+
+    const QSet<QString> previous =
+        valuesOf(run.select(QStringLiteral("SELECT CPFCNPJ FROM SAGRES_FORNECEDOR WHERE REF = ") + ref));
+    run.execute(QStringLiteral("DELETE FROM SAGRES_FORNECEDOR WHERE REF = ") + ref);
+
+    checkEntitiesAsCreditors(run, w);
+    checkDuplicates(run, w);
+
+    const QList<QSqlRecord> rows = run.select(supplierSelection(run));
+    result.selected = int(rows.size());
+    if (!rows.isEmpty()) {
+        run.state().ARQUIVOEXPORTAR = true;
+        run.stepProgress(0, result.selected);
+        if (!cds.open())
+            throw RunFailure{cds.lastError()};
+        QSet<QString> known; // every supplier recorded so far, any month
+        const int key = cds.fieldIndex(QStringLiteral("CPFCNPJ"));
+        for (int i = 0; i < cds.rowCount(); ++i)
+            known.insert(comparable(cds.value(i, key).toString()));
+        QSet<QString> refused;
+        int position = 0;
+        for (const QSqlRecord &row : rows) {
+            const SupplierValues v = checkedValues(row, w);
+            if (!known.contains(v.cpfCnpj) && !refused.contains(v.cpfCnpj)) {
+                QString message;
+                if (recordSupplier(cds, REF, row, v, &message)) {
+                    known.insert(v.cpfCnpj);
+                    result.recorded << v.cpfCnpj;
+                } else {
+                    refused.insert(v.cpfCnpj);
+                    result.rejected << v.cpfCnpj;
+                    w.error(Seq, Tipo, v.cpfCnpj,
+                            QStringLiteral("FORNECEDOR NÃO GRAVADO NO CONTROLE DE ENVIO [") + message.simplified()
+                                + QLatin1Char(']'),
+                            QStringLiteral("CORRIJA O PROBLEMA E GERE O ARQUIVO DO MÊS NOVAMENTE"));
+                }
+            }
+            run.stepProgress(++position, result.selected);
+            run.processEvents();
+        }
+    }
+
+    bool keepPrevious = false;
+    for (const QString &value : std::as_const(result.rejected))
+        keepPrevious = keepPrevious || previous.contains(value);
+    if (keepPrevious) {
+        if (!tx.ownsTransaction())
+            throw RunFailure{QStringLiteral("Fornecedores do mês ") + REF + QStringLiteral(" não regravados")};
+        tx.rollback();
+        result.keptPrevious = true;
+        result.recorded.clear();
+        w.error(Seq, Tipo, REF,
+                QStringLiteral("FORNECEDORES DO MÊS ") + REF
+                    + QStringLiteral(" NÃO REGRAVADOS, MANTIDOS OS REGISTROS DA GERAÇÃO ANTERIOR"),
+                QStringLiteral("CORRIJA O PROBLEMA E GERE O ARQUIVO DO MÊS NOVAMENTE"));
+        return result;
+    }
+    if (!tx.commit())
+        throw RunFailure{tx.lastError()};
+    closeSet.keep = true;
+    return result;
+}
+
+void Fornecedores(ExportRun &run)
+{
+    ElementWriter w(
+        run, {QStringLiteral("Fornecedor"), QStringLiteral("CadastrosAuxiliares"), QStringLiteral("10. FORNECEDORES")});
+    const QString january = QStringLiteral("01.") + run.state().exercicio;
+    const QList<QSqlRecord> count =
+        run.select(QStringLiteral("SELECT count(*) AS TOT FROM SAGRES_FORNECEDOR WHERE REF = ") + Sql::quote(january));
+    if (count.isEmpty() || count.first().value(0).toInt() == 0)
+        GRAVA_Fornecedores(run, w, january);
+    const QString ref = run.state().dates.DtFim.toString(QStringLiteral("MM.yyyy"));
+    GRAVA_Fornecedores(run, w, ref);
+
+    run.setStatusLine(QStringLiteral("10. FORNECEDORES"));
+    w.run(QStringLiteral("SELECT * FROM SAGRES_FORNECEDOR WHERE REF = ") + Sql::quote(ref), [&](const QSqlRecord &row) {
+        SagresXmlWriter &x = w.xml();
+        x.startElement(QStringLiteral("Fornecedor"));
+        x.textElement(QStringLiteral("cpfCnpjCredor"), text(row, QStringLiteral("CPFCNPJ")));
+        x.textElement(QStringLiteral("nomeDenoOuRazaJuridica"), text(row, QStringLiteral("NOME")));
+        x.textElement(QStringLiteral("endereco"), text(row, QStringLiteral("ENDERECO")));
+        x.textElement(QStringLiteral("numero"), text(row, QStringLiteral("NUMERO")));
+        x.textElement(QStringLiteral("bairro"), text(row, QStringLiteral("BAIRRO")));
+        x.textElement(QStringLiteral("numeroCep"), text(row, QStringLiteral("CEP")));
+        x.textElement(QStringLiteral("telefone"), text(row, QStringLiteral("FONE")));
+        x.textElement(QStringLiteral("tipoCredor"), text(row, QStringLiteral("TIPO")));
+        x.textElement(QStringLiteral("siglaUf"), text(row, QStringLiteral("UF")));
+        x.textElement(QStringLiteral("municipio"), text(row, QStringLiteral("CIDADE")));
+        x.endElement();
+    });
+    w.finish();
+}

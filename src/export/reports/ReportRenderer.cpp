@@ -1,0 +1,154 @@
+#include "export/reports/ReportRenderer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace ReportRenderer {
+
+namespace {
+
+QString esc(const QString &s)
+{
+    QString e = s.toHtmlEscaped();
+    e.replace(QLatin1String("\r\n"), QLatin1String("<br/>"));
+    e.replace(QLatin1Char('\r'), QLatin1String("<br/>"));
+    e.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
+    return e;
+}
+
+QString headingHtml(const Report &r, int page, int pages)
+{
+    QString h;
+    h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>");
+    h += QStringLiteral("<b style=\"font-size:11pt\">") + esc(r.clientName) + QStringLiteral("</b><br/>");
+    h += esc(r.address) + QStringLiteral("<br/>CNPJ: ") + esc(r.cnpj) + QStringLiteral("<br/>") + esc(r.exerciseLine);
+    h += QStringLiteral("</td><td align=\"right\" valign=\"top\">");
+    if (page > 0)
+        h += QStringLiteral("Página %1 de %2").arg(page).arg(pages);
+    h += QStringLiteral("</td></tr></table>");
+    h += QStringLiteral("<p align=\"center\" style=\"font-size:12pt\"><b>") + esc(r.title) + QStringLiteral("</b></p><hr/>");
+    return h;
+}
+
+QString bodyHtml(const Report &r)
+{
+    QString b;
+    if (r.isTable()) {
+        b += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"0\"><tr>");
+        for (int i = 0; i < r.columns.size(); ++i) {
+            const QString width = i < r.columnWidths.size() ? QStringLiteral(" width=\"%1%\"").arg(r.columnWidths[i]) : QString();
+            b += QStringLiteral("<th align=\"left\" bgcolor=\"#d8efd8\"") + width + QLatin1Char('>') + esc(r.columns[i])
+                 + QStringLiteral("</th>");
+        }
+        b += QStringLiteral("</tr>");
+        for (const QStringList &row : r.rows) {
+            b += QStringLiteral("<tr>");
+            for (const QString &cell : row)
+                b += QStringLiteral("<td>") + esc(cell) + QStringLiteral("</td>");
+            b += QStringLiteral("</tr>");
+        }
+        b += QStringLiteral("</table>");
+        return b;
+    }
+    for (const ReportBlock &block : r.blocks) {
+        b += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr bgcolor=\"#d8efd8\">");
+        b += QStringLiteral("<td><b>") + esc(block.bandLeftLabel) + QStringLiteral("</b>") + esc(block.bandLeftValue)
+             + QStringLiteral("</td>");
+        b += QStringLiteral("<td align=\"right\"><b>") + esc(block.bandRightLabel) + QStringLiteral("</b>")
+             + esc(block.bandRightValue) + QStringLiteral("</td></tr></table>");
+        for (const auto &line : block.lines)
+            b += QStringLiteral("<p style=\"margin-top:2px; margin-bottom:2px\"><b>") + esc(line.first)
+                 + QStringLiteral("</b> ") + esc(line.second) + QStringLiteral("</p>");
+        b += QStringLiteral("<p style=\"margin:0\">&nbsp;</p>");
+    }
+    return b;
+}
+
+} // namespace
+
+QString toHtml(const Report &report)
+{
+    return QStringLiteral("<html><body>") + headingHtml(report, 0, 0) + bodyHtml(report) + QStringLiteral("</body></html>");
+}
+
+void paint(const Report &report, QPagedPaintDevice &device)
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter));
+    const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    const qreal width = page.width();
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(9);
+
+    // The heading is laid out once to know its height, the body is then
+    // paginated in the room that remains on each page.
+    QTextDocument heading;
+    heading.setDefaultFont(font);
+    heading.setDocumentMargin(0);
+    heading.setPageSize(QSizeF(width, 1e9));
+    heading.setHtml(headingHtml(report, 1, 1));
+    const qreal headingHeight = heading.size().height();
+    const qreal footerHeight = device.logicalDpiY() * 0.2;
+
+    QTextDocument body;
+    body.setDefaultFont(font);
+    body.setDocumentMargin(0);
+    body.setHtml(bodyHtml(report));
+    const qreal room = page.height() - headingHeight - footerHeight;
+    body.setPageSize(QSizeF(width, room));
+    const int pages = qMax(1, body.pageCount());
+
+    QPainter painter(&device);
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            device.newPage();
+        QTextDocument h;
+        h.setDefaultFont(font);
+        h.setDocumentMargin(0);
+        h.setPageSize(QSizeF(width, 1e9));
+        h.setHtml(headingHtml(report, p + 1, pages));
+        h.drawContents(&painter);
+
+        painter.save();
+        painter.translate(0, headingHeight - p * room);
+        const QRectF clip(0, p * room, width, room);
+        body.drawContents(&painter, clip);
+        painter.restore();
+
+        const qreal y = page.height() - footerHeight / 2;
+        painter.drawLine(QPointF(0, y), QPointF(width, y));
+    }
+    painter.end();
+}
+
+bool writePdf(const Report &report, const QString &path, QString *error)
+{
+    // Drawn into a temporary file renamed at the end, like every file we write.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(report.title);
+        pdf.setCreator(QStringLiteral("TCE-RR [SAGRES 2014]"));
+        pdf.setResolution(300);
+        paint(report, pdf);
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace ReportRenderer

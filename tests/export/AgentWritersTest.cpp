@@ -1,0 +1,412 @@
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "data/Tdm.h"
+#include "export/ExportRun.h"
+#include "export/registers/AgentWriters.h"
+
+namespace {
+
+// Entity 1 consolidates managing unit 101 with entity 2. Units: 0101 an
+// ordinary card of entity 2, 0102 a commitment on an extra-budget card of
+// entity 2, 0104 the unit of entity 2 itself, 0108 only an extra-budget card of
+// entity 2, 0109 an ordinary card of entity 1.
+struct AgentFixture {
+    TestDir dir;
+    TestHost host{dir};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tdm> dm;
+    QString out;
+
+    AgentFixture()
+    {
+        TestDatabase::exec(host.hostDb,
+                           "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST) VALUES ('2014', 'PREFEITURA DE TESTE', "
+                           "'RUA A', '01234567000189', 'RR');\n"
+                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
+                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (2, 'FUNDO', 2, "
+                           "101, '0104');\n"
+                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0101', 'SECRETARIA');\n"
+                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0102', 'ANTIGA');\n"
+                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0104', 'FUNDO');\n"
+                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0108', 'EXTRA');\n"
+                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0109', 'GABINETE');\n"
+                           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (10, 2, '0101', 'N');\n"
+                           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (11, 2, '0108', 'S');\n"
+                           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (12, 1, '0109', 'N');\n"
+                           "INSERT INTO DESPES (PKEMP, FICHA, CODLO_ANT, DATAE, VADEM) VALUES (1, 11, '0102', "
+                           "'10.02.2014', 50);\n");
+        dm = std::make_unique<Tdm>(host.env, dialogs);
+        EXPECT_TRUE(dm->create());
+        out = dir.file("saida");
+        QDir().mkpath(out);
+    }
+
+    // One agent; cpf as stored, data NULL or a date literal.
+    void agent(int codigo, const QString &cpf, const QString &data, const QString &tipo = "'1'",
+               const QString &rg = "'123456'", const QString &orgao = "'SSP'", const QString &email = "'A@B.BR'")
+    {
+        TestDatabase::exec(host.hostDb,
+                           QString("INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, RG, ORGAO, NOME, MUNICIPIO, UF, EMAIL, "
+                                   "TIPO, DATA) VALUES (%1, %2, %3, %4, 'AGENTE %1', 'BOA VISTA', 'RR', %5, %6, %7);")
+                               .arg(codigo)
+                               .arg(cpf, rg, orgao, email, tipo, data));
+    }
+
+    void term(const char *table, int codigo, int agente, const QString &unidade, const QString &dtini,
+              const QString &dtfim)
+    {
+        TestDatabase::exec(host.hostDb, QString("INSERT INTO %1 (CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES "
+                                                "(%2, %3, '%4', %5, %6);")
+                                            .arg(table)
+                                            .arg(codigo)
+                                            .arg(agente)
+                                            .arg(unidade, dtini, dtfim));
+    }
+
+    ExportOptions options(int month, const QString &entity) const
+    {
+        ExportOptions o;
+        o.month = month;
+        o.outputFolder = out + "/";
+        o.entityCode = entity;
+        o.entityName = "ENTIDADE";
+        o.unitCode = "101";
+        o.cpfContador = "111.444.777-35";
+        o.cpfGestor = "529.982.247-25";
+        return o;
+    }
+};
+
+struct Written {
+    QString xml;
+    QList<StatusRow> status;
+    QList<ErrorRow> errors;
+
+    QString statusOf(const QString &element) const
+    {
+        for (const StatusRow &r : status)
+            if (r.element == element)
+                return r.status;
+        return "absent";
+    }
+};
+
+Written exportMonth(AgentFixture &f, int month, const QString &entity = "2")
+{
+    ExportRun run(*f.dm, f.dialogs);
+    run.registerWriter("AgentePolitico", AgentePolitico);
+    run.registerWriter("Ordenador", Ordenador);
+    run.registerWriter("Gestor", Gestor);
+    const RunOutcome outcome = run.run(f.options(month, entity));
+    EXPECT_NE(outcome, RunOutcome::Failed) << f.dialogs.texts().join("\n").toStdString();
+    Written w;
+    QFile file(f.out + "/" + QString::number(month) + "/CadastrosAuxiliares.xml");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    w.xml = QString::fromUtf8(file.readAll());
+    w.status = run.status().rows();
+    w.errors = run.errorLog().rows();
+    return w;
+}
+
+// Every element of one writer, as written (they are contiguous in the file).
+QString fragment(const QString &xml, const QString &element)
+{
+    const int from = xml.indexOf("  <" + element + ">\n");
+    const QString close = "</" + element + ">\n";
+    const int to = xml.lastIndexOf(close);
+    if (from < 0 || to < 0)
+        return QString();
+    return xml.mid(from, to + close.size() - from);
+}
+
+// The names of the root's children after the header, and the text of one child
+// of every element of a kind, read by a real XML parser.
+struct Parsed {
+    QStringList elements;
+    QStringList values;
+};
+
+Parsed parse(const QString &xml, const QString &element = QString(), const QString &child = QString())
+{
+    Parsed p;
+    QXmlStreamReader r(xml);
+    int depth = 0;
+    QString current;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            ++depth;
+            if (depth == 2)
+                p.elements << r.name().toString(), current = r.name().toString();
+            else if (depth == 3 && current == element && r.name() == child)
+                p.values << r.readElementText(), --depth;
+        } else if (r.isEndElement()) {
+            --depth;
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return p;
+}
+
+QStringList errorTexts(const QList<ErrorRow> &rows)
+{
+    QStringList texts;
+    for (const ErrorRow &e : rows)
+        texts << QString("%1|%2|%3|%4|%5").arg(e.seq).arg(e.tipo, e.id, e.erro, e.solucao);
+    return texts;
+}
+
+const QString Solucao = "INFORME NESSE MODULO CADASTRO AUXILIARES MENU AGENTES POLITICOS";
+
+} // namespace
+
+TEST(AgentePolitico, JanuaryCarriesEveryAgentSoFarLaterMonthsOnlyTheirOwn)
+{
+    AgentFixture f;
+    f.agent(1, "'12345678909'", "'10.06.2013'");
+    f.agent(2, "'98765432100'", "'31.01.2014'");
+    f.agent(3, "'11122233396'", "'01.03.2014'");
+    f.agent(4, "'22233344405'", "'31.03.2014'");
+    f.agent(5, "'33344455508'", "'01.04.2014'");
+    f.agent(6, "'44455566619'", "'10.01.2014'", "NULL"); // no type: never sent
+    f.agent(7, "'55566677720'", "NULL");                 // no registration date: never selected
+
+    struct Case {
+        int month;
+        QStringList cpfs;
+        const char *status;
+    };
+    const Case cases[] = {
+        {1, {"12345678909", "98765432100"}, "1"},
+        {2, {}, "3"},
+        {3, {"11122233396", "22233344405"}, "1"},
+        {4, {"33344455508"}, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        const Written w = exportMonth(f, c.month);
+        EXPECT_EQ(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values, c.cpfs);
+        EXPECT_EQ(w.statusOf("AgentePolitico"), c.status);
+        EXPECT_TRUE(w.errors.isEmpty()) << errorTexts(w.errors).join("\n").toStdString();
+    }
+}
+
+TEST(AgentePolitico, NameIdentityCardAndEmailForms)
+{
+    AgentFixture f;
+    TestDatabase::exec(f.host.hostDb,
+                       "INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, RG, ORGAO, NOME, MUNICIPIO, UF, EMAIL, TIPO, "
+                       "DATA) VALUES (1, '529.982.247-25', '1.234-5 SP', 'ssp/rr', 'José d''Ávila - Filho', "
+                       "'BOA VISTA', 'RR', 'jose-avila@prefeitura.rr.gov.br', '2', '15.03.2014');\n"
+                       "INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, RG, ORGAO, NOME, MUNICIPIO, UF, EMAIL, TIPO, "
+                       "DATA) VALUES (2, ' 12345678909 ', '12.345-6', 'SSP', 'Ana Conceição', 'BOA VISTA', 'RR', "
+                       "'ana@x.br', '1', '16.03.2014');\n");
+    const Written w = exportMonth(f, 3);
+    EXPECT_EQ(fragment(w.xml, "AgentePolitico").toStdString(),
+              "  <AgentePolitico>\n"
+              "    <cpfAgenPolitico>52998224725</cpfAgenPolitico>\n"
+              "    <numeroRgAgenPolitico>000012345SP</numeroRgAgenPolitico>\n"
+              "    <orgaoExpedidor>SSP RR</orgaoExpedidor>\n"
+              "    <nome>JOSE D AVILA  FILHO</nome>\n"
+              "    <email>JOSEAVILA@PREFEITURA.RR.GOV.BR</email>\n"
+              "    <tipoAgenPolitico>2</tipoAgenPolitico>\n"
+              "  </AgentePolitico>\n"
+              "  <AgentePolitico>\n"
+              "    <cpfAgenPolitico>12345678909</cpfAgenPolitico>\n"
+              "    <numeroRgAgenPolitico>00000123456</numeroRgAgenPolitico>\n"
+              "    <orgaoExpedidor>SSP</orgaoExpedidor>\n"
+              "    <nome>ANA CONCEICAO</nome>\n"
+              "    <email>ANA@X.BR</email>\n"
+              "    <tipoAgenPolitico>1</tipoAgenPolitico>\n"
+              "  </AgentePolitico>\n");
+    EXPECT_EQ(w.statusOf("AgentePolitico"), "1");
+    EXPECT_TRUE(w.errors.isEmpty()) << errorTexts(w.errors).join("\n").toStdString();
+}
+
+TEST(AgentePolitico, ChecksLogByCpfAndTheAgentIsStillWritten)
+{
+    AgentFixture f;
+    const QString march = "'10.03.2014'";
+    f.agent(1, "'12345678909'", march, "'6'");
+    f.agent(2, "'98765432100'", march, "' '");
+    f.agent(3, "'11122233396'", march, "'1'", "'123456'", "'SSP'", "NULL");
+    // Bad check digits and no identity card: the CPF check comes first.
+    f.agent(4, "'123.456.789-00'", march, "'1'", "NULL");
+    f.agent(5, "'22233344405'", march, "'1'", "''");
+    f.agent(6, "'33344455508'", march, "'1'", "'123456'", "NULL");
+    f.agent(7, "NULL", march);
+    f.agent(8, "'44455566619'", march);
+    // Fund manager without an e-mail: the type check comes first.
+    f.agent(9, "'55566677720'", march, "'6'", "'123456'", "'SSP'", "''");
+
+    const Written w = exportMonth(f, 3);
+    const QStringList expected = {
+        "11|AGENTE POLITICO||CPF AGENTE POLITICO INVALIDO|" + Solucao,
+        "11|AGENTE POLITICO|11122233396|EMAIL NO CADASTRO INVALIDA|" + Solucao,
+        "11|AGENTE POLITICO|123.456.789-00|CPF AGENTE POLITICO INVALIDO|" + Solucao,
+        "11|AGENTE POLITICO|12345678909|TIPO INVÁLIDO OU NÃO INFORMADO|" + Solucao,
+        "11|AGENTE POLITICO|22233344405|RG NO CADASTRO INVALIDA|" + Solucao,
+        "11|AGENTE POLITICO|33344455508|ORGAO EXPEDITOR NO CADASTRO INVALIDA|" + Solucao,
+        "11|AGENTE POLITICO|55566677720|TIPO INVÁLIDO OU NÃO INFORMADO|" + Solucao,
+        "11|AGENTE POLITICO|98765432100|TIPO INVÁLIDO OU NÃO INFORMADO|" + Solucao,
+    };
+    EXPECT_EQ(errorTexts(w.errors), expected);
+    EXPECT_EQ(w.statusOf("AgentePolitico"), "0");
+    EXPECT_EQ(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values,
+              QStringList({"12345678909", "98765432100", "11122233396", "12345678900", "22233344405", "33344455508",
+                           "00000000000", "44455566619", "55566677720"}));
+    EXPECT_EQ(parse(w.xml, "AgentePolitico", "tipoAgenPolitico").values.first(), "6");
+    for (const StatusRow &r : w.status) {
+        if (r.element == "AgentePolitico") {
+            EXPECT_EQ(r.registros, "9");
+        }
+    }
+}
+
+TEST(AgentePolitico, EmptyMonthLogsOnlyInJanuary)
+{
+    struct Case {
+        int month;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {1, {"11|AGENTE POLITICO||NENHUM AGENTE POLITICO CADASTRADO OU DATA NÃO INFORMADA!|" + Solucao}},
+        {3, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        AgentFixture f;
+        f.agent(1, "'12345678909'", "'10.06.2014'"); // registered later in the year
+        const Written w = exportMonth(f, c.month);
+        EXPECT_EQ(errorTexts(w.errors), c.errors);
+        EXPECT_EQ(w.statusOf("AgentePolitico"), "3");
+        EXPECT_EQ(w.statusOf("Ordenador"), "3");
+        EXPECT_EQ(w.statusOf("Gestor"), "3");
+        EXPECT_EQ(fragment(w.xml, "AgentePolitico"), "");
+    }
+}
+
+TEST(Ordenador, TermsAreSentInTheMonthOfTheirStartAndOfTheirEnd)
+{
+    AgentFixture f;
+    f.agent(1, "'123.456.789-09'", "'10.01.2014'");
+    f.agent(2, "'98765432100'", "'10.01.2014'");
+    f.agent(3, "'11122233396'", "'10.01.2014'");
+    f.term("TCEPI_ORDENADOR", 1, 1, "0101", "'10.02.2014'", "'20.05.2014'");
+    f.term("TCEPI_ORDENADOR", 2, 2, "0101", "'03.03.2014'", "'25.03.2014'"); // one month: start only
+    f.term("TCEPI_ORDENADOR", 3, 3, "0101", "'15.03.2012'", "NULL");         // only the month is compared
+
+    auto element = [](const char *cpf, const char *date, const char *tipo) {
+        return QString("  <Ordenador>\n"
+                       "    <cpfAgenPolitico>%1</cpfAgenPolitico>\n"
+                       "    <codigoUnidOrcamentaria>000101</codigoUnidOrcamentaria>\n"
+                       "    <dataInicOuFimVigencia>%2</dataInicOuFimVigencia>\n"
+                       "    <tipoDataVigencia>%3</tipoDataVigencia>\n"
+                       "  </Ordenador>\n")
+            .arg(cpf, date, tipo);
+    };
+    struct Case {
+        int month;
+        QString fragment;
+        const char *status;
+    };
+    const Case cases[] = {
+        {1, "", "3"},
+        {2, element("12345678909", "2014-02-10", "1"), "1"},
+        {3, element("11122233396", "2012-03-15", "1") + element("98765432100", "2014-03-03", "1"), "1"},
+        {4, "", "3"},
+        {5, element("12345678909", "2014-05-20", "2"), "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        const Written w = exportMonth(f, c.month);
+        EXPECT_EQ(fragment(w.xml, "Ordenador").toStdString(), c.fragment.toStdString());
+        EXPECT_EQ(w.statusOf("Ordenador"), c.status);
+    }
+}
+
+TEST(Ordenador, OnlyUnitsOfTheChosenEntities)
+{
+    AgentFixture f;
+    const char *units[] = {"0101", "0102", "0104", "0108", "0109", "0199"};
+    int n = 0;
+    for (const char *unit : units) {
+        ++n;
+        f.agent(n, "'12345678909'", "'10.01.2014'");
+        f.term("TCEPI_ORDENADOR", n, n, unit, "'05.03.2014'", "NULL");
+    }
+    struct Case {
+        const char *entity;
+        QStringList units;
+    };
+    const Case cases[] = {
+        // 0108 has only an extra-budget card, 0109 belongs to entity 1, 0199 is no unit.
+        {"2", {"000101", "000102", "000104"}},
+        // Entity 1 consolidates managing unit 101, entity 2 included.
+        {"1", {"000101", "000102", "000104", "000109"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entity);
+        const Written w = exportMonth(f, 3, c.entity);
+        EXPECT_EQ(parse(w.xml, "Ordenador", "codigoUnidOrcamentaria").values, c.units);
+    }
+}
+
+TEST(Gestor, TermsAcrossMonthsOncePerPersonAndDate)
+{
+    AgentFixture f;
+    f.agent(1, "'12345678909'", "'10.01.2014'");
+    f.agent(2, "'98765432100'", "'10.01.2014'");
+    f.term("TCEPI_GESTOR", 1, 1, "0101", "'05.03.2014'", "'20.06.2014'");
+    f.term("TCEPI_GESTOR", 2, 1, "0109", "'05.03.2014'", "NULL");
+    // A unit of another entity: managers are not restricted by entity.
+    f.term("TCEPI_GESTOR", 3, 2, "0109", "'10.02.2014'", "'28.02.2014'");
+
+    auto element = [](const char *cpf, const char *date, const char *tipo) {
+        return QString("  <Gestor>\n"
+                       "    <cpfGestor>%1</cpfGestor>\n"
+                       "    <dataInicOuFimVigencia>%2</dataInicOuFimVigencia>\n"
+                       "    <tipoDataVigencia>%3</tipoDataVigencia>\n"
+                       "  </Gestor>\n")
+            .arg(cpf, date, tipo);
+    };
+    struct Case {
+        int month;
+        QString fragment;
+        const char *status;
+    };
+    const Case cases[] = {
+        {2, element("98765432100", "2014-02-10", "1"), "1"},
+        {3, element("12345678909", "2014-03-05", "1"), "1"},
+        {4, "", "3"},
+        {6, element("12345678909", "2014-06-20", "2"), "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        const Written w = exportMonth(f, c.month);
+        EXPECT_EQ(fragment(w.xml, "Gestor").toStdString(), c.fragment.toStdString());
+        EXPECT_EQ(w.statusOf("Gestor"), c.status);
+    }
+}
+
+TEST(AgentWriters, JanuaryFileParsesWithTheElementsInTheWritersOrder)
+{
+    AgentFixture f;
+    f.agent(1, "'12345678909'", "'02.01.2014'");
+    f.term("TCEPI_ORDENADOR", 1, 1, "0101", "'02.01.2014'", "NULL");
+    f.term("TCEPI_GESTOR", 1, 1, "0104", "'02.01.2014'", "NULL");
+    const Written w = exportMonth(f, 1);
+    QStringList elements = parse(w.xml).elements;
+    elements.removeAll("PrestacaoContas");
+    EXPECT_EQ(elements, QStringList({"AgentePolitico", "Ordenador", "Gestor"}));
+    QStringList status;
+    for (const StatusRow &r : w.status)
+        status << r.element + "=" + r.status + "/" + r.registros;
+    EXPECT_EQ(status, QStringList({"AgentePolitico=1/1", "Ordenador=1/1", "Gestor=1/1"}));
+}
