@@ -148,17 +148,30 @@ TEST_F(MainWindow, ModalWindowsOpenOverABackdropAndAreDestroyed)
         bool overBackdrop = false;
     };
     QList<Opened> opened;
+    // Closes with OK once on the screen, noting whether a backdrop is up.
+    class AutoOk : public QDialog {
+    public:
+        AutoOk(QWidget *parent, bool *overBackdrop) : QDialog(parent), m_over(overBackdrop) {}
+
+    protected:
+        void showEvent(QShowEvent *e) override
+        {
+            QDialog::showEvent(e);
+            QTimer::singleShot(0, this, [this] {
+                *m_over = backdropInSlot(1) != nullptr;
+                done(1);
+            });
+        }
+
+    private:
+        bool *m_over;
+    };
     const auto factory = [&opened](WindowContext &ctx, QWidget *parent) -> QDialog * {
         EXPECT_EQ(ctx.launch.userName, "maria");
-        auto *d = new QDialog(parent);
-        opened << Opened{d, false};
-        const int i = opened.size() - 1;
-        QTimer::singleShot(0, d, [d, &opened, i] {
-            QTimer::singleShot(0, d, [d, &opened, i] {
-                opened[i].overBackdrop = backdropInSlot(1) != nullptr;
-                d->done(1);
-            });
-        });
+        opened.reserve(4);
+        opened << Opened{};
+        auto *d = new AutoOk(parent, &opened.last().overBackdrop);
+        opened.last().dialog = d;
         return d;
     };
     registry.registerModal(Commands::AgPolitico, factory);

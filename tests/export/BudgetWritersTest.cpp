@@ -279,8 +279,9 @@ TEST(UnidadeOrcamentaria, UnitsWhoseManagerStartsInTheMonth)
         const auto r = f.run(c.month, UnitWriter);
         EXPECT_EQ(unitCodes(r.body), c.codes) << r.body.toStdString();
         EXPECT_EQ(r.statusOf("UnidadeOrcamentaria").status, c.status);
-        if (c.codes.isEmpty())
+        if (c.codes.isEmpty()) {
             EXPECT_TRUE(r.errors.isEmpty());
+        }
     }
 }
 

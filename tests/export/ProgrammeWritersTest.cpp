@@ -7,8 +7,11 @@ namespace {
 const QList<QPair<QString, ElementWriterFn>> ProgrammeWriters = {{"Programas", Programas}, {"Acao", Acao}};
 const QList<QPair<QString, ElementWriterFn>> DecreeWriter = {{"Decretos", Decretos}};
 
-const QString LongName = QString("Programa de gestão ").repeated(5);  // 95 characters
-const QString LongObjective = QString("Objetivo número um; ").repeated(10); // 200 characters
+const QString LongName = QString("Gestão 123").repeated(10);      // 100 characters
+const QString LongObjective = QString("Ação 12345").repeated(20); // 200 characters
+// What is sent of them: 69 and 149 characters of the cleaned text.
+const QString SentName = QString("GESTAO 123").repeated(6) + "GESTAO 12";
+const QString SentObjective = QString("ACAO 12345").repeated(14) + "ACAO 1234";
 
 QString programmeSeed()
 {
@@ -86,7 +89,7 @@ TEST(Programas, JanuarySendsTheWholeRegisterLaterMonthsTheMonthsRegistrations)
     const QString p1 = programme("0001", "GESTAO  ADMINISTRATIVA", "MANTER A MAQUINA");
     const QString p2 = programme("0002", "SAUDE PARA TODOS", "NADA INFORMADO");
     const QString p3 = programme("0003", "", "NADA INFORMADO");
-    const QString p4 = programme("0004", LIMPA_TEXTO(LongName).left(69), LIMPA_TEXTO(LongObjective).left(149));
+    const QString p4 = programme("0004", SentName, SentObjective);
     const QString a1 = action("1001", "CONSTRUCAO", "1");
     const QString a2 = action("2001", "MANUTENCAO", "2");
     const QString a2b = action("2002", "", "2");
@@ -117,14 +120,13 @@ TEST(Programas, JanuarySendsTheWholeRegisterLaterMonthsTheMonthsRegistrations)
     }
 }
 
-TEST(Programas, LimitsCountTheCleanedText)
+TEST(Programas, TheFileParsesWithTheElementsInTheirOrder)
 {
-    EXPECT_EQ(LIMPA_TEXTO(LongName).left(69).size(), 69);
     AuxRegistersFixture f(programmeSeed());
-    const auto r = f.run(4, ProgrammeWriters);
-    const QString name = LIMPA_TEXTO(LongName).left(69);
-    EXPECT_TRUE(r.body.contains("<denominacaoPrograma>" + name + "</denominacaoPrograma>")) << r.body.toStdString();
-    EXPECT_EQ(r.statusOf("Programas").registros, "1");
+    const auto r = f.run(3, ProgrammeWriters);
+    EXPECT_EQ(r.statusOf("Programas").registros, "2");
+    EXPECT_EQ(r.statusOf("Acao").registros, "3");
+    EXPECT_EQ(r.outcome, RunOutcome::WrittenWithErrors);
     QString error;
     EXPECT_TRUE(parsesAsXml(r.file, &error)) << error.toStdString();
 }

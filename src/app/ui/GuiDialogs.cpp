@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSqlDatabase>
 
 #include <cstdlib>
+
+#include "export/Report.h"
+#include "export/reports/ReportRenderer.h"
 
 namespace {
 
@@ -66,6 +72,22 @@ int GuiDialogs::choose(const QString &caption, const QString &text, const QStrin
 void GuiDialogs::processEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void GuiDialogs::showReport(const Report &report)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(report.name);
+    QPrintPreviewDialog preview(&printer, m_parent);
+    preview.setWindowTitle(report.title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report](QPrinter *device) { ReportRenderer::paint(report, *device); });
+    if (auto *view = preview.findChild<QPrintPreviewWidget *>())
+        view->setZoomFactor(1.0);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    preview.exec();
 }
 
 void GuiDialogs::endProgram(int exitCode)

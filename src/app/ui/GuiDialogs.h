@@ -16,6 +16,9 @@ public:
     int choose(const QString &caption, const QString &text, const QString &firstButton,
                const QString &secondButton) override;
     void processEvents() override;
+    // A maximized print preview at 100 %, from which the report prints or is
+    // saved to a file.
+    void showReport(const Report &report) override;
     // Closes every database connection and ends the process; does not return.
     [[noreturn]] void endProgram(int exitCode) override;
 

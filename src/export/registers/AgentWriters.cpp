@@ -73,7 +73,7 @@ void AgentePolitico(ExportRun &run)
     w.forEachRow(rows, [&](const QSqlRecord &row) {
         const QString cpf = text(row, "CPF");
         const QString tipo = text(row, "TIPO");
-        if (tipo.trimmed().isEmpty() || tipo.trimmed() == QLatin1String("6"))
+        if (tipo.trimmed().isEmpty() || tipo.trimmed() == QLatin1String("7"))
             w.error(seq, tipoErro, cpf, QStringLiteral("TIPO INVÁLIDO OU NÃO INFORMADO"), solucao);
         if (!DATA_VALIDA(row.value(QStringLiteral("DATA"))))
             w.error(seq, tipoErro, cpf, QStringLiteral("DATA DE CADASTRO INVALIDA"), solucao);
@@ -110,7 +110,7 @@ void Ordenador(ExportRun &run)
     ElementWriter w(run, {QStringLiteral("Ordenador"), CadastrosAuxiliares, QStringLiteral("12. ORDENADOR")});
     const RunState &s = run.state();
     const QString mm = monthNumber(s);
-    const QString withD = s.filtroEmpresa(QStringLiteral("D.EMPRESA"));
+    const QString withD;
     const QString withE = s.filtroEmpresa(QStringLiteral("E.EMPRESA"));
 
     // The units are those of the budget-unit sources: ordinary budget cards,

@@ -88,7 +88,10 @@ void paint(const Report &report, QPagedPaintDevice &device)
 
     // The heading is laid out once to know its height, the body is then
     // paginated in the room that remains on each page.
+    // Documents are laid out with the device's own resolution, or text drawn
+    // on a 300 dpi page would come out a third of its size.
     QTextDocument heading;
+    heading.documentLayout()->setPaintDevice(&device);
     heading.setDefaultFont(font);
     heading.setDocumentMargin(0);
     heading.setPageSize(QSizeF(width, 1e9));
@@ -97,6 +100,7 @@ void paint(const Report &report, QPagedPaintDevice &device)
     const qreal footerHeight = device.logicalDpiY() * 0.2;
 
     QTextDocument body;
+    body.documentLayout()->setPaintDevice(&device);
     body.setDefaultFont(font);
     body.setDocumentMargin(0);
     body.setHtml(bodyHtml(report));
@@ -109,6 +113,7 @@ void paint(const Report &report, QPagedPaintDevice &device)
         if (p > 0)
             device.newPage();
         QTextDocument h;
+        h.documentLayout()->setPaintDevice(&device);
         h.setDefaultFont(font);
         h.setDocumentMargin(0);
         h.setPageSize(QSizeF(width, 1e9));
