@@ -1,10 +1,13 @@
 #include "export/ExportSetup.h"
 
 #include "export/ExportRun.h"
+#include "export/registers/AgentWriters.h"
 
 void configureExport(ExportRun &run)
 {
-    // The writers and checks register here as they are built; until then a
-    // file carries its frame and header only.
-    (void)run;
+    // Writers of the auxiliary-registers file; the run calls them in the
+    // file's fixed order whatever the order here.
+    run.registerWriter(QStringLiteral("AgentePolitico"), AgentePolitico);
+    run.registerWriter(QStringLiteral("Ordenador"), Ordenador);
+    run.registerWriter(QStringLiteral("Gestor"), Gestor);
 }

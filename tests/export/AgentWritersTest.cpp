@@ -51,11 +51,12 @@ struct AgentFixture {
     void agent(int codigo, const QString &cpf, const QString &data, const QString &tipo = "'1'",
                const QString &rg = "'123456'", const QString &orgao = "'SSP'", const QString &email = "'A@B.BR'")
     {
-        TestDatabase::exec(host.hostDb,
-                           QString("INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, RG, ORGAO, NOME, MUNICIPIO, UF, EMAIL, "
-                                   "TIPO, DATA) VALUES (%1, %2, %3, %4, 'AGENTE %1', 'BOA VISTA', 'RR', %5, %6, %7);")
-                               .arg(codigo)
-                               .arg(cpf, rg, orgao, email, tipo, data));
+        const QString sql = QString("INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, RG, ORGAO, NOME, MUNICIPIO, UF, "
+                                    "EMAIL, TIPO, DATA) VALUES (%1, %2, %3, %4, 'AGENTE %1', 'BOA VISTA', 'RR', %5, "
+                                    "%6, %7);")
+                                .arg(codigo)
+                                .arg(cpf, rg, orgao, email, tipo, data);
+        TestDatabase::exec(host.hostDb, sql);
     }
 
     void term(const char *table, int codigo, int agente, const QString &unidade, const QString &dtini,
@@ -88,11 +89,11 @@ struct Written {
     QList<StatusRow> status;
     QList<ErrorRow> errors;
 
-    QString statusOf(const QString &element) const
+    std::string statusOf(const QString &element) const
     {
         for (const StatusRow &r : status)
             if (r.element == element)
-                return r.status;
+                return r.status.toStdString();
         return "absent";
     }
 };
@@ -142,10 +143,13 @@ Parsed parse(const QString &xml, const QString &element = QString(), const QStri
         r.readNext();
         if (r.isStartElement()) {
             ++depth;
-            if (depth == 2)
-                p.elements << r.name().toString(), current = r.name().toString();
-            else if (depth == 3 && current == element && r.name() == child)
-                p.values << r.readElementText(), --depth;
+            if (depth == 2) {
+                current = r.name().toString();
+                p.elements << current;
+            } else if (depth == 3 && current == element && r.name() == child) {
+                p.values << r.readElementText(); // consumes the end element too
+                --depth;
+            }
         } else if (r.isEndElement()) {
             --depth;
         }
@@ -160,6 +164,12 @@ QStringList errorTexts(const QList<ErrorRow> &rows)
     for (const ErrorRow &e : rows)
         texts << QString("%1|%2|%3|%4|%5").arg(e.seq).arg(e.tipo, e.id, e.erro, e.solucao);
     return texts;
+}
+
+// Lists compared as text so that a failure shows readable values.
+std::string joined(const QStringList &list)
+{
+    return list.join("\n").toStdString();
 }
 
 const QString Solucao = "INFORME NESSE MODULO CADASTRO AUXILIARES MENU AGENTES POLITICOS";
@@ -191,7 +201,7 @@ TEST(AgentePolitico, JanuaryCarriesEveryAgentSoFarLaterMonthsOnlyTheirOwn)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
         const Written w = exportMonth(f, c.month);
-        EXPECT_EQ(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values, c.cpfs);
+        EXPECT_EQ(joined(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values), joined(c.cpfs));
         EXPECT_EQ(w.statusOf("AgentePolitico"), c.status);
         EXPECT_TRUE(w.errors.isEmpty()) << errorTexts(w.errors).join("\n").toStdString();
     }
@@ -256,15 +266,15 @@ TEST(AgentePolitico, ChecksLogByCpfAndTheAgentIsStillWritten)
         "11|AGENTE POLITICO|55566677720|TIPO INVÁLIDO OU NÃO INFORMADO|" + Solucao,
         "11|AGENTE POLITICO|98765432100|TIPO INVÁLIDO OU NÃO INFORMADO|" + Solucao,
     };
-    EXPECT_EQ(errorTexts(w.errors), expected);
+    EXPECT_EQ(joined(errorTexts(w.errors)), joined(expected));
     EXPECT_EQ(w.statusOf("AgentePolitico"), "0");
-    EXPECT_EQ(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values,
-              QStringList({"12345678909", "98765432100", "11122233396", "12345678900", "22233344405", "33344455508",
-                           "00000000000", "44455566619", "55566677720"}));
-    EXPECT_EQ(parse(w.xml, "AgentePolitico", "tipoAgenPolitico").values.first(), "6");
+    EXPECT_EQ(joined(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values),
+              joined({"12345678909", "98765432100", "11122233396", "12345678900", "22233344405", "33344455508",
+                      "00000000000", "44455566619", "55566677720"}));
+    EXPECT_EQ(parse(w.xml, "AgentePolitico", "tipoAgenPolitico").values.value(0).toStdString(), "6");
     for (const StatusRow &r : w.status) {
         if (r.element == "AgentePolitico") {
-            EXPECT_EQ(r.registros, "9");
+            EXPECT_EQ(r.registros.toStdString(), "9");
         }
     }
 }
@@ -284,11 +294,11 @@ TEST(AgentePolitico, EmptyMonthLogsOnlyInJanuary)
         AgentFixture f;
         f.agent(1, "'12345678909'", "'10.06.2014'"); // registered later in the year
         const Written w = exportMonth(f, c.month);
-        EXPECT_EQ(errorTexts(w.errors), c.errors);
+        EXPECT_EQ(joined(errorTexts(w.errors)), joined(c.errors));
         EXPECT_EQ(w.statusOf("AgentePolitico"), "3");
         EXPECT_EQ(w.statusOf("Ordenador"), "3");
         EXPECT_EQ(w.statusOf("Gestor"), "3");
-        EXPECT_EQ(fragment(w.xml, "AgentePolitico"), "");
+        EXPECT_EQ(fragment(w.xml, "AgentePolitico").toStdString(), "");
     }
 }
 
@@ -354,7 +364,7 @@ TEST(Ordenador, OnlyUnitsOfTheChosenEntities)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entity);
         const Written w = exportMonth(f, 3, c.entity);
-        EXPECT_EQ(parse(w.xml, "Ordenador", "codigoUnidOrcamentaria").values, c.units);
+        EXPECT_EQ(joined(parse(w.xml, "Ordenador", "codigoUnidOrcamentaria").values), joined(c.units));
     }
 }
 
@@ -404,9 +414,9 @@ TEST(AgentWriters, JanuaryFileParsesWithTheElementsInTheWritersOrder)
     const Written w = exportMonth(f, 1);
     QStringList elements = parse(w.xml).elements;
     elements.removeAll("PrestacaoContas");
-    EXPECT_EQ(elements, QStringList({"AgentePolitico", "Ordenador", "Gestor"}));
+    EXPECT_EQ(joined(elements), joined({"AgentePolitico", "Ordenador", "Gestor"}));
     QStringList status;
     for (const StatusRow &r : w.status)
         status << r.element + "=" + r.status + "/" + r.registros;
-    EXPECT_EQ(status, QStringList({"AgentePolitico=1/1", "Ordenador=1/1", "Gestor=1/1"}));
+    EXPECT_EQ(joined(status), joined({"AgentePolitico=1/1", "Ordenador=1/1", "Gestor=1/1"}));
 }

@@ -50,7 +50,8 @@ QString termWhere(const QString &alias, const QString &mm)
 
 void AgentePolitico(ExportRun &run)
 {
-    ElementWriter w(run, {QStringLiteral("AgentePolitico"), CadastrosAuxiliares, QStringLiteral("11. AGENTE POLITICO")});
+    ElementWriter w(run,
+                    {QStringLiteral("AgentePolitico"), CadastrosAuxiliares, QStringLiteral("11. AGENTE POLITICO")});
     RunState &s = run.state();
     const bool january = s.dates.monthText() == QLatin1String("01");
     // January carries every agent registered so far; later months only the new ones.
@@ -73,7 +74,7 @@ void AgentePolitico(ExportRun &run)
     w.forEachRow(rows, [&](const QSqlRecord &row) {
         const QString cpf = text(row, "CPF");
         const QString tipo = text(row, "TIPO");
-        if (tipo.trimmed().isEmpty() || tipo.trimmed() == QLatin1String("7"))
+        if (tipo.trimmed().isEmpty() || tipo.trimmed() == QLatin1String("6"))
             w.error(seq, tipoErro, cpf, QStringLiteral("TIPO INVÁLIDO OU NÃO INFORMADO"), solucao);
         if (!DATA_VALIDA(row.value(QStringLiteral("DATA"))))
             w.error(seq, tipoErro, cpf, QStringLiteral("DATA DE CADASTRO INVALIDA"), solucao);
@@ -110,7 +111,7 @@ void Ordenador(ExportRun &run)
     ElementWriter w(run, {QStringLiteral("Ordenador"), CadastrosAuxiliares, QStringLiteral("12. ORDENADOR")});
     const RunState &s = run.state();
     const QString mm = monthNumber(s);
-    const QString withD;
+    const QString withD = s.filtroEmpresa(QStringLiteral("D.EMPRESA"));
     const QString withE = s.filtroEmpresa(QStringLiteral("E.EMPRESA"));
 
     // The units are those of the budget-unit sources: ordinary budget cards,
