@@ -2,11 +2,13 @@
 
 #include "export/ExportRun.h"
 #include "export/registers/AgentWriters.h"
+#include "export/registers/SupplierWriters.h"
 
 void configureExport(ExportRun &run)
 {
     // Writers of the auxiliary-registers file; the run calls them in the
     // file's fixed order whatever the order here.
+    run.registerWriter(QStringLiteral("Fornecedores"), Fornecedores);
     run.registerWriter(QStringLiteral("AgentePolitico"), AgentePolitico);
     run.registerWriter(QStringLiteral("Ordenador"), Ordenador);
     run.registerWriter(QStringLiteral("Gestor"), Gestor);

@@ -51,11 +51,9 @@ QSet<QString> valuesOf(const QList<QSqlRecord> &rows)
 // with the same taxpayer number text.
 void checkEntitiesAsCreditors(ExportRun &run, ElementWriter &w)
 {
-    const QList<QSqlRecord> entities =
-        run.select(QStringLiteral("SELECT E.CGC, E.NOME FROM TABEMPRESA E WHERE E.TIPO IN "
-                                  "(1,2) UNION SELECT E.CGC, E.NOME FROM TABEMPRESA E "
-                                  "WHERE (NOT E.CGC IN(SELECT J.CGC FROM TABEMPRESA J WHERE "
-                                  "J.TIPO IN (1,2)))"));
+    const QList<QSqlRecord> entities = run.select(QStringLiteral(
+        "SELECT E.CGC, E.NOME FROM TABEMPRESA E WHERE E.TIPO IN (1,2) UNION SELECT E.CGC, E.NOME FROM TABEMPRESA E "
+        "WHERE (NOT E.CGC IN(SELECT J.CGC FROM TABEMPRESA J WHERE J.TIPO IN (1,2)))"));
     if (entities.isEmpty())
         return;
     // One look-up for all entities; a missing CGC is compared as the empty text.
@@ -192,48 +190,43 @@ bool recordSupplier(RowSet &cds, const QString &REF, const QSqlRecord &row, cons
 QString supplierSelection(ExportRun &run)
 {
     const RunState &s = run.state();
-    const QString columns = QStringLiteral("SELECT DISTINCT A.INSMF, A.NOME, A.CODIF,\n"
-                                           "    A.ENDER, A.NUMERO, A.BAIRRO, A.CEP, A.TELEF,\n"
-                                           "    COALESCE(A.CEPCI, (SELECT FIRST 1 CADCLI.CID FROM CADCLI)) AS "
-                                           "CEPCI,\n"
-                                           "    COALESCE(A.UF, (SELECT FIRST 1 CADCLI.EST FROM CADCLI)) AS UF\n"
-                                           "  FROM DESFOR A\n");
-    QString sql = columns
-                  + QStringLiteral("  INNER JOIN DESPES E ON E.CODIF = A.CODIF\n"
-                                   "  INNER JOIN DESDIS D ON D.FICHA = E.FICHA\n"
-                                   "  WHERE (E.DATAE <= ")
-                  + s.dates.sDtFim
-                  + QStringLiteral(") AND (D.EXTRA = 'N') AND (E.VADEM <> 0)\n"
-                                   "    AND (NOT EXISTS(SELECT DESPES.NEMPG FROM DESPES\n"
-                                   "                      INNER JOIN DESDIS ON DESDIS.FICHA = "
-                                   "DESPES.FICHA\n"
-                                   "                    WHERE (DESPES.VADEM <> 0)\n"
-                                   "                      AND (DESDIS.EXTRA = 'N')\n"
-                                   "                      AND (((DESPES.CATEGORIA = '3') AND "
-                                   "(DESPES.GRUPO = '1') AND "
-                                   "(DESPES.ELEMENTO IN ('01','03','04','05','10','11','16','92'))) OR\n"
-                                   "                           ((DESPES.CATEGORIA = '3') AND "
-                                   "(DESPES.GRUPO = '3') AND "
-                                   "(DESPES.ELEMENTO IN ('18','46','48'))))\n"
-                                   "                      AND (DESPES.NEMPG = E.NEMPG))\n"
-                                   "         OR (A.CODTIP in ('01','02')))")
-                  + s.filtroEmpresa(QStringLiteral("D.EMPRESA")) + QStringLiteral("\nUNION\n") + columns
-                  + QStringLiteral("  INNER JOIN CONDIA_TCE E ON E.FORN_IDENT = A.AUDESP_NUMERO\n"
-                                   "  WHERE (E.DATAE >= ")
-                  + s.dates.sDtIni + QStringLiteral(") AND (E.DATAE <= ") + s.dates.sDtFim
-                  + QStringLiteral(") AND (NOT A.INSMF IS NULL)") + s.filtroEmpresa(QStringLiteral("E.UG"));
+    const QString columns = QStringLiteral(
+        "SELECT DISTINCT A.INSMF, A.NOME, A.CODIF,\n"
+        "    A.ENDER, A.NUMERO, A.BAIRRO, A.CEP, A.TELEF,\n"
+        "    COALESCE(A.CEPCI, (SELECT FIRST 1 CADCLI.CID FROM CADCLI)) AS CEPCI,\n"
+        "    COALESCE(A.UF, (SELECT FIRST 1 CADCLI.EST FROM CADCLI)) AS UF\n"
+        "  FROM DESFOR A\n");
+    QString sql = columns;
+    sql += QStringLiteral("  INNER JOIN DESPES E ON E.CODIF = A.CODIF\n"
+                          "  INNER JOIN DESDIS D ON D.FICHA = E.FICHA\n"
+                          "  WHERE (E.DATAE <= ")
+           + s.dates.sDtFim
+           + QStringLiteral(
+               ") AND (D.EXTRA = 'N') AND (E.VADEM <> 0)\n"
+               "    AND (NOT EXISTS(SELECT DESPES.NEMPG FROM DESPES\n"
+               "                      INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA\n"
+               "                    WHERE (DESPES.VADEM <> 0)\n"
+               "                      AND (DESDIS.EXTRA = 'N')\n"
+               "                      AND (((DESPES.CATEGORIA = '3') AND (DESPES.GRUPO = '1') AND "
+               "(DESPES.ELEMENTO IN ('01','03','04','05','10','11','16','92'))) OR\n"
+               "                           ((DESPES.CATEGORIA = '3') AND (DESPES.GRUPO = '3') AND "
+               "(DESPES.ELEMENTO IN ('18','46','48'))))\n"
+               "                      AND (DESPES.NEMPG = E.NEMPG))\n"
+               "         OR (A.CODTIP in ('01','02')))")
+           + s.filtroEmpresa(QStringLiteral("D.EMPRESA"));
+    sql += QStringLiteral("\nUNION\n") + columns
+           + QStringLiteral("  INNER JOIN CONDIA_TCE E ON E.FORN_IDENT = A.AUDESP_NUMERO\n"
+                            "  WHERE (E.DATAE >= ")
+           + s.dates.sDtIni + QStringLiteral(") AND (E.DATAE <= ") + s.dates.sDtFim
+           + QStringLiteral(") AND (NOT A.INSMF IS NULL)") + s.filtroEmpresa(QStringLiteral("E.UG"));
     if (s.month == 1) {
         // The entity code was checked to be digits by the run before any writer.
-        sql += QStringLiteral("\nUNION SELECT    '00.000.000/0000-00' AS INSMF,    "
-                              "'FOLHA DE PAGAMENTO' AS NOME,    0 AS CODIF,    "
-                              "COALESCE(P.ENDERECO,'SEM ENDERECO') AS ENDER,    "
-                              "'000' AS NUMERO,    "
-                              "COALESCE(P.BAIRRO,'SEM BAIRRO') AS BAIRRO,    "
-                              "COALESCE(P.CEP,'00000000') AS CEP,    "
-                              "COALESCE(P.FONE,'0000-0000') AS TELEF,    (SELECT "
-                              "FIRST 1 CADCLI.CID FROM CADCLI) AS CEPCI,    "
-                              "(SELECT FIRST 1 CADCLI.EST FROM CADCLI) AS UF FROM "
-                              "TABEMPRESA P WHERE P.EMPRESA = ")
+        sql += QStringLiteral(
+                   "\nUNION SELECT    '00.000.000/0000-00' AS INSMF,    'FOLHA DE PAGAMENTO' AS NOME,    0 AS CODIF,"
+                   "    COALESCE(P.ENDERECO,'SEM ENDERECO') AS ENDER,    '000' AS NUMERO,"
+                   "    COALESCE(P.BAIRRO,'SEM BAIRRO') AS BAIRRO,    COALESCE(P.CEP,'00000000') AS CEP,"
+                   "    COALESCE(P.FONE,'0000-0000') AS TELEF,    (SELECT FIRST 1 CADCLI.CID FROM CADCLI) AS CEPCI,"
+                   "    (SELECT FIRST 1 CADCLI.EST FROM CADCLI) AS UF FROM TABEMPRESA P WHERE P.EMPRESA = ")
                + run.options().entityCode.trimmed();
     }
     return sql;
