@@ -2,12 +2,15 @@
 
 #include "export/ExportRun.h"
 #include "export/registers/AgentWriters.h"
+#include "export/registers/BankWriters.h"
 #include "export/registers/SupplierWriters.h"
 
 void configureExport(ExportRun &run)
 {
     // Writers of the auxiliary-registers file; the run calls them in the
     // file's fixed order whatever the order here.
+    run.registerWriter(QStringLiteral("CadastroContas"), [](ExportRun &r) { CadastroContas(r); });
+    run.registerWriter(QStringLiteral("ConciliacaoBancaria"), ConciliacaoBancaria);
     run.registerWriter(QStringLiteral("Fornecedores"), Fornecedores);
     run.registerWriter(QStringLiteral("AgentePolitico"), AgentePolitico);
     run.registerWriter(QStringLiteral("Ordenador"), Ordenador);

@@ -81,7 +81,7 @@ QString element(const QString &name, const QList<std::pair<QString, QString>> &c
 {
     QString s = "  <" + name + ">\n";
     for (const auto &[child, value] : children)
-        s += "    <" + child + ">" + value + "</" + child + ">\n";
+        s += value.isEmpty() ? "    <" + child + "/>\n" : "    <" + child + ">" + value + "</" + child + ">\n";
     return s + "  </" + name + ">\n";
 }
 
@@ -187,11 +187,12 @@ TEST(CadastroContas, SelectionPerMonthAndEntityWithChecks)
          {"001|001234|000000056789|1|BANCO DO BRASIL"},
          "0",
          {CaixaErrado}},
-        {"February, other entity: short title, number and classification reported",
+        // Without check digit the number is null, and so is the title the statement looks up.
+        {"February, other entity: account without number, title and classification reported",
          2,
          "2",
-         conta("237", "000001", "000000000000", "", "BB") + fundo,
-         {"237|000001|000000000000||BB", "104|000456|000000099990|1|CEF FUNDO"},
+         fundo + conta("237", "000001", "000000000000", "", ""),
+         {"104|000456|000000099990|1|CEF FUNDO", "237|000001|000000000000||"},
          "0",
          {"5|CADASTRO DE CONTA BANCARIA||TITULO DA CONTA INVALIDO|" + SolucaoContas}},
         {"April: nothing registered", 4, "2", QString(), {}, "3", {}},
@@ -206,12 +207,12 @@ TEST(CadastroContas, SelectionPerMonthAndEntityWithChecks)
         run.run(f.options(c.month, c.entity));
         const QByteArray xml = f.file(c.month);
         EXPECT_TRUE(parses(xml));
-        EXPECT_EQ(elements(xml, "CadastroContaBancaria"), c.expected);
-        EXPECT_EQ(memo.lines(), QStringList{"linha anterior"} + c.memo);
+        EXPECT_EQ(elements(xml, "CadastroContaBancaria").toStdString(), c.expected.toStdString());
+        EXPECT_EQ(memo.text().toStdString(), (QStringList{"linha anterior"} + c.memo).join("\n").toStdString());
         ASSERT_EQ(run.status().rows().size(), 1);
         EXPECT_EQ(run.status().rows()[0].element, "CadastroContaBancaria");
         EXPECT_EQ(run.status().rows()[0].status, c.status);
-        EXPECT_EQ(errorTexts(run), c.errors);
+        EXPECT_EQ(errorTexts(run).join("\n").toStdString(), c.errors.join("\n").toStdString());
     }
 }
 
@@ -369,6 +370,8 @@ TEST(ConciliacaoBancaria, FailedSaveKeepsTheMonthAndTheNextGenerationRepairsIt)
     EXPECT_EQ(failures[0].tipo, "CONCILIAÇÃO BANCARIA");
     EXPECT_TRUE(failures[0].erro.startsWith("FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DE 03.2014: "))
         << failures[0].erro.toStdString();
+    // The database refused the sixth line, after five had been inserted.
+    EXPECT_TRUE(failures[0].erro.contains("truncation")) << failures[0].erro.toStdString();
     EXPECT_EQ(failures[0].solucao, "CORRIJA A CAUSA E GERE O MÊS NOVAMENTE; AS LINHAS JÁ GRAVADAS FORAM MANTIDAS");
 
     // Once the data is fixed, the next generation records the month.

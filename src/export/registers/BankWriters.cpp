@@ -32,11 +32,6 @@ bool allZeros(const QString &digits)
     return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == QLatin1Char('0'); });
 }
 
-bool isDigitText(const QString &s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
-}
-
 QString cashBoxCheckStatement(const RunState &state)
 {
     return QStringLiteral("SELECT DESCON.CONTA, DESCON.RECUR, DESCON.EMPRESA, DESCON.CLASSPI from DESCON where "
@@ -191,7 +186,7 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     const QRegularExpressionMatch ref = refForm.match(REF);
     const int month = ref.hasMatch() ? ref.captured(1).toInt() : 0;
     // Both are pasted into statements; only our own forms may get there.
-    if (month < 1 || month > 12 || !isDigitText(EMPRESA))
+    if (month < 1 || month > 12 || !isDigits(EMPRESA))
         throw RunFailure{QStringLiteral("Referência ou entidade inválida: ") + REF + QStringLiteral(" / ") + EMPRESA};
     const int year = ref.captured(2).toInt();
 
@@ -360,12 +355,12 @@ void ConciliacaoBancaria(ExportRun &run)
               xml.textElement(QStringLiteral("numeroSequencial"), FORMATA_CODIGO(text(row, "ID"), 8));
               xml.textElement(QStringLiteral("tipoConcBancaria"), text(row, "TIPOCONCILIA"));
               xml.textElement(QStringLiteral("descricaoSobrValoConciliado"), text(row, "DESCRICAO"));
-              xml.textElement(QStringLiteral("dataFatoConciliado"), FORMATA_DATA(row.value(QStringLiteral("DATAFATO"))));
+              xml.textElement(QStringLiteral("dataFatoConciliado"),
+                              FORMATA_DATA(row.value(QStringLiteral("DATAFATO"))));
               xml.textElement(QStringLiteral("numeroChequedocumento"), text(row, "CHEQUE"));
               xml.textElement(QStringLiteral("numeroDocDebiAutomatico"), text(row, "DOC"));
-              xml.textElement(QStringLiteral("valorConciliado"),
-                              COMPLETA_DIREITA(FORMATA_VALOR(FORMATA_DECIMAL(row.value(QStringLiteral("VALOR")), 2), 16),
-                                               16));
+              const QString valor = FORMATA_VALOR(FORMATA_DECIMAL(row.value(QStringLiteral("VALOR")), 2), 16);
+              xml.textElement(QStringLiteral("valorConciliado"), COMPLETA_DIREITA(valor, 16));
               xml.endElement();
           });
     w.finish();
