@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 
 #include <algorithm>
 
@@ -115,6 +116,10 @@ QList<QSqlRecord> ExportRun::select(const QString &statement)
             r.setValue(i, q.value(i));
         rows.append(r);
     }
+    // Some errors only surface while rows are fetched (a singleton select
+    // that finds two rows): they end the run like any other.
+    if (q.raw().lastError().isValid())
+        throw RunFailure{q.lastError()};
     return rows;
 }
 

@@ -3,12 +3,19 @@
 #include "export/ExportRun.h"
 #include "export/registers/AgentWriters.h"
 #include "export/registers/BankWriters.h"
+#include "export/registers/BudgetWriters.h"
+#include "export/registers/ProgrammeWriters.h"
 #include "export/registers/SupplierWriters.h"
 
 void configureExport(ExportRun &run)
 {
     // Writers of the auxiliary-registers file; the run calls them in the
     // file's fixed order whatever the order here.
+    run.registerWriter(QStringLiteral("Orcamento"), Orcamento);
+    run.registerWriter(QStringLiteral("UnidadeOrcamentaria"), UnidadeOrcamentaria);
+    run.registerWriter(QStringLiteral("Programas"), Programas);
+    run.registerWriter(QStringLiteral("Acao"), Acao);
+    run.registerWriter(QStringLiteral("Decretos"), Decretos);
     run.registerWriter(QStringLiteral("CadastroContas"), [](ExportRun &r) { CadastroContas(r); });
     run.registerWriter(QStringLiteral("ConciliacaoBancaria"), ConciliacaoBancaria);
     run.registerWriter(QStringLiteral("Fornecedores"), Fornecedores);

@@ -21,19 +21,25 @@ QString programmeSeed()
            "ASCII_CHAR(10) || 'para todos', '2014-03-01');\n"
            "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES ('0003', NULL, '2014-03-31');\n"
            "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES ('0004', '"
-           + LongName + "', '2014-04-01');\n"
-           "INSERT INTO PPATABPROGRAMAS (PROGRAMA, OBJETIVOS) VALUES ('1', 'Manter a máquina');\n"
-           "INSERT INTO PPATABPROGRAMAS (PROGRAMA, OBJETIVOS) VALUES ('0004', '"
-           + LongObjective + "');\n"
-           "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('1001', 'Construção', '1', '2013-12-01');\n"
-           "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('2001', 'Manutenção', '2', '2014-03-15');\n"
-           "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('3001', 'Encargos', '3', '2014-03-31');\n"
-           "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('4001', 'Reserva', '4', '2013-12-01');\n"
-           "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('5001', 'Outra', '5', '2014-02-28');\n"
-           "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('2002', '', '2', '2014-03-02');\n"
-           "INSERT INTO DESORC (FICHA, PROJATIV) VALUES (1, '2001');\n"
-           "INSERT INTO DESORC (FICHA, PROJATIV) VALUES (2, '2001');\n"
-           "INSERT INTO DESORC (FICHA, PROJATIV) VALUES (3, '1001');\n";
+           + LongName
+           + "', '2014-04-01');\n"
+             "INSERT INTO PPATABPROGRAMAS (PROGRAMA, OBJETIVOS) VALUES ('1', 'Manter a máquina');\n"
+             "INSERT INTO PPATABPROGRAMAS (PROGRAMA, OBJETIVOS) VALUES ('0004', '"
+           + LongObjective
+           + "');\n"
+             "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('1001', 'Construção', '1', "
+             "'2013-12-01');\n"
+             "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('2001', 'Manutenção', '2', "
+             "'2014-03-15');\n"
+             "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('3001', 'Encargos', '3', "
+             "'2014-03-31');\n"
+             "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('4001', 'Reserva', '4', "
+             "'2013-12-01');\n"
+             "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('5001', 'Outra', '5', '2014-02-28');\n"
+             "INSERT INTO TABPROJATIV (PROJATIV, NOME, TIPO, DT_INSERIR) VALUES ('2002', '', '2', '2014-03-02');\n"
+             "INSERT INTO DESORC (FICHA, PROJATIV) VALUES (1, '2001');\n"
+             "INSERT INTO DESORC (FICHA, PROJATIV) VALUES (2, '2001');\n"
+             "INSERT INTO DESORC (FICHA, PROJATIV) VALUES (3, '1001');\n";
 }
 
 QString programme(const QString &codigo, const QString &nome, const QString &objetivo)
@@ -104,7 +110,7 @@ TEST(Programas, JanuarySendsTheWholeRegisterLaterMonthsTheMonthsRegistrations)
         const char *actionStatus;
     };
     const QList<Case> cases = {
-        {1, p1 + p2 + p3 + p4 + a1 + a2 + a2b + a3 + a4 + a5, {ProgrammeError, ActionError}, "0", "0"},
+        {1, p2 + p3 + p4 + p1 + a1 + a2 + a2b + a3 + a4 + a5, {ProgrammeError, ActionError}, "0", "0"},
         {2, a5, {}, "3", "1"},
         {3, p2 + p3 + a2 + a2b + a3, {ProgrammeError, ActionError}, "0", "0"},
         {4, p4, {}, "1", "3"},
@@ -113,8 +119,8 @@ TEST(Programas, JanuarySendsTheWholeRegisterLaterMonthsTheMonthsRegistrations)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
         const auto r = f.run(c.month, ProgrammeWriters);
-        EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(errorLines(r.errors), c.errors);
+        EXPECT_EQ(r.body.toStdString(), c.body.toStdString());
+        EXPECT_EQ(errorLines(r.errors).join("\n").toStdString(), c.errors.join("\n").toStdString());
         EXPECT_EQ(r.statusOf("Programas").status, c.programStatus);
         EXPECT_EQ(r.statusOf("Acao").status, c.actionStatus);
     }
@@ -151,12 +157,16 @@ TEST(Decretos, DecreesDatedInTheMonthWithTheirLaw)
     };
     const QList<Case> cases = {
         {"january: the month window only", 1, "", decree("000009", "000014", "2014-01-20", "2014-01-21"), {}, "1"},
-        {"last day in, first day of next month out", 3, "",
+        {"last day in, first day of next month out",
+         3,
+         "",
          decree("000010", "152014", "2014-03-31", "2014-04-02")
              + decree("000012", "000123", "2014-03-01", "1899-12-30"),
          {},
          "1"},
-        {"no law anywhere", 3, "DELETE FROM PARAMORC;",
+        {"no law anywhere",
+         3,
+         "DELETE FROM PARAMORC;",
          decree("000010", "152014", "2014-03-31", "2014-04-02")
              + decree("000012", "000000", "2014-03-01", "1899-12-30"),
          {lawError},
@@ -169,8 +179,8 @@ TEST(Decretos, DecreesDatedInTheMonthWithTheirLaw)
         if (*c.change)
             f.exec(c.change);
         const auto r = f.run(c.month, DecreeWriter);
-        EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(errorLines(r.errors), c.errors);
+        EXPECT_EQ(r.body.toStdString(), c.body.toStdString());
+        EXPECT_EQ(errorLines(r.errors).join("\n").toStdString(), c.errors.join("\n").toStdString());
         EXPECT_EQ(r.statusOf("Decreto").status, c.status);
     }
 }

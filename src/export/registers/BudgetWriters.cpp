@@ -71,8 +71,8 @@ QString budgetTotal(ElementWriter &w, const QSqlRecord &row, const char *column,
 
 void Orcamento(ExportRun &run)
 {
-    ElementWriter w(run, {QStringLiteral("Orcamento"), QStringLiteral("CadastrosAuxiliares"),
-                          QStringLiteral("1. ORCAMENTO")});
+    ElementWriter w(
+        run, {QStringLiteral("Orcamento"), QStringLiteral("CadastrosAuxiliares"), QStringLiteral("1. ORCAMENTO")});
     if (run.state().month != 1) {
         w.setStatus(QStringLiteral("3"));
         w.finish();
@@ -156,8 +156,8 @@ void UnidadeOrcamentaria(ExportRun &run)
     s.FILTRA_DATA = january ? QString()
                             : QStringLiteral(" AND (T.DT_INSERIR >= ") + ini + QStringLiteral(" AND T.DT_INSERIR<= ")
                                   + fim + QStringLiteral(")");
-    const QString manager = QStringLiteral(" AND (G.DTINI >= ") + ini + QStringLiteral(" AND G.DTINI<= ") + fim
-                            + QStringLiteral(")");
+    const QString manager =
+        QStringLiteral(" AND (G.DTINI >= ") + ini + QStringLiteral(" AND G.DTINI<= ") + fim + QStringLiteral(")");
 
     QString sql =
         QStringLiteral("SELECT DISTINCT T.CODLO AS \"UNIDADE\",\n"
@@ -184,7 +184,8 @@ void UnidadeOrcamentaria(ExportRun &run)
                          "    LEFT JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG\n"
                          "  WHERE (NOT E.EMPRESA IS NULL) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> ''))\n"
                          "   ")
-        + manager + s.FILTRA_DATA
+        + manager
+        + s.FILTRA_DATA
         // The manager is joined on the payable's own unit code: the manager
         // register offers these codes even when TABUNIDADE lacks them, and
         // such a payable must reach the check of a missing unit below.

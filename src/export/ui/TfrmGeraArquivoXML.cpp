@@ -67,7 +67,7 @@ void setBar(QProgressBar *bar, int position, int total)
 } // namespace
 
 TfrmGeraArquivoXML::TfrmGeraArquivoXML(WindowContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_run(context.dm, context.dialogs, this),
+    : QWidget(parent), m_context(context), m_dialogs(context.dialogs), m_run(context.dm, m_dialogs, this),
       m_starter([](const QString &program, const QStringList &arguments) {
           return QProcess::startDetached(program, arguments);
       })
@@ -297,6 +297,7 @@ void TfrmGeraArquivoXML::buildLists()
     m_logGrid->verticalHeader()->setDefaultSectionSize(20);
     m_logGrid->horizontalHeader()->setHighlightSections(false);
     m_logGrid->setMinimumHeight(1);
+    m_logGrid->horizontalHeader()->setMinimumSectionSize(16);
     for (int c = 0; c < ErrorLogModel::ColumnCount; ++c)
         m_logGrid->setColumnWidth(c, ErrorLogModel::columnWidth(c));
     // The selected row keeps its colour whether or not the grid has the focus.
@@ -409,6 +410,7 @@ void TfrmGeraArquivoXML::gerarArquivos()
     if (m_run.isRunning())
         return;
     const ExportOptions o = options();
+    m_dialogs.lastMessage.clear();
     m_lastOutcome = m_run.run(o);
 
     // The writing phase hides "Imprimir Erros"; a run ended before it leaves
@@ -421,6 +423,22 @@ void TfrmGeraArquivoXML::gerarArquivos()
     setErrorLogPercent(m_run.errorLogPosition());
     m_statusModel->reload();
     m_logModel->reload();
+    if (m_lastOutcome == RunOutcome::EndedByCheck)
+        focusFieldOf(m_dialogs.lastMessage);
+}
+
+void TfrmGeraArquivoXML::focusFieldOf(const QString &message)
+{
+    const QList<std::pair<QString, QWidget *>> fields = {
+        {QStringLiteral("Escolha o Mês de Referência !"), m_month},
+        {QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"), m_entity},
+        {QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"), m_folder},
+        {QStringLiteral("Informe o CPF do Contador Responsável pela Geração dos Arquivos!!"), m_cpfContador},
+        {QStringLiteral("Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!"), m_cpfGestor},
+    };
+    for (const auto &[text, field] : fields)
+        if (message == text)
+            field->setFocus();
 }
 
 void TfrmGeraArquivoXML::cancelar()

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/ui/WindowRegistry.h"
+#include "data/UserDialogs.h"
 #include "export/ExportRun.h"
 #include "export/registers/BankWriters.h"
 
@@ -98,6 +99,31 @@ private:
     void buildBottom();
     void loadChoices();
     void monthChosen(int index);
+    void focusFieldOf(const QString &message);
+
+    // Passes every call on, noting the last message so that the field an
+    // input check names can get the focus once the run has ended.
+    class NotingDialogs : public UserDialogs {
+    public:
+        explicit NotingDialogs(UserDialogs &inner) : m_inner(inner) {}
+        QString lastMessage;
+        void message(const QString &caption, const QString &text, Icon icon) override
+        {
+            lastMessage = text;
+            m_inner.message(caption, text, icon);
+        }
+        Answer question(const QString &caption, const QString &text) override { return m_inner.question(caption, text); }
+        int choose(const QString &caption, const QString &text, const QString &first, const QString &second) override
+        {
+            return m_inner.choose(caption, text, first, second);
+        }
+        void processEvents() override { m_inner.processEvents(); }
+        void showReport(const Report &report) override { m_inner.showReport(report); }
+        void endProgram(int exitCode) override { m_inner.endProgram(exitCode); }
+
+    private:
+        UserDialogs &m_inner;
+    };
 
     // ExportObserver
     void statusLine(const QString &text) override;
@@ -109,6 +135,7 @@ private:
     void processEvents() override;
 
     WindowContext &m_context;
+    NotingDialogs m_dialogs;
     ExportRun m_run;
     MemoCache m_contas;
     QString m_exercicio;
