@@ -63,7 +63,7 @@ void CliDialogs::showReport(const Report &report)
     ++m_reports;
     const QString base = report.name.isEmpty() ? QStringLiteral("Relatorio") : report.name;
     const QString path = QDir(m_reportFolder.isEmpty() ? QDir::currentPath() : m_reportFolder)
-                             .filePath(QStringLiteral("%1-%2.pdf").arg(base).arg(m_reports, 2, 10, QLatin1Char('0')));
+                             .filePath(QStringLiteral("%1%2-%3.pdf").arg(m_reportPrefix, base).arg(m_reports, 2, 10, QLatin1Char('0')));
     QString error;
     if (ReportRenderer::writePdf(report, path, &error))
         std::fprintf(stderr, "[relatório] %s: %s\n", qPrintable(report.title), qPrintable(path));

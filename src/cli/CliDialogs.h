@@ -17,6 +17,8 @@ public:
     explicit CliDialogs(Answer defaultAnswer = Answer::No) : m_answer(defaultAnswer) {}
 
     void setReportFolder(const QString &folder) { m_reportFolder = folder; }
+    // Put before each report's file name, so runs of different months keep theirs.
+    void setReportPrefix(const QString &prefix) { m_reportPrefix = prefix; }
 
     void message(const QString &caption, const QString &text, Icon icon) override;
     Answer question(const QString &caption, const QString &text) override;
@@ -27,5 +29,6 @@ public:
 private:
     Answer m_answer;
     QString m_reportFolder;
+    QString m_reportPrefix;
     int m_reports = 0;
 };

@@ -273,6 +273,7 @@ int main(int argc, char **argv)
             }
         }
 
+        dialogs.setReportPrefix(QStringLiteral("%1-").arg(o.month, 2, 10, QLatin1Char('0')));
         CliObserver observer;
         ExportRun run(dm, dialogs, &observer);
         observer.run = &run;

@@ -755,11 +755,11 @@ void Builder::budget()
                  {{QStringLiteral("522110000"), c.dotac, 0, d}, {QStringLiteral("622110000"), 0, c.dotac, d}});
     }
 
-    // Supplementary credit decrees, one every other month.
+    // Supplementary credit decrees, one a month from February.
     auto &dec = writer(QStringLiteral("CADDECRETO"), {QStringLiteral("DECRETO"), QStringLiteral("LEI"),
                                                       QStringLiteral("DTLAN"), QStringLiteral("DATAPUB")});
     int decree = 0;
-    for (int month = 2; month <= 12; month += 2) {
+    for (int month = 2; month <= 12; ++month) {
         const QDate d = m_rng.dayIn(Y, month, 5);
         const QString number = QString::number(100 + (++decree));
         // The first decree has no law of its own: the budget law is sent instead.

@@ -66,7 +66,7 @@ QLabel[groupTitle="true"] {
 }
 QPushButton[panelButton="true"] {
     color: white; background: transparent; border: none; text-align: left;
-    padding: 6px 6px 6px 8px; min-height: 40px;
+    padding: 6px 4px 6px 8px; min-height: 40px;
 }
 QPushButton[panelButton="true"]:hover { background: #13969b; }
 QPushButton[panelButton="true"]:pressed { background: #0a5c5f; }
@@ -183,7 +183,11 @@ QPushButton *TFrmPrincipalRR2014::addPanelButton(QWidget *panel, const QString &
     button->setObjectName(name);
     button->setProperty("panelButton", true);
     button->setFlat(true);
-    button->setIconSize(QSize(28, 28));
+    button->setIconSize(QSize(24, 24));
+    // Small enough for the longest one-line caption to fit the 193-pixel panel.
+    QFont font = button->font();
+    font.setPixelSize(11);
+    button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     panel->layout()->addWidget(button);
@@ -203,6 +207,9 @@ QWidget *TFrmPrincipalRR2014::buildCommandPanel()
     const auto group = [panel, layout](const QString &title) {
         auto *label = new QLabel(title, panel);
         label->setProperty("groupTitle", true);
+        QFont font = label->font();
+        font.setPixelSize(12);
+        label->setFont(font);
         layout->addSpacing(4);
         layout->addWidget(label);
     };
@@ -361,7 +368,7 @@ void TFrmPrincipalRR2014::resizeEvent(QResizeEvent *event)
 void TFrmPrincipalRR2014::keyPressEvent(QKeyEvent *event)
 {
     // Esc closes the program unless the keyboard is in the export window.
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusWidget();
     if (event->key() == Qt::Key_Escape && !(m_child && focus && m_child->isAncestorOf(focus))) {
         close();
         return;

@@ -421,8 +421,11 @@ void TfrmGeraArquivoXML::gerarArquivos()
     else if (wrote)
         m_imprimir->hide();
     setErrorLogPercent(m_run.errorLogPosition());
-    m_statusModel->reload();
-    m_logModel->reload();
+    // The run tells each change; a list emptied without a word is caught here.
+    if (m_statusModel->rowCount() != m_run.status().rows().size())
+        m_statusModel->reload();
+    if (m_logModel->rowCount() != m_run.errorLog().rows().size())
+        m_logModel->reload();
     if (m_lastOutcome == RunOutcome::EndedByCheck)
         focusFieldOf(m_dialogs.lastMessage);
 }

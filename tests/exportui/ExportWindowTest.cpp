@@ -1,0 +1,569 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestSupport.h"
+#include "app/ui/GuiDialogs.h"
+#include "app/ui/TFrmPesquisaEmpresa.h"
+#include "app/ui/WindowRegistry.h"
+#include "config/IniFile.h"
+#include "data/Tdm.h"
+#include "export/Report.h"
+#include "export/ui/ErrorLogModel.h"
+#include "export/ui/StatusListModel.h"
+#include "export/ui/TfrmGeraArquivoXML.h"
+
+namespace {
+
+const QString LongSolution = QString(249, QLatin1Char('S')) + QStringLiteral("X") + QString(50, QLatin1Char('T'));
+
+// A host with a client row, three entities and three expense cards.
+class ExportWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<TestHost>(dir);
+        TestDatabase::exec(host->hostDb,
+                           "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST) VALUES ('2014', 'PREFEITURA DE TESTE', "
+                           "'RUA A', '01234567000189', 'RR');\n"
+                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
+                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n"
+                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'SEM UG', 2, NULL);\n"
+                           "INSERT INTO DESDIS (FICHA) VALUES (1);\n"
+                           "INSERT INTO DESDIS (FICHA) VALUES (2);\n"
+                           "INSERT INTO DESDIS (FICHA) VALUES (3);\n");
+        dm = std::make_unique<Tdm>(host->env, dialogs);
+        ASSERT_TRUE(dm->create());
+        out = dir.file("saida");
+        QDir().mkpath(out);
+    }
+
+    QString paramIni() const { return host->baseFolder + "ARQ2014/TCERRPARAM.ini"; }
+
+    // Most tests replace the program's element writers by silent ones, so
+    // that only the writers a test registers speak.
+    std::unique_ptr<TfrmGeraArquivoXML> open(bool diagnostic = false, bool realWriters = false)
+    {
+        LaunchContract::LaunchArguments launch;
+        launch.accepted = true;
+        launch.userName = diagnostic ? QString::fromLatin1(LaunchContract::kDiagnosticUser) : QStringLiteral("maria");
+        launch.diagnostic = diagnostic;
+        contexts.push_back(std::make_unique<WindowContext>(
+            WindowContext{*dm, dialogs, launch, QStringLiteral("1.0.0.0"), ExternalPrograms::Settings::defaults()}));
+        auto w = std::make_unique<TfrmGeraArquivoXML>(*contexts.back());
+        // These tests are about the window; the consistency checks have their own.
+        w->run().setChecks({});
+        if (!realWriters)
+            for (const QString &name : ExportRun::auxiliaryWriterOrder() + ExportRun::commitmentWriterOrder())
+                w->run().registerWriter(name, [](ExportRun &) {});
+        w->show();
+        return w;
+    }
+
+    // What the user types before "Gerar Arquivos".
+    void fill(TfrmGeraArquivoXML &w, int month = 3)
+    {
+        w.cbMes()->setCurrentIndex(month - 1);
+        w.edCaminho()->setText(out + "/");
+        w.applyEntity(2, "FUNDO MUNICIPAL", 101);
+        w.edCpfContador()->setText("111.444.777-35");
+        w.edCpfGestor()->setText("529.982.247-25");
+    }
+
+    // An element that logs a problem for expense cards 2 and 3.
+    static void registerBudgetWithErrors(ExportRun &run)
+    {
+        run.registerWriter("Orcamento", [](ExportRun &r) {
+            ElementWriter w(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
+            w.run("SELECT FICHA FROM DESDIS ORDER BY FICHA", [&](const QSqlRecord &row) {
+                const QString ficha = row.value(0).toString();
+                if (ficha != "1")
+                    w.error(1, "ORCAMENTO", ficha, "FICHA " + ficha + " INVÁLIDA", LongSolution);
+                w.xml().startElement("Orcamento");
+                w.xml().textElement("ficha", ficha);
+                w.xml().endElement();
+            });
+            w.finish();
+        });
+        run.registerWriter("Empenhos", [](ExportRun &r) {
+            ElementWriter w(r, {"Empenhos", "EmpenhoseRP", "12. EMPENHOS"});
+            w.run("SELECT FICHA FROM DESDIS WHERE FICHA < 0", [](const QSqlRecord &) {});
+            w.finish();
+        });
+    }
+
+    const StatusRow *statusRow(TfrmGeraArquivoXML &w, const QString &element)
+    {
+        for (const StatusRow &r : w.run().status().rows())
+            if (r.element == element)
+                return &r;
+        return nullptr;
+    }
+
+    static std::string dump(QAbstractItemModel *m)
+    {
+        QStringList lines;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->data(m->index(r, c)).toString();
+            lines << cells.join(" | ");
+        }
+        return lines.join("\n").toStdString();
+    }
+
+    static int findRow(QAbstractItemModel *m, int column, const QString &text)
+    {
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, column)).toString() == text)
+                return r;
+        return -1;
+    }
+
+    static QString cell(QAbstractItemModel *m, int row, int column, int role = Qt::DisplayRole)
+    {
+        return m->data(m->index(row, column), role).toString();
+    }
+
+    TestDir dir;
+    std::unique_ptr<TestHost> host;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tdm> dm;
+    std::vector<std::unique_ptr<WindowContext>> contexts;
+    QString out;
+};
+
+} // namespace
+
+TEST_F(ExportWindow, OpensWithTheYearTheSavedChoicesAndJanuary)
+{
+    IniFile ini(paramIni());
+    ini.setValue("PCERR", "XML_CAMINHO", out + "/");
+    ini.setValue("PCERR", "XML_UNIDADE", "101");
+    ini.setValue("PCERR", "XML_CONTADOR", "111.444.777-35");
+    ini.setValue("PCERR", "XML_GESTOR", "529.982.247-25");
+    ASSERT_TRUE(ini.save());
+
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), "Gera Arquivo XML");
+    EXPECT_EQ(w->size(), QSize(822, 686));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->lblTitulo()->text(), "S A G R E S  -  2014");
+    ASSERT_EQ(w->cbMes()->count(), 12);
+    EXPECT_EQ(w->cbMes()->itemText(0), "01 - Janeiro");
+    EXPECT_EQ(w->cbMes()->itemText(2), "03 - Março");
+    EXPECT_EQ(w->cbMes()->itemText(11), "12 - Dezembro");
+    EXPECT_EQ(w->cbMes()->maxVisibleItems(), 12);
+    EXPECT_EQ(w->cbMes()->placeholderText(), " <Escolha o Mês>");
+    EXPECT_EQ(w->cbMes()->currentIndex(), 0);
+    EXPECT_EQ(w->dates().DtIni, QDate(2014, 1, 2));
+    EXPECT_EQ(w->dates().sDtIni, "'01.01.2014'");
+
+    EXPECT_EQ(w->edCaminho()->text(), out + "/");
+    EXPECT_EQ(w->edUnidade()->text(), "101");
+    EXPECT_EQ(w->edCpfContador()->text(), "111.444.777-35");
+    EXPECT_EQ(w->edCpfGestor()->text(), "529.982.247-25");
+    EXPECT_EQ(w->edCpfGestor()->inputMask(), "000.000.000-00;_");
+    EXPECT_TRUE(w->chkConsolidado()->isChecked());
+    EXPECT_EQ(w->chkConsolidado()->text(), "Exportar Dados Consolidados");
+    EXPECT_FALSE(w->btnImprimir()->isVisible());
+    EXPECT_FALSE(w->btnAjuda()->isVisible());
+    EXPECT_EQ(w->errorLogPercent(), 100);
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+
+    w->cbMes()->setCurrentIndex(1);
+    EXPECT_EQ(w->dates().DtIni, QDate(2014, 2, 1));
+    EXPECT_EQ(w->dates().sDtFim, "'28.02.2014'");
+
+    // The diagnostic user gets the help button, which shows the accounts written.
+    auto diag = open(true);
+    EXPECT_TRUE(diag->btnAjuda()->isVisible());
+    EXPECT_FALSE(diag->memoContas()->isVisible());
+    diag->btnAjuda()->click();
+    EXPECT_TRUE(diag->memoContas()->isVisible());
+}
+
+TEST_F(ExportWindow, RunWritesTheFilesAndShowsStatusListAndErrorLog)
+{
+    auto w = open(false, true);
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+
+    EXPECT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
+    EXPECT_EQ(dialogs.texts().last(), "Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
+    for (const char *name : {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"})
+        EXPECT_TRUE(QFile::exists(out + "/3/" + name)) << name;
+
+    // Status list: the model shows the run's rows, with their pictures.
+    QAbstractItemModel *sm = w->gridStatus()->model();
+    EXPECT_EQ(sm->headerData(0, Qt::Horizontal).toString(), "Nome do Elemento");
+    EXPECT_EQ(sm->headerData(1, Qt::Horizontal).toString(), "Registros");
+    EXPECT_EQ(sm->headerData(2, Qt::Horizontal).toString(), "Arquivo");
+    EXPECT_EQ(w->gridStatus()->columnWidth(0), 300);
+    EXPECT_EQ(w->gridStatus()->columnWidth(1), 100);
+    EXPECT_EQ(w->gridStatus()->columnWidth(2), 220);
+    ASSERT_EQ(sm->rowCount(), w->run().status().rows().size());
+    const int budget = findRow(sm, 0, "Orcamento");
+    const int commitments = findRow(sm, 0, "Empenhos");
+    ASSERT_GE(budget, 0) << dump(sm);
+    ASSERT_GE(commitments, 0) << dump(sm);
+    EXPECT_EQ(cell(sm, budget, 1), "3");
+    EXPECT_EQ(cell(sm, budget, 2), "CadastrosAuxiliares.xml");
+    EXPECT_EQ(cell(sm, budget, 0, Qt::UserRole), "0");
+    EXPECT_EQ(cell(sm, commitments, 1), "");
+    EXPECT_EQ(cell(sm, commitments, 0, Qt::UserRole), "3");
+    EXPECT_FALSE(sm->data(sm->index(budget, 0), Qt::DecorationRole).value<QPixmap>().isNull());
+
+    // Error log: one row per problem, the solution cut at 250 characters.
+    QAbstractItemModel *lm = w->gridErros()->model();
+    ASSERT_EQ(lm->rowCount(), w->run().errorLog().rows().size());
+    const QStringList titles = {"...", "SEQ", "TIPO", "CHAVE", "ERRO", "SOLUÇÃO"};
+    const QList<int> widths = {20, 23, 163, 84, 294, 195};
+    for (int c = 0; c < titles.size(); ++c) {
+        EXPECT_EQ(lm->headerData(c, Qt::Horizontal).toString(), titles[c]);
+        EXPECT_EQ(w->gridErros()->columnWidth(c), widths[c]);
+    }
+    const int second = findRow(lm, 4, "FICHA 2 INVÁLIDA");
+    const int third = findRow(lm, 4, "FICHA 3 INVÁLIDA");
+    ASSERT_GE(second, 0) << dump(lm);
+    ASSERT_EQ(third, second + 1) << dump(lm);
+    EXPECT_EQ(cell(lm, second, 0), "E");
+    EXPECT_EQ(cell(lm, second, 1), "1");
+    EXPECT_EQ(cell(lm, second, 2), "ORCAMENTO");
+    EXPECT_EQ(cell(lm, second, 3), "2");
+    EXPECT_EQ(cell(lm, second, 5).size(), 250);
+    EXPECT_TRUE(cell(lm, second, 5).endsWith("X"));
+
+    EXPECT_TRUE(w->btnImprimir()->isVisible());
+    EXPECT_TRUE(w->btnGerar()->isEnabled());
+    EXPECT_TRUE(w->btnImprimir()->isEnabled());
+    EXPECT_EQ(w->errorLogPercent(), 70);
+    EXPECT_EQ(w->GParte()->value(), 0);
+    EXPECT_EQ(w->GTodos()->value(), 0);
+    EXPECT_EQ(w->lblStatus()->text(), "");
+    EXPECT_EQ(w->lblNomeEmpresa()->text(), "FUNDO MUNICIPAL");
+
+    // Screenshot of the finished run, when asked for.
+    const QString shots = qEnvironmentVariable("SAGRES_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        w->gridErros()->selectRow(third);
+        QDir().mkpath(shots);
+        EXPECT_TRUE(w->grab().save(shots + "/export-window.png"));
+    }
+}
+
+TEST_F(ExportWindow, ARunWithoutErrorsHidesTheLogAndThePrintButton)
+{
+    auto w = open();
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+    ASSERT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
+    EXPECT_EQ(w->gridErros()->model()->rowCount(), 2);
+    EXPECT_TRUE(w->btnImprimir()->isVisible());
+
+    w->run().registerWriter("Orcamento", [](ExportRun &) {});
+    w->btnGerar()->click();
+    EXPECT_EQ(w->lastOutcome(), RunOutcome::NothingToExport);
+    EXPECT_EQ(dialogs.texts().last(), "Nenhum Arquivo para Ser Exportado!");
+    EXPECT_EQ(w->gridErros()->model()->rowCount(), 0);
+    ASSERT_EQ(w->gridStatus()->model()->rowCount(), 1);
+    EXPECT_EQ(cell(w->gridStatus()->model(), 0, 0), "Empenhos");
+    EXPECT_FALSE(w->btnImprimir()->isVisible());
+    EXPECT_EQ(w->errorLogPercent(), 100);
+}
+
+TEST_F(ExportWindow, LogRowsAlternateColoursByRecordNumber)
+{
+    const QList<std::tuple<int, bool, QColor>> cases = {
+        {0, false, QColor(226, 241, 241)},
+        {1, false, QColor(184, 220, 220)},
+        {2, false, QColor(226, 241, 241)},
+        {1, true, QColor(255, 184, 149)},
+    };
+    for (const auto &[row, selected, colour] : cases)
+        EXPECT_EQ(ErrorLogModel::rowColour(row, selected), colour) << row << selected;
+
+    auto w = open();
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+    QAbstractItemModel *lm = w->gridErros()->model();
+    ASSERT_EQ(lm->rowCount(), 2);
+    EXPECT_EQ(lm->data(lm->index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(226, 241, 241));
+    EXPECT_EQ(lm->data(lm->index(1, 4), Qt::BackgroundRole).value<QColor>(), QColor(184, 220, 220));
+    EXPECT_EQ(lm->data(lm->index(1, 4), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    EXPECT_EQ(w->gridErros()->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(255, 184, 149));
+    EXPECT_EQ(w->gridErros()->palette().color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::black));
+}
+
+TEST_F(ExportWindow, DividerAfterARunWithErrorsAndOnClosing)
+{
+    const QList<std::pair<QString, int>> cases = {{"", 70}, {"99", 70}, {"40", 40}, {"85", 85}};
+    for (const auto &[stored, expected] : cases) {
+        IniFile ini(paramIni());
+        ini.setValue("PCERR", "PNLERRO", stored);
+        ASSERT_TRUE(ini.save());
+        auto w = open();
+        EXPECT_EQ(w->errorLogPercent(), 100);
+        registerBudgetWithErrors(w->run());
+        fill(*w);
+        w->btnGerar()->click();
+        EXPECT_EQ(w->errorLogPercent(), expected) << stored.toStdString();
+    }
+
+    auto w = open();
+    w->setErrorLogPercent(55);
+    const int shown = w->errorLogPercent();
+    EXPECT_NEAR(shown, 55, 1);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(IniFile::read(paramIni(), "PCERR", "PNLERRO"), QString::number(shown));
+}
+
+TEST_F(ExportWindow, CancelarStopsTheRunBeforeAndDuringWriting)
+{
+    // During writing: the click arrives while the element walks its rows.
+    {
+        auto w = open();
+        QPushButton *cancel = w->btnCancelar();
+        w->run().registerWriter("Orcamento", [cancel](ExportRun &r) {
+            ElementWriter ew(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
+            ew.run("SELECT FICHA FROM DESDIS ORDER BY FICHA", [&](const QSqlRecord &row) {
+                ew.xml().startElement("Orcamento");
+                ew.xml().textElement("ficha", row.value(0).toString());
+                ew.xml().endElement();
+                QMetaObject::invokeMethod(cancel, &QAbstractButton::click, Qt::QueuedConnection);
+            });
+            ew.finish();
+        });
+        fill(*w);
+        w->btnGerar()->click();
+        EXPECT_EQ(w->lastOutcome(), RunOutcome::Stopped);
+        EXPECT_EQ(dialogs.calls.last().caption, "Gerando Arquivo");
+        EXPECT_EQ(dialogs.texts().last(), "Operação Cancelada pelo Usuário!");
+        EXPECT_FALSE(QFile::exists(out + "/3/CadastrosAuxiliares.xml"));
+        EXPECT_FALSE(QFile::exists(out + "/3/EmpenhoseRP.xml"));
+        EXPECT_TRUE(w->btnGerar()->isEnabled());
+        EXPECT_TRUE(w->btnCancelar()->isEnabled());
+    }
+    // Before writing: pressed while the run was being prepared.
+    {
+        auto w = open();
+        fill(*w, 4);
+        QMetaObject::invokeMethod(w->btnCancelar(), &QAbstractButton::click, Qt::QueuedConnection);
+        w->btnGerar()->click();
+        EXPECT_EQ(w->lastOutcome(), RunOutcome::Stopped);
+        EXPECT_EQ(dialogs.texts().last(), "Operação Cancelada!!");
+        EXPECT_TRUE(QDir(out + "/4").entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(ExportWindow, InputCheckEndsTheRunAndKeepsThePrintButton)
+{
+    auto w = open();
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+    ASSERT_TRUE(w->btnImprimir()->isVisible());
+
+    w->edEmpresa()->clear();
+    w->btnGerar()->click();
+    EXPECT_EQ(w->lastOutcome(), RunOutcome::EndedByCheck);
+    EXPECT_EQ(dialogs.calls.last().caption, "Atenção");
+    EXPECT_EQ(dialogs.texts().last(), "Entidade Contábil, Não Pode Ficar Vázio!");
+    EXPECT_TRUE(w->btnImprimir()->isVisible());
+    EXPECT_EQ(w->gridErros()->model()->rowCount(), 0);
+    EXPECT_EQ(w->gridStatus()->model()->rowCount(), 0);
+    // The choices were saved before the checks.
+    EXPECT_EQ(IniFile::read(paramIni(), "PCERR", "XML_CONTADOR"), "111.444.777-35");
+    EXPECT_EQ(IniFile::read(paramIni(), "PCERR", "XML_CAMINHO"), out + "/");
+}
+
+TEST_F(ExportWindow, InputChecksPutTheFocusOnTheirField)
+{
+    auto w = open();
+    fill(*w);
+    struct Case {
+        std::function<void()> spoil;
+        QString message;
+        QWidget *field;
+    };
+    const QList<Case> cases = {
+        {[&] { w->cbMes()->setCurrentIndex(-1); }, "Escolha o Mês de Referência !", w->cbMes()},
+        {[&] { w->edEmpresa()->clear(); }, "Entidade Contábil, Não Pode Ficar Vázio!", w->edEmpresa()},
+        {[&] { w->edCaminho()->setText(out); }, "Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!",
+         w->edCaminho()},
+    };
+    for (const Case &c : cases) {
+        fill(*w);
+        c.spoil();
+        w->btnCancelar()->setFocus();
+        w->btnGerar()->click();
+        EXPECT_EQ(dialogs.texts().last(), c.message);
+        EXPECT_EQ(w->focusWidget(), c.field) << c.message.toStdString();
+    }
+}
+
+TEST_F(ExportWindow, DoubleClickOpensTheFileWithTheEditor)
+{
+    const QString editor = dir.file("editor.sh");
+    {
+        QFile f(editor);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    IniFile zelt(zeltIniPath(host->env));
+    zelt.setValue("TCEPI", "BLOCO_NOTAS", editor);
+    ASSERT_TRUE(zelt.save());
+
+    auto w = open();
+    QList<std::pair<QString, QStringList>> started;
+    w->setProcessStarter([&started](const QString &program, const QStringList &arguments) {
+        started.append({program, arguments});
+        return true;
+    });
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+
+    QAbstractItemModel *sm = w->gridStatus()->model();
+    const int budget = findRow(sm, 0, "Orcamento");
+    const int commitments = findRow(sm, 0, "Empenhos");
+    ASSERT_GE(budget, 0);
+    ASSERT_GE(commitments, 0);
+
+    Q_EMIT w->gridStatus()->doubleClicked(sm->index(commitments, 0)); // no file: nothing
+    EXPECT_TRUE(started.isEmpty());
+    Q_EMIT w->gridStatus()->doubleClicked(sm->index(budget, 1));
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].first, editor);
+    EXPECT_EQ(started[0].second,
+              QStringList{QDir::toNativeSeparators(QDir(out).absoluteFilePath("3/CadastrosAuxiliares.xml"))});
+
+    // A missing file or a missing editor: nothing happens.
+    QFile::remove(out + "/3/CadastrosAuxiliares.xml");
+    Q_EMIT w->gridStatus()->doubleClicked(sm->index(budget, 0));
+    ASSERT_TRUE(QFile::copy(out + "/3/EmpenhoseRP.xml", out + "/3/CadastrosAuxiliares.xml"));
+    QFile::remove(editor);
+    Q_EMIT w->gridStatus()->doubleClicked(sm->index(budget, 0));
+    EXPECT_EQ(started.size(), 1);
+}
+
+TEST_F(ExportWindow, EntitySearchFillsTheEntityAndWarnsWithoutUnitCode)
+{
+    auto w = open();
+    w->edUnidade()->setText("999");
+    w->applyEntity(3, "SEM UG", QVariant());
+    EXPECT_EQ(w->edEmpresa()->text(), "3");
+    EXPECT_EQ(w->lblNomeEmpresa()->text(), "SEM UG");
+    EXPECT_EQ(w->edUnidade()->text(), "999");
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_EQ(dialogs.calls[0].icon, UserDialogs::Icon::Warning);
+    EXPECT_EQ(dialogs.calls[0].text,
+              "Antes de Gerar os Arquivos Certifique-se que os Relacionamentos da \"Unidade Gestora\"\r"
+              "Estão Corretos e de Acordo Com os Códigos do S A G R E S!\r\r"
+              "Para isso Utilize o Menu:\r   >Relacionamentos\r   >    >Relacionamento das Entidades (UG./UO.)");
+
+    // Through the search window over its backdrop: the second listed entity.
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&picker] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *search = qobject_cast<TFrmPesquisaEmpresa *>(top);
+            if (search && search->isVisible()) {
+                picker.stop();
+                search->grid()->selectRow(1);
+                search->btnOk()->click();
+            }
+        }
+    });
+    picker.start(10);
+    w->btnPesquisa()->click();
+    EXPECT_EQ(w->edEmpresa()->text(), "2");
+    EXPECT_EQ(w->lblNomeEmpresa()->text(), "FUNDO");
+    EXPECT_EQ(w->edUnidade()->text(), "101");
+    EXPECT_EQ(dialogs.calls.size(), 1);
+}
+
+TEST_F(ExportWindow, ImprimirErrosShowsTheReportOfTheSavedLog)
+{
+    auto w = open();
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+    ASSERT_TRUE(w->btnImprimir()->isVisible());
+    w->btnImprimir()->click();
+    ASSERT_EQ(dialogs.reports.size(), 1);
+    const Report &report = dialogs.reports[0];
+    EXPECT_EQ(report.title, "RELATORIO DE ERROS EXPORTAÇÃO SAGRES");
+    EXPECT_EQ(report.clientName, "PREFEITURA DE TESTE");
+    ASSERT_EQ(report.blocks.size(), 2);
+    EXPECT_EQ(report.blocks[0].bandRightValue, "2");
+    EXPECT_EQ(report.blocks[1].lines.last().second, LongSolution);
+
+    // The file is gone: the load error is shown, no report.
+    QFile::remove(host->programFolder + "/LOG_ERROS.XML");
+    const int before = int(dialogs.calls.size());
+    w->btnImprimir()->click();
+    EXPECT_EQ(dialogs.reports.size(), 1);
+    ASSERT_EQ(dialogs.calls.size(), before + 1);
+    EXPECT_EQ(dialogs.calls.last().icon, UserDialogs::Icon::Error);
+}
+
+TEST_F(ExportWindow, RegisteredAsTheEmbeddedExportWindow)
+{
+    WindowRegistry registry;
+    registerProgramWindows(registry);
+    ASSERT_TRUE(registry.contains(QLatin1String(Commands::GerarArquivos)));
+    LaunchContract::LaunchArguments launch;
+    WindowContext ctx{*dm, dialogs, launch, QStringLiteral("1.0.0.0"), ExternalPrograms::Settings::defaults()};
+    QWidget parent;
+    QWidget *child = registry.createEmbedded(QLatin1String(Commands::GerarArquivos), ctx, &parent);
+    EXPECT_NE(qobject_cast<TfrmGeraArquivoXML *>(child), nullptr);
+}
+
+TEST_F(ExportWindow, GuiPreviewOfTheErrorReportIsMaximizedAtFullSize)
+{
+    ErrorLog log;
+    log.ESCREVE_ERRO(1, "ORCAMENTO", "2", "FICHA 2 INVÁLIDA", LongSolution);
+    GuiDialogs gui;
+    struct Seen {
+        bool maximized = false;
+        qreal zoom = 0;
+        int pages = 0;
+    } seen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(top);
+            if (!preview || !preview->isVisible())
+                continue;
+            watcher.stop();
+            auto *view = preview->findChild<QPrintPreviewWidget *>();
+            seen.maximized = preview->isMaximized() || (preview->windowState() & Qt::WindowMaximized);
+            seen.zoom = view ? view->zoomFactor() : 0;
+            seen.pages = view ? view->pageCount() : 0;
+            preview->reject();
+        }
+    });
+    watcher.start(10);
+    gui.showReport(errorReport(log, *dm));
+    EXPECT_TRUE(seen.maximized);
+    EXPECT_DOUBLE_EQ(seen.zoom, 1.0);
+    EXPECT_EQ(seen.pages, 1);
+}
