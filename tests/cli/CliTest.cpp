@@ -50,10 +50,15 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(r.err.contains("Escolha o Mês de Referência !"));
 
-    // A month without data: header-only files in the month folder.
+    // An almost empty host: the writers find what is missing (the entity is
+    // not registered as a supplier...), log it and write the files anyway.
     r = runCli(base + QStringList{"--month", "3", "--out", out});
-    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Nenhum Arquivo para Ser Exportado!"));
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"));
+    EXPECT_TRUE(QFile::exists(host.programFolder + "/LOG_ERROS.XML"));
+    EXPECT_TRUE(r.out.contains("Log de erros: "));
+    // The error report is written as PDF beside the log.
+    EXPECT_TRUE(QFile::exists(host.programFolder + "/03-RelatorioErros-01.pdf")) << r.err.toStdString();
     for (const char *f : {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"})
         EXPECT_TRUE(QFile::exists(out + "/3/" + f)) << f;
     // The unit and the name came from the entity, as the entity search fills them.

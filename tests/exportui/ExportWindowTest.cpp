@@ -203,6 +203,15 @@ TEST_F(ExportWindow, RunWritesTheFilesAndShowsStatusListAndErrorLog)
 {
     auto w = open(false, true);
     registerBudgetWithErrors(w->run());
+    w->run().registerWriter("Retencao", [](ExportRun &r) {
+        ElementWriter ew(r, {"Retencao", "EmpenhoseRP", "13. RETENCAO"});
+        ew.run("SELECT FICHA FROM DESDIS WHERE FICHA > 1", [&](const QSqlRecord &row) {
+            ew.xml().startElement("Retencao");
+            ew.xml().textElement("ficha", row.value(0).toString());
+            ew.xml().endElement();
+        });
+        ew.finish();
+    });
     fill(*w);
     w->btnGerar()->click();
 
@@ -229,7 +238,16 @@ TEST_F(ExportWindow, RunWritesTheFilesAndShowsStatusListAndErrorLog)
     EXPECT_EQ(cell(sm, budget, 0, Qt::UserRole), "0");
     EXPECT_EQ(cell(sm, commitments, 1), "");
     EXPECT_EQ(cell(sm, commitments, 0, Qt::UserRole), "3");
+    const int withholdings = findRow(sm, 0, "Retencao");
+    ASSERT_GE(withholdings, 0);
+    EXPECT_EQ(cell(sm, withholdings, 1), "2");
+    EXPECT_EQ(cell(sm, withholdings, 2), "EmpenhoseRP.xml");
+    EXPECT_EQ(cell(sm, withholdings, 0, Qt::UserRole), "1");
     EXPECT_FALSE(sm->data(sm->index(budget, 0), Qt::DecorationRole).value<QPixmap>().isNull());
+    // The last row added is the current one, scrolled into view.
+    EXPECT_EQ(w->gridStatus()->currentIndex().row(), sm->rowCount() - 1);
+    EXPECT_TRUE(w->gridStatus()->viewport()->rect().intersects(
+        w->gridStatus()->visualRect(sm->index(sm->rowCount() - 1, 0))));
 
     // Error log: one row per problem, the solution cut at 250 characters.
     QAbstractItemModel *lm = w->gridErros()->model();

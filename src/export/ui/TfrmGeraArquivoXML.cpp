@@ -426,6 +426,11 @@ void TfrmGeraArquivoXML::gerarArquivos()
         m_statusModel->reload();
     if (m_logModel->rowCount() != m_run.errorLog().rows().size())
         m_logModel->reload();
+    // The list got shorter with the log below it: keep its current row in view.
+    if (m_statusGrid->currentIndex().isValid()) {
+        m_statusGrid->doItemsLayout();
+        m_statusGrid->scrollTo(m_statusGrid->currentIndex());
+    }
     if (m_lastOutcome == RunOutcome::EndedByCheck)
         focusFieldOf(m_dialogs.lastMessage);
 }
@@ -558,6 +563,8 @@ void TfrmGeraArquivoXML::statusRowChanged(int index, bool added)
     }
     m_statusModel->rowAdded(index);
     m_statusGrid->setCurrentIndex(m_statusModel->index(index, 0));
+    // The view lays new rows out lazily; the scroll range must know this one.
+    m_statusGrid->doItemsLayout();
     m_statusGrid->scrollToBottom();
     m_statusGrid->setFocus();
 }
