@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "app/ui/GuiDialogs.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
@@ -39,5 +40,14 @@ int main(int argc, char **argv)
         return 1;
     dialogs.setParent(&window);
     window.showMaximized();
+    // SAGRES_SCREENSHOT=<file.png>: save the started window and leave (a
+    // developer's check of the start on a real installation).
+    const QString screenshot = qEnvironmentVariable("SAGRES_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(300, &window, [&window, screenshot] {
+            window.grab().save(screenshot);
+            QApplication::quit();
+        });
+    }
     return app.exec();
 }

@@ -46,10 +46,10 @@ QString collectorMissingCaption()
 
 QString collectorMissingMessage(const QString &path)
 {
-    return QStringLiteral("O arquivo ") + path
-           + QStringLiteral(" não foi encontrado! Verifique se o Coletor Audesp (AMBIENTE DE TESTE) foi instalado "
-                            "corretamente ou se o caminho do arquivo esta definido corretamente nas configurações "
-                            "iniciais!");
+    return QStringLiteral("O arquivo ") + path +
+           QStringLiteral(" não foi encontrado! Verifique se o Coletor Audesp (AMBIENTE DE TESTE) foi instalado "
+                          "corretamente ou se o caminho do arquivo esta definido corretamente nas configurações "
+                          "iniciais!");
 }
 
 bool openCollector(const HostEnvironment &env, UserDialogs &dialogs, const Opener &opener)
@@ -91,18 +91,17 @@ QString repairToolCaption()
 QString repairToolMissingMessage(const HostEnvironment &env, const Settings &settings)
 {
     const QString cr = QStringLiteral("\r");
-    return QStringLiteral("O arquivo necessário para executar o programa não foi encontrado!") + cr + cr
-           + QStringLiteral("Arquivo: ") + QLatin1String(kRepairTool) + cr + cr
-           + QStringLiteral("Faça o download em: ") + settings.repairToolDownloadUrl + cr + cr
-           + QStringLiteral("Salve em: ") + programFolderPath(env);
+    return QStringLiteral("O arquivo necessário para executar o programa não foi encontrado!") + cr + cr +
+           QStringLiteral("Arquivo: ") + QLatin1String(kRepairTool) + cr + cr + QStringLiteral("Faça o download em: ") +
+           settings.repairToolDownloadUrl + cr + cr + QStringLiteral("Salve em: ") + programFolderPath(env);
 }
 
 QString repairToolErrorMessage()
 {
     const QString blanks(15, QLatin1Char(' '));
-    return QStringLiteral("Houve Algum Problema Com o ") + QLatin1Char('"') + QStringLiteral("Acerta Cadastros Duplicados")
-           + QLatin1Char('"') + QStringLiteral(" !") + QStringLiteral("\r\r") + blanks
-           + QStringLiteral("Favor Verificar !!!") + blanks;
+    return QStringLiteral("Houve Algum Problema Com o ") + QLatin1Char('"') +
+           QStringLiteral("Acerta Cadastros Duplicados") + QLatin1Char('"') + QStringLiteral(" !") +
+           QStringLiteral("\r\r") + blanks + QStringLiteral("Favor Verificar !!!") + blanks;
 }
 
 bool startDetached(const QString &program, const QString &workingFolder)
@@ -110,8 +109,7 @@ bool startDetached(const QString &program, const QString &workingFolder)
     return QProcess::startDetached(program, QStringList(), workingFolder);
 }
 
-bool startRepairTool(const HostEnvironment &env, UserDialogs &dialogs, const Settings &settings,
-                     const Starter &starter)
+bool startRepairTool(const HostEnvironment &env, UserDialogs &dialogs, const Settings &settings, const Starter &starter)
 {
     const QString path = repairToolPath(env);
     if (path.isEmpty()) {

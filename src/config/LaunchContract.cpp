@@ -56,8 +56,8 @@ QString mainWindowCaption(const QString &programFolder, const QString &version)
     // The date shown is the one of "ostrel.exe", not of the file tested above.
     const QFileInfo rel(folder + findFileNoCase(folder, QStringLiteral("ostrel.exe")));
     const QString stamp = rel.exists() ? QLocale().toString(rel.lastModified(), QLocale::ShortFormat) : QString();
-    return QStringLiteral("ZELT 8.0 - MODULO TCE-RR - Atualizado dia ") + stamp + QStringLiteral("   ")
-           + QStringLiteral("Versão : ") + version;
+    return QStringLiteral("ZELT 8.0 - MODULO TCE-RR - Atualizado dia ") + stamp + QStringLiteral("   ") +
+           QStringLiteral("Versão : ") + version;
 }
 
 } // namespace LaunchContract

@@ -13,12 +13,12 @@ QString MONTA_PESQUISA(const QString &field, const QString &text)
 
     QString condition;
     for (int i = 0; i < pieces.size(); ++i) {
-        const QString pattern = i == 0 ? pieces[i].toUpper() + QLatin1Char('%')
-                                       : QLatin1Char('%') + pieces[i].toUpper() + QLatin1Char('%');
+        const QString pattern =
+            i == 0 ? pieces[i].toUpper() + QLatin1Char('%') : QLatin1Char('%') + pieces[i].toUpper() + QLatin1Char('%');
         if (i > 0)
             condition += QStringLiteral(" AND ");
-        condition += QStringLiteral(" (Upper(") + field + QStringLiteral(") like ") + Sql::quote(pattern)
-                     + QLatin1Char(')');
+        condition +=
+            QStringLiteral(" (Upper(") + field + QStringLiteral(") like ") + Sql::quote(pattern) + QLatin1Char(')');
     }
     return condition;
 }

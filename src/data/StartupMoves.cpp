@@ -19,8 +19,8 @@ bool execOrReport(Tdm &dm, const QString &statement)
 // one is filled, the move never runs again.
 bool moveBalcoTce(Tdm &dm, const QString &table)
 {
-    auto count = dm.qrAtualiza(QStringLiteral("SELECT COUNT(*) AS TOT FROM ") + table
-                               + QStringLiteral(" WHERE COALESCE(COD_TCE, '') <> ''"));
+    auto count = dm.qrAtualiza(QStringLiteral("SELECT COUNT(*) AS TOT FROM ") + table +
+                               QStringLiteral(" WHERE COALESCE(COD_TCE, '') <> ''"));
     if (!count->lastError().isEmpty()) {
         dm.TRATA_ERRO_BANCO(count->lastError());
         return false;
@@ -29,14 +29,14 @@ bool moveBalcoTce(Tdm &dm, const QString &table)
     count.reset();
     if (total != 0)
         return true;
-    return execOrReport(dm, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET COD_TCE = BALCO_TCE"))
-           && execOrReport(dm, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET BALCO_TCE = NULL"));
+    return execOrReport(dm, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET COD_TCE = BALCO_TCE")) &&
+           execOrReport(dm, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET BALCO_TCE = NULL"));
 }
 
 } // namespace
 
 bool runStartupStatements(Tdm &dm)
 {
-    return execOrReport(dm, QStringLiteral("UPDATE TCEPI_ORDENADOR SET UNIDADE = NULL WHERE UNIDADE = ''"))
-           && moveBalcoTce(dm, QStringLiteral("DESDIS")) && moveBalcoTce(dm, QStringLiteral("RECDIS"));
+    return execOrReport(dm, QStringLiteral("UPDATE TCEPI_ORDENADOR SET UNIDADE = NULL WHERE UNIDADE = ''")) &&
+           moveBalcoTce(dm, QStringLiteral("DESDIS")) && moveBalcoTce(dm, QStringLiteral("RECDIS"));
 }

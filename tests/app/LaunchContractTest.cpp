@@ -63,7 +63,7 @@ TEST(LaunchContract, SiblingModuleChangesTheCaption)
     ASSERT_TRUE(rel.open(QIODevice::ReadWrite));
     ASSERT_TRUE(rel.setFileTime(stamp, QFileDevice::FileModificationTime));
     rel.close();
-    EXPECT_EQ(mainWindowCaption(dir.path(), "1.2.3.4"),
-              "ZELT 8.0 - MODULO TCE-RR - Atualizado dia " + QLocale().toString(stamp, QLocale::ShortFormat)
-                  + "   Versão : 1.2.3.4");
+    EXPECT_EQ(mainWindowCaption(dir.path(), "1.2.3.4"), "ZELT 8.0 - MODULO TCE-RR - Atualizado dia " +
+                                                            QLocale().toString(stamp, QLocale::ShortFormat) +
+                                                            "   Versão : 1.2.3.4");
 }

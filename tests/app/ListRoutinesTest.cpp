@@ -28,7 +28,8 @@ TEST(MONTA_PESQUISA, BuildsTheConditionOfEachPiece)
 TEST(MONTA_PESQUISA, AnApostropheIsSearchedForOnTheDatabase)
 {
     TestDir dir;
-    const QString db = TestDatabase::createWith(dir.file("t.fdb"), "CREATE TABLE PESSOA (ID INTEGER, NOME VARCHAR(40));");
+    const QString db =
+        TestDatabase::createWith(dir.file("t.fdb"), "CREATE TABLE PESSOA (ID INTEGER, NOME VARCHAR(40));");
     TestDatabase::exec(db, "INSERT INTO PESSOA VALUES (1, 'JOANA D''AVILA');\n"
                            "INSERT INTO PESSOA VALUES (2, 'JOANA DAVILA');\n"
                            "INSERT INTO PESSOA VALUES (3, 'PEDRO SILVA');");
@@ -51,8 +52,8 @@ TEST(MONTA_PESQUISA, AnApostropheIsSearchedForOnTheDatabase)
 TEST(ORDENA_COLUNA, TitleClicksSortAscendingThenReverse)
 {
     TestDir dir;
-    const QString db = TestDatabase::createWith(dir.file("t.fdb"),
-                                                "CREATE TABLE AGENTE (CODIGO INTEGER, NOME VARCHAR(40), CPF VARCHAR(14));");
+    const QString db = TestDatabase::createWith(
+        dir.file("t.fdb"), "CREATE TABLE AGENTE (CODIGO INTEGER, NOME VARCHAR(40), CPF VARCHAR(14));");
     TestDatabase::exec(db, "INSERT INTO AGENTE VALUES (1, 'BRUNO', '333');\n"
                            "INSERT INTO AGENTE VALUES (2, 'ANA', '222');\n"
                            "INSERT INTO AGENTE VALUES (3, 'CARLA', '111');");

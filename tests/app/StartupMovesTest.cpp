@@ -11,7 +11,7 @@ namespace {
 
 struct Card {
     int ficha;
-    const char *codTce;  // nullptr: NULL
+    const char *codTce; // nullptr: NULL
     const char *balcoTce;
 };
 
@@ -25,7 +25,8 @@ QMap<int, QString> cards(Tdm &dm, const QString &table)
 {
     QMap<int, QString> result;
     Sql::Query q(dm.Conexao());
-    EXPECT_TRUE(q.exec("SELECT FICHA, COD_TCE, BALCO_TCE FROM " + table + " ORDER BY FICHA")) << q.lastError().toStdString();
+    EXPECT_TRUE(q.exec("SELECT FICHA, COD_TCE, BALCO_TCE FROM " + table + " ORDER BY FICHA"))
+        << q.lastError().toStdString();
     while (q.next()) {
         const auto text = [](const QVariant &v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); };
         result.insert(q.value(0).toInt(), text(q.value(1)) + "|" + text(q.value(2)));
@@ -47,8 +48,8 @@ protected:
     {
         QString script;
         for (const Card &c : rows)
-            script += "INSERT INTO " + table + " (FICHA, COD_TCE, BALCO_TCE) VALUES (" + QString::number(c.ficha) + ", "
-                      + literal(c.codTce) + ", " + literal(c.balcoTce) + ");\n";
+            script += "INSERT INTO " + table + " (FICHA, COD_TCE, BALCO_TCE) VALUES (" + QString::number(c.ficha) +
+                      ", " + literal(c.codTce) + ", " + literal(c.balcoTce) + ");\n";
         TestDatabase::exec(host->hostDb, script);
     }
 

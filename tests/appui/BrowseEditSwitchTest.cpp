@@ -27,8 +27,7 @@ struct Row {
     bool grey = false; // grey in browse, window colour in edit
 };
 
-template <typename T>
-std::function<QWidget *(QWidget *)> make(const char *name = "", int tag = 0)
+template <typename T> std::function<QWidget *(QWidget *)> make(const char *name = "", int tag = 0)
 {
     return [name, tag](QWidget *parent) {
         QWidget *w = new T(parent);

@@ -16,13 +16,14 @@ protected:
     void SetUp() override
     {
         host = std::make_unique<TestHost>(dir, "2014", false);
-        TestDatabase::exec(host->hostDb,
-                           "INSERT INTO CADCLI (MEXER, CLNT1) VALUES ('2014', 'PREFEITURA');\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'CAMARA', 2, 102);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'FUNDO PREV', 3, 103);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (4, 'FUNDO SAUDE', 1, 104);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (5, 'AUTARQUIA', NULL, 105);");
+        TestDatabase::exec(
+            host->hostDb,
+            "INSERT INTO CADCLI (MEXER, CLNT1) VALUES ('2014', 'PREFEITURA');\n"
+            "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
+            "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'CAMARA', 2, 102);\n"
+            "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'FUNDO PREV', 3, 103);\n"
+            "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (4, 'FUNDO SAUDE', 1, 104);\n"
+            "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (5, 'AUTARQUIA', NULL, 105);");
         dm = std::make_unique<Tdm>(host->env, dialogs);
         ASSERT_TRUE(dm->create());
     }

@@ -61,8 +61,8 @@ protected:
 
 TEST(SideMargins, CentreStays1024Wide)
 {
-    const QList<std::pair<int, int>> cases = {{800, 0}, {1000, 0}, {1023, 0}, {1024, 0}, {1026, 1},
-                                              {1280, 128}, {1366, 171}, {1920, 448}};
+    const QList<std::pair<int, int>> cases = {{800, 0},  {1000, 0},   {1023, 0},   {1024, 0},
+                                              {1026, 1}, {1280, 128}, {1366, 171}, {1920, 448}};
     for (const auto &[width, margin] : cases)
         EXPECT_EQ(sideMarginWidth(width), margin) << width;
 }
@@ -239,13 +239,19 @@ TEST_F(MainWindow, CollectorRepairToolAndHelp)
 {
     TFrmPrincipalRR2014 w(*dm, dialogs, registry, launchAs("maria"));
     QStringList opened;
-    w.setFileOpener([&](const QString &f) { opened << f; return true; });
-    w.setUrlOpener([&](const QUrl &u) { opened << u.toString(); return true; });
+    w.setFileOpener([&](const QString &f) {
+        opened << f;
+        return true;
+    });
+    w.setUrlOpener([&](const QUrl &u) {
+        opened << u.toString();
+        return true;
+    });
 
     w.findChild<QPushButton *>("btnArquivoHelp")->click();
     EXPECT_EQ(opened, QStringList{ExternalPrograms::Settings::fromEnvironment().helpUrl});
 
-    w.abrirColetor(); // no INI, no default file on this machine
+    w.abrirColetor();              // no INI, no default file on this machine
     w.acertaCadastrosDuplicados(); // no Mirlan.exe in the program folder
     ASSERT_EQ(dialogs.calls.size(), 2);
     EXPECT_EQ(dialogs.calls[0].caption, "ATENÇÃO");

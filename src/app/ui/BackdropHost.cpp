@@ -66,8 +66,8 @@ void Backdrop::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     // Only the first activation counts: the backdrop is activated again when
     // its target's loop ends, and must not show the target a second time.
-    if (m_start == TimerStart::Activated && event->type() == QEvent::ActivationChange && isActiveWindow()
-        && !m_started) {
+    if (m_start == TimerStart::Activated && event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        !m_started) {
         m_started = true;
         m_timer.start();
     }

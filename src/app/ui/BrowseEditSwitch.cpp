@@ -104,8 +104,8 @@ Rule ruleFor(QWidget *w, bool edit)
 {
     if (qobject_cast<QDateTimeEdit *>(w))
         return controlTag(w) == 99 ? keep() : set(edit, true);
-    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)
-        || qobject_cast<QComboBox *>(w))
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+        qobject_cast<QComboBox *>(w))
         return set(edit, true);
     if (qobject_cast<QCheckBox *>(w) || qobject_cast<RadioGroup *>(w) || qobject_cast<QToolButton *>(w))
         return set(edit);

@@ -23,8 +23,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        const bool sagres = orientation == Qt::Horizontal && rowSet()
-                            && rowSet()->fieldName(section).compare(QLatin1String("CODAUDESP"), Qt::CaseInsensitive) == 0;
+        const bool sagres = orientation == Qt::Horizontal && rowSet() &&
+                            rowSet()->fieldName(section).compare(QLatin1String("CODAUDESP"), Qt::CaseInsensitive) == 0;
         if (role == Qt::FontRole) {
             QFont font(QStringLiteral("Arial"));
             font.setBold(sagres);
@@ -60,8 +60,7 @@ public:
 
 } // namespace
 
-TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_list(dm.Conexao())
+TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_list(dm.Conexao())
 {
     setWindowTitle(QStringLiteral("Pesquisa de Empresas"));
 
@@ -107,7 +106,10 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent)
 
     connect(m_all, &QCheckBox::clicked, this,
             [this](bool checked) { reopen(checked ? allStatement() : typesStatement()); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { syncCursor(); done(kResultOk); });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        syncCursor();
+        done(kResultOk);
+    });
     connect(m_back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncCursor(); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { m_ok->click(); });

@@ -85,9 +85,9 @@ int sideMarginWidth(int windowWidth)
 TFrmPrincipalRR2014::TFrmPrincipalRR2014(Tdm &dm, UserDialogs &dialogs, const WindowRegistry &registry,
                                          const LaunchContract::LaunchArguments &launch,
                                          const ExternalPrograms::Settings &settings, QWidget *parent)
-    : QMainWindow(parent), m_registry(registry),
-      m_context{dm, dialogs, launch, LaunchContract::programVersion(), settings}, m_fileOpener(openWithSystem),
-      m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    : QMainWindow(parent),
+      m_registry(registry), m_context{dm, dialogs, launch, LaunchContract::programVersion(), settings},
+      m_fileOpener(openWithSystem), m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("FrmPrincipalRR2014"));
     resize(1024, 700);
@@ -133,8 +133,7 @@ TFrmPrincipalRR2014::TFrmPrincipalRR2014(Tdm &dm, UserDialogs &dialogs, const Wi
     // 2. The launch marker.
     if (!launch.accepted) {
         m_refused = true;
-        dialogs.message(LaunchContract::refusalCaption(), LaunchContract::refusalMessage(),
-                        UserDialogs::Icon::Warning);
+        dialogs.message(LaunchContract::refusalCaption(), LaunchContract::refusalMessage(), UserDialogs::Icon::Warning);
         dialogs.endProgram(1);
     }
     // 3. Version and user.
@@ -151,12 +150,12 @@ QWidget *TFrmPrincipalRR2014::buildBanner()
 {
     auto *banner = new QFrame;
     banner->setObjectName(QStringLiteral("banner"));
-    banner->setStyleSheet(QStringLiteral(
-        "QFrame#banner { background: black; }"
-        "QLabel { color: white; }"
-        "QPushButton { color: white; background: #202020; border: 1px solid #5a5a5a; border-radius: 3px;"
-        " padding: 4px 18px; font-weight: bold; }"
-        "QPushButton:hover { background: #3a3a3a; }"));
+    banner->setStyleSheet(
+        QStringLiteral("QFrame#banner { background: black; }"
+                       "QLabel { color: white; }"
+                       "QPushButton { color: white; background: #202020; border: 1px solid #5a5a5a; border-radius: 3px;"
+                       " padding: 4px 18px; font-weight: bold; }"
+                       "QPushButton:hover { background: #3a3a3a; }"));
     banner->setFixedHeight(54);
     auto *title = new QLabel(QStringLiteral("Layout 2014 - SAGRES"), banner);
     title->setObjectName(QStringLiteral("bannerTitle"));

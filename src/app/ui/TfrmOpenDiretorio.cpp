@@ -68,11 +68,10 @@ TfrmOpenDiretorio::TfrmOpenDiretorio(UserDialogs &dialogs, QWidget *parent)
     layout->addLayout(bottom);
     layout->addWidget(m_status);
 
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                const QString path = current.isValid() ? QDir::toNativeSeparators(m_model->filePath(current)) : QString();
-                m_status->setText(statusLineFor(path, QDir::separator()));
-            });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        const QString path = current.isValid() ? QDir::toNativeSeparators(m_model->filePath(current)) : QString();
+        m_status->setText(statusLineFor(path, QDir::separator()));
+    });
     connect(m_new, &QPushButton::clicked, this, &TfrmOpenDiretorio::novaPasta);
     connect(m_delete, &QPushButton::clicked, this, &TfrmOpenDiretorio::deletarPasta);
     connect(m_select, &QPushButton::clicked, this, &TfrmOpenDiretorio::selecionar);
@@ -120,8 +119,8 @@ void TfrmOpenDiretorio::message(const QString &text)
 
 void TfrmOpenDiretorio::novaPasta()
 {
-    const QString name = m_asker(this, QStringLiteral("Nova Pasta"), QStringLiteral("Digite o Nome:"),
-                                 QStringLiteral("Nova Pasta"));
+    const QString name =
+        m_asker(this, QStringLiteral("Nova Pasta"), QStringLiteral("Digite o Nome:"), QStringLiteral("Nova Pasta"));
     const QString path = statusLine() + name;
     if (QDir(path).exists()) {
         message(existsMessage());

@@ -19,8 +19,8 @@ class TfrmOpenDiretorio : public QDialog {
 
 public:
     // Asks for a name; a cancelled box gives back the proposed text.
-    using NameAsker = std::function<QString(QWidget *parent, const QString &title, const QString &prompt,
-                                            const QString &proposed)>;
+    using NameAsker =
+        std::function<QString(QWidget *parent, const QString &title, const QString &prompt, const QString &proposed)>;
 
     TfrmOpenDiretorio(UserDialogs &dialogs, QWidget *parent = nullptr);
 

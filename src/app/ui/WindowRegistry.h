@@ -25,13 +25,13 @@ struct WindowContext {
 
 // Command names of the main window whose windows are built elsewhere.
 namespace Commands {
-inline constexpr char GerarArquivos[] = "GerarArquivos";                       // embedded export window
-inline constexpr char SagreEntidade[] = "SagreEntidade";                       // TFSagreEntidade
-inline constexpr char AgPolitico[] = "AgPolitico";                             // TFrmAgPolitico
-inline constexpr char AgPoliticoGestorUnidade[] = "AgPoliticoGestorUnidade";   // TFrmAgPoliticoGestorUnidade
-inline constexpr char AgPoliticoOrdenador[] = "AgPoliticoOrdenador";           // TFrmAgPoliticoOrdenador
-inline constexpr char ReceitaOrcamentaria[] = "ReceitaOrcamentaria";           // TFM9, revenue page
-inline constexpr char ReceitaDeducao[] = "ReceitaDeducao";                     // TFM9, deduction page
+inline constexpr char GerarArquivos[] = "GerarArquivos";                     // embedded export window
+inline constexpr char SagreEntidade[] = "SagreEntidade";                     // TFSagreEntidade
+inline constexpr char AgPolitico[] = "AgPolitico";                           // TFrmAgPolitico
+inline constexpr char AgPoliticoGestorUnidade[] = "AgPoliticoGestorUnidade"; // TFrmAgPoliticoGestorUnidade
+inline constexpr char AgPoliticoOrdenador[] = "AgPoliticoOrdenador";         // TFrmAgPoliticoOrdenador
+inline constexpr char ReceitaOrcamentaria[] = "ReceitaOrcamentaria";         // TFM9, revenue page
+inline constexpr char ReceitaDeducao[] = "ReceitaDeducao";                   // TFM9, deduction page
 inline constexpr char CategoriaEconomica[] = "CategoriaEconomica";
 inline constexpr char AcertaRefFornecedor[] = "AcertaRefFornecedor";
 inline constexpr char AcertaRefContasCorrentes[] = "AcertaRefContasCorrentes";
