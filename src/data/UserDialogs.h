@@ -23,9 +23,7 @@ public:
     // Lets pending window events run (a stop button, repaints).
     virtual void processEvents() {}
     // Shows a report: a preview in the window, a PDF file without a screen.
-    // Every front end overrides it; the default only serves front ends that
-    // never receive one.
-    virtual void showReport(const Report &) {}
+    virtual void showReport(const Report &report) = 0;
     // The program must end now (a missing database, a deadlock). Front ends
     // close what they hold and leave; the call does not return in the GUI.
     virtual void endProgram(int exitCode) = 0;
