@@ -136,6 +136,18 @@ const QStringList journalColumns = {
     QStringLiteral("NUMEROATO"), QStringLiteral("DECRETO_TIPOALT"), QStringLiteral("ORGAORECEBEDOR"),
     QStringLiteral("ORGAOCONCESSOR")};
 
+// Settlements, payment orders and their shares are written both for the
+// year's commitments and for the ones carried over.
+const QStringList settlementColumns = {QStringLiteral("PKEMP"), QStringLiteral("NUMSUB"), QStringLiteral("DTLIQ"),
+                                       QStringLiteral("VALIQ"), QStringLiteral("DTPAG"), QStringLiteral("VAPAG")};
+const QStringList paymentOrderColumns = {QStringLiteral("ORDPG"), QStringLiteral("ORDPGSEQ"), QStringLiteral("EMPRESA"),
+                                         QStringLiteral("COMP"), QStringLiteral("DTPAG")};
+const QStringList orderSettlementColumns = {QStringLiteral("ORDPG"), QStringLiteral("PKEMP"), QStringLiteral("NUMSUB")};
+const QStringList paymentShareColumns = {
+    QStringLiteral("ID"), QStringLiteral("ORDPG"), QStringLiteral("EMPRESA"), QStringLiteral("PKEMP"),
+    QStringLiteral("NEMPG"), QStringLiteral("NUMSUB"), QStringLiteral("ITEM"), QStringLiteral("CONTA"),
+    QStringLiteral("CHEQN"), QStringLiteral("DTLAN"), QStringLiteral("VALOR")};
+
 // Court chart: account -> (current-account kind, surplus attribute, name).
 struct Account {
     const char *balco;
@@ -908,19 +920,10 @@ void Builder::execution()
                         QStringLiteral("TPEM"), QStringLiteral("DATAE"), QStringLiteral("VADEM"),
                         QStringLiteral("ANO_RESTO"), QStringLiteral("PRODU"), QStringLiteral("VINGRUPO"),
                         QStringLiteral("VINCODIGO"), QStringLiteral("CODOBRA")});
-    auto &sub = writer(QStringLiteral("DESSUB"), {QStringLiteral("PKEMP"), QStringLiteral("NUMSUB"),
-                                                  QStringLiteral("DTLIQ"), QStringLiteral("VALIQ"),
-                                                  QStringLiteral("DTPAG"), QStringLiteral("VAPAG")});
-    auto &ord = writer(QStringLiteral("ORDPAG"), {QStringLiteral("ORDPG"), QStringLiteral("ORDPGSEQ"),
-                                                  QStringLiteral("EMPRESA"), QStringLiteral("COMP"),
-                                                  QStringLiteral("DTPAG")});
-    auto &sor = writer(QStringLiteral("SUBORD"), {QStringLiteral("ORDPG"), QStringLiteral("PKEMP"),
-                                                  QStringLiteral("NUMSUB")});
-    auto &rat = writer(QStringLiteral("RATEIO_PAGAMENTO"),
-                       {QStringLiteral("ID"), QStringLiteral("ORDPG"), QStringLiteral("EMPRESA"),
-                        QStringLiteral("PKEMP"), QStringLiteral("NEMPG"), QStringLiteral("NUMSUB"),
-                        QStringLiteral("ITEM"), QStringLiteral("CONTA"), QStringLiteral("CHEQN"),
-                        QStringLiteral("DTLAN"), QStringLiteral("VALOR")});
+    auto &sub = writer(QStringLiteral("DESSUB"), settlementColumns);
+    auto &ord = writer(QStringLiteral("ORDPAG"), paymentOrderColumns);
+    auto &sor = writer(QStringLiteral("SUBORD"), orderSettlementColumns);
+    auto &rat = writer(QStringLiteral("RATEIO_PAGAMENTO"), paymentShareColumns);
     auto &rec = writer(QStringLiteral("RECEIT"), {QStringLiteral("PKEMP"), QStringLiteral("NUMSUB"),
                                                   QStringLiteral("FICHA"), QStringLiteral("VAREC"),
                                                   QStringLiteral("DTLAN")});
@@ -1116,19 +1119,10 @@ void Builder::carriedOver()
                         QStringLiteral("PROCLIC"), QStringLiteral("TPEM"), QStringLiteral("DATAE"),
                         QStringLiteral("VADEM"), QStringLiteral("ANO_RESTO"), QStringLiteral("PRODU"),
                         QStringLiteral("VINGRUPO"), QStringLiteral("VINCODIGO"), QStringLiteral("REFORCO")});
-    auto &sub = writer(QStringLiteral("DESSUB"), {QStringLiteral("PKEMP"), QStringLiteral("NUMSUB"),
-                                                  QStringLiteral("DTLIQ"), QStringLiteral("VALIQ"),
-                                                  QStringLiteral("DTPAG"), QStringLiteral("VAPAG")});
-    auto &ord = writer(QStringLiteral("ORDPAG"), {QStringLiteral("ORDPG"), QStringLiteral("ORDPGSEQ"),
-                                                  QStringLiteral("EMPRESA"), QStringLiteral("COMP"),
-                                                  QStringLiteral("DTPAG")});
-    auto &sor = writer(QStringLiteral("SUBORD"), {QStringLiteral("ORDPG"), QStringLiteral("PKEMP"),
-                                                  QStringLiteral("NUMSUB")});
-    auto &rat = writer(QStringLiteral("RATEIO_PAGAMENTO"),
-                       {QStringLiteral("ID"), QStringLiteral("ORDPG"), QStringLiteral("EMPRESA"),
-                        QStringLiteral("PKEMP"), QStringLiteral("NEMPG"), QStringLiteral("NUMSUB"),
-                        QStringLiteral("ITEM"), QStringLiteral("CONTA"), QStringLiteral("CHEQN"),
-                        QStringLiteral("DTLAN"), QStringLiteral("VALOR")});
+    auto &sub = writer(QStringLiteral("DESSUB"), settlementColumns);
+    auto &ord = writer(QStringLiteral("ORDPAG"), paymentOrderColumns);
+    auto &sor = writer(QStringLiteral("SUBORD"), orderSettlementColumns);
+    auto &rat = writer(QStringLiteral("RATEIO_PAGAMENTO"), paymentShareColumns);
 
     QList<int> ordinary;
     for (const Supplier &s : m_suppliers)

@@ -1,13 +1,9 @@
-#include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "data/Tdm.h"
-#include "export/ExportRun.h"
+#include "ExportTestSupport.h"
 #include "export/registers/AgentWriters.h"
 
 namespace {
@@ -16,35 +12,23 @@ namespace {
 // ordinary card of entity 2, 0102 a commitment on an extra-budget card of
 // entity 2, 0104 the unit of entity 2 itself, 0108 only an extra-budget card of
 // entity 2, 0109 an ordinary card of entity 1.
-struct AgentFixture {
-    TestDir dir;
-    TestHost host{dir};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Tdm> dm;
-    QString out;
-
+struct AgentFixture : ExportHost {
     AgentFixture()
+        : ExportHost({ClientRow +
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (2, 'FUNDO', 2, "
+                      "101, '0104');\n"
+                      "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0101', 'SECRETARIA');\n"
+                      "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0102', 'ANTIGA');\n"
+                      "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0104', 'FUNDO');\n"
+                      "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0108', 'EXTRA');\n"
+                      "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0109', 'GABINETE');\n"
+                      "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (10, 2, '0101', 'N');\n"
+                      "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (11, 2, '0108', 'S');\n"
+                      "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (12, 1, '0109', 'N');\n"
+                      "INSERT INTO DESPES (PKEMP, FICHA, CODLO_ANT, DATAE, VADEM) VALUES (1, 11, '0102', "
+                      "'10.02.2014', 50);\n"})
     {
-        TestDatabase::exec(host.hostDb,
-                           "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST) VALUES ('2014', 'PREFEITURA DE TESTE', "
-                           "'RUA A', '01234567000189', 'RR');\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (2, 'FUNDO', 2, "
-                           "101, '0104');\n"
-                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0101', 'SECRETARIA');\n"
-                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0102', 'ANTIGA');\n"
-                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0104', 'FUNDO');\n"
-                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0108', 'EXTRA');\n"
-                           "INSERT INTO TABUNIDADE (CODLO, NOME) VALUES ('0109', 'GABINETE');\n"
-                           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (10, 2, '0101', 'N');\n"
-                           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (11, 2, '0108', 'S');\n"
-                           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (12, 1, '0109', 'N');\n"
-                           "INSERT INTO DESPES (PKEMP, FICHA, CODLO_ANT, DATAE, VADEM) VALUES (1, 11, '0102', "
-                           "'10.02.2014', 50);\n");
-        dm = std::make_unique<Tdm>(host.env, dialogs);
-        EXPECT_TRUE(dm->create());
-        out = dir.file("saida");
-        QDir().mkpath(out);
     }
 
     // One agent; cpf as stored, data NULL or a date literal.
@@ -56,31 +40,17 @@ struct AgentFixture {
                                     "%6, %7);")
                                 .arg(codigo)
                                 .arg(cpf, rg, orgao, email, tipo, data);
-        TestDatabase::exec(host.hostDb, sql);
+        exec(sql);
     }
 
     void term(const char *table, int codigo, int agente, const QString &unidade, const QString &dtini,
               const QString &dtfim)
     {
-        TestDatabase::exec(host.hostDb, QString("INSERT INTO %1 (CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES "
-                                                "(%2, %3, '%4', %5, %6);")
-                                            .arg(table)
-                                            .arg(codigo)
-                                            .arg(agente)
-                                            .arg(unidade, dtini, dtfim));
-    }
-
-    ExportOptions options(int month, const QString &entity) const
-    {
-        ExportOptions o;
-        o.month = month;
-        o.outputFolder = out + "/";
-        o.entityCode = entity;
-        o.entityName = "ENTIDADE";
-        o.unitCode = "101";
-        o.cpfContador = "111.444.777-35";
-        o.cpfGestor = "529.982.247-25";
-        return o;
+        exec(QString("INSERT INTO %1 (CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM) VALUES (%2, %3, '%4', %5, %6);")
+                 .arg(table)
+                 .arg(codigo)
+                 .arg(agente)
+                 .arg(unidade, dtini, dtfim));
     }
 };
 
@@ -104,12 +74,12 @@ Written exportMonth(AgentFixture &f, int month, const QString &entity = "2")
     run.registerWriter("AgentePolitico", AgentePolitico);
     run.registerWriter("Ordenador", Ordenador);
     run.registerWriter("Gestor", Gestor);
-    const RunOutcome outcome = run.run(f.options(month, entity));
+    const RunOutcome outcome = run.run(f.options(month, entity, "ENTIDADE"));
     EXPECT_NE(outcome, RunOutcome::Failed) << f.dialogs.texts().join("\n").toStdString();
     Written w;
-    QFile file(f.out + "/" + QString::number(month) + "/CadastrosAuxiliares.xml");
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    w.xml = QString::fromUtf8(file.readAll());
+    const QString path = f.outputPath(month);
+    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    w.xml = QString::fromUtf8(readAll(path));
     w.status = run.status().rows();
     w.errors = run.errorLog().rows();
     return w;
@@ -158,14 +128,6 @@ Parsed parse(const QString &xml, const QString &element = QString(), const QStri
     return p;
 }
 
-QStringList errorTexts(const QList<ErrorRow> &rows)
-{
-    QStringList texts;
-    for (const ErrorRow &e : rows)
-        texts << QString("%1|%2|%3|%4|%5").arg(e.seq).arg(e.tipo, e.id, e.erro, e.solucao);
-    return texts;
-}
-
 // Lists compared as text so that a failure shows readable values.
 std::string joined(const QStringList &list)
 {
@@ -203,7 +165,7 @@ TEST(AgentePolitico, JanuaryCarriesEveryAgentSoFarLaterMonthsOnlyTheirOwn)
         const Written w = exportMonth(f, c.month);
         EXPECT_EQ(joined(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values), joined(c.cpfs));
         EXPECT_EQ(w.statusOf("AgentePolitico"), c.status);
-        EXPECT_TRUE(w.errors.isEmpty()) << errorTexts(w.errors).join("\n").toStdString();
+        EXPECT_TRUE(w.errors.isEmpty()) << errorLines(w.errors).join("\n").toStdString();
     }
 }
 
@@ -236,7 +198,7 @@ TEST(AgentePolitico, NameIdentityCardAndEmailForms)
               "    <tipoAgenPolitico>1</tipoAgenPolitico>\n"
               "  </AgentePolitico>\n");
     EXPECT_EQ(w.statusOf("AgentePolitico"), "1");
-    EXPECT_TRUE(w.errors.isEmpty()) << errorTexts(w.errors).join("\n").toStdString();
+    EXPECT_TRUE(w.errors.isEmpty()) << errorLines(w.errors).join("\n").toStdString();
 }
 
 TEST(AgentePolitico, ChecksLogByCpfAndTheAgentIsStillWritten)
@@ -266,7 +228,7 @@ TEST(AgentePolitico, ChecksLogByCpfAndTheAgentIsStillWritten)
         "11|AGENTE POLITICO|55566677720|TIPO INVÁLIDO OU NÃO INFORMADO|" + Solucao,
         "11|AGENTE POLITICO|98765432100|TIPO INVÁLIDO OU NÃO INFORMADO|" + Solucao,
     };
-    EXPECT_EQ(joined(errorTexts(w.errors)), joined(expected));
+    EXPECT_EQ(joined(errorLines(w.errors)), joined(expected));
     EXPECT_EQ(w.statusOf("AgentePolitico"), "0");
     EXPECT_EQ(joined(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values),
               joined({"12345678909", "98765432100", "11122233396", "12345678900", "22233344405", "33344455508",
@@ -294,7 +256,7 @@ TEST(AgentePolitico, EmptyMonthLogsOnlyInJanuary)
         AgentFixture f;
         f.agent(1, "'12345678909'", "'10.06.2014'"); // registered later in the year
         const Written w = exportMonth(f, c.month);
-        EXPECT_EQ(joined(errorTexts(w.errors)), joined(c.errors));
+        EXPECT_EQ(joined(errorLines(w.errors)), joined(c.errors));
         EXPECT_EQ(w.statusOf("AgentePolitico"), "3");
         EXPECT_EQ(w.statusOf("Ordenador"), "3");
         EXPECT_EQ(w.statusOf("Gestor"), "3");

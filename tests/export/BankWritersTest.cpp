@@ -1,56 +1,24 @@
-#include <QDir>
-#include <QFile>
-#include <QXmlStreamReader>
-
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "data/Tdm.h"
-#include "export/ExportRun.h"
+#include "ExportTestSupport.h"
 #include "export/registers/BankWriters.h"
 
 namespace {
 
 // A host with two ordinary entities (1 and 2, same unit), so that each run's
 // entity condition is "IN (entity)".
-struct BankFixture {
-    TestDir dir;
-    TestHost host{dir};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Tdm> dm;
-    QString out;
-
+struct BankFixture : ExportHost {
     explicit BankFixture(const QString &rows)
+        : ExportHost({ClientRow +
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 2, 101);\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n"
+                      + rows})
     {
-        TestDatabase::exec(host.hostDb,
-                           "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST) VALUES ('2014', 'PREFEITURA DE TESTE', "
-                           "'RUA A', '01234567000189', 'RR');\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 2, 101);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n"
-                               + rows);
-        dm = std::make_unique<Tdm>(host.env, dialogs);
-        EXPECT_TRUE(dm->create());
-        out = dir.file("saida");
-        QDir().mkpath(out);
     }
 
     ExportOptions options(int month, const QString &entity) const
     {
-        ExportOptions o;
-        o.month = month;
-        o.outputFolder = out + "/";
-        o.entityCode = entity;
-        o.entityName = "ENTIDADE";
-        o.unitCode = "101";
-        o.cpfContador = "111.444.777-35";
-        o.cpfGestor = "529.982.247-25";
-        return o;
-    }
-
-    QByteArray file(int month) const
-    {
-        QFile f(out + "/" + QString::number(month) + "/CadastrosAuxiliares.xml");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return ExportHost::options(month, entity, QStringLiteral("ENTIDADE"));
     }
 
     // "EMPRESA REF ID" of every recorded line, in ID order.
@@ -110,22 +78,6 @@ QString linha(const QString &banco, const QString &agencia, const QString &numer
                                            {"numeroChequedocumento", cheque},
                                            {"numeroDocDebiAutomatico", "00000000000"},
                                            {"valorConciliado", valor}});
-}
-
-QStringList errorTexts(ExportRun &run)
-{
-    QStringList texts;
-    for (const ErrorRow &r : run.errorLog().rows())
-        texts << QString("%1|%2|%3|%4|%5").arg(r.seq).arg(r.tipo, r.id, r.erro, r.solucao);
-    return texts;
-}
-
-bool parses(const QByteArray &xml)
-{
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
 }
 
 const char *AccountRows =
@@ -205,14 +157,14 @@ TEST(CadastroContas, SelectionPerMonthAndEntityWithChecks)
         ExportRun run(*f.dm, f.dialogs);
         run.registerWriter("CadastroContas", [&memo](ExportRun &r) { CadastroContas(r, &memo); });
         run.run(f.options(c.month, c.entity));
-        const QByteArray xml = f.file(c.month);
-        EXPECT_TRUE(parses(xml));
+        const QByteArray xml = f.output(c.month);
+        EXPECT_TRUE(parsesAsXml(xml));
         EXPECT_EQ(elements(xml, "CadastroContaBancaria").toStdString(), c.expected.toStdString());
         EXPECT_EQ(memo.text().toStdString(), (QStringList{"linha anterior"} + c.memo).join("\n").toStdString());
         ASSERT_EQ(run.status().rows().size(), 1);
         EXPECT_EQ(run.status().rows()[0].element, "CadastroContaBancaria");
         EXPECT_EQ(run.status().rows()[0].status, c.status);
-        EXPECT_EQ(errorTexts(run).join("\n").toStdString(), c.errors.join("\n").toStdString());
+        EXPECT_EQ(errorLines(run.errorLog().rows()).join("\n").toStdString(), c.errors.join("\n").toStdString());
     }
 }
 
@@ -285,8 +237,8 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
     EXPECT_EQ(g.outcome, RunOutcome::WrittenWithErrors);
     EXPECT_EQ(f.recorded(),
               QStringList{"9 01.2014 500"} + numbers(501, 504, "1 01.2014") + numbers(505, 510, "1 03.2014"));
-    const QByteArray xml = f.file(3);
-    EXPECT_TRUE(parses(xml));
+    const QByteArray xml = f.output(3);
+    EXPECT_TRUE(parsesAsXml(xml));
     EXPECT_EQ(elements(xml, "ConciliacaoBancaria"),
               linha("000", "000000", "000000000000", "1", 505, "1", "SALDO CONTABIL", "2014-03-31", "000000",
                     "0000000000000.00")
@@ -304,7 +256,7 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
     EXPECT_EQ(g.run->status().rows()[0].element, "ConciliacaoBancaria");
     EXPECT_EQ(g.run->status().rows()[0].registros, "6");
     EXPECT_EQ(g.run->status().rows()[0].status, "0");
-    EXPECT_EQ(errorTexts(*g.run),
+    EXPECT_EQ(errorLines(g.run->errorLog().rows()),
               QStringList{"7|CONCILIAÇÃO BANCARIA|000000000107|CLASSIF. PI NÃO INFORMADA|" + SolucaoContas});
 
     // Entity 2's March: its own January first; entity 1's lines stay as sent.
@@ -312,7 +264,7 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
     EXPECT_EQ(f.recorded(), QStringList{"9 01.2014 500"} + numbers(501, 504, "1 01.2014")
                                 + numbers(505, 510, "1 03.2014") + numbers(511, 514, "2 01.2014")
                                 + numbers(515, 518, "2 03.2014"));
-    const QString entity2 = elements(f.file(3), "ConciliacaoBancaria");
+    const QString entity2 = elements(f.output(3), "ConciliacaoBancaria");
     EXPECT_EQ(entity2.count("<numeroSequencial>"), 4);
     EXPECT_NE(entity2.indexOf("<numeroSequencial>00000515<"), -1);
     EXPECT_NE(entity2.indexOf("<descricaoSobrValoConciliado>DEPOSITO<"), -1);
@@ -323,7 +275,7 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
     EXPECT_EQ(f.recorded(), QStringList{"9 01.2014 500"} + numbers(501, 504, "1 01.2014")
                                 + numbers(511, 514, "2 01.2014") + numbers(515, 518, "2 03.2014")
                                 + numbers(519, 524, "1 03.2014"));
-    const QString again = elements(f.file(3), "ConciliacaoBancaria");
+    const QString again = elements(f.output(3), "ConciliacaoBancaria");
     EXPECT_EQ(again.count("<numeroSequencial>"), 6);
     EXPECT_NE(again.indexOf("<numeroSequencial>00000519<"), -1);
     EXPECT_NE(again.indexOf("<numeroSequencial>00000524<"), -1);
@@ -333,7 +285,7 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
     const QStringList rows = f.recorded();
     EXPECT_EQ(rows.mid(0, 5), QStringList{"9 01.2014 500"} + numbers(501, 504, "1 01.2014"));
     EXPECT_EQ(rows.filter("2 01.2014"), numbers(525, 528, "2 01.2014"));
-    const QString january = elements(f.file(1), "ConciliacaoBancaria");
+    const QString january = elements(f.output(1), "ConciliacaoBancaria");
     EXPECT_NE(january.indexOf("<dataFatoConciliado>2014-01-25<"), -1) << january.toStdString();
     EXPECT_NE(january.indexOf("<valorConciliado>0000000001000.00<"), -1) << january.toStdString();
 }
@@ -356,7 +308,7 @@ TEST(ConciliacaoBancaria, FailedSaveKeepsTheMonthAndTheNextGenerationRepairsIt)
     EXPECT_EQ(f.recorded(), before);
     // The file carries the lines recorded before, and the log says why the
     // month was not recorded again.
-    const QString kept = elements(f.file(3), "ConciliacaoBancaria");
+    const QString kept = elements(f.output(3), "ConciliacaoBancaria");
     EXPECT_EQ(kept.count("<numeroSequencial>"), 6);
     EXPECT_NE(kept.indexOf("<numeroSequencial>00000505<"), -1);
     ASSERT_EQ(failed.run->status().rows().size(), 1);
@@ -381,5 +333,5 @@ TEST(ConciliacaoBancaria, FailedSaveKeepsTheMonthAndTheNextGenerationRepairsIt)
     EXPECT_EQ(after.filter("1 01.2014"), before.filter("1 01.2014"));
     EXPECT_EQ(after.filter("1 03.2014").size(), 7);
     EXPECT_GT(after.filter("1 03.2014").first().section(' ', 2).toInt(), 510);
-    EXPECT_EQ(elements(f.file(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 7);
+    EXPECT_EQ(elements(f.output(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 7);
 }

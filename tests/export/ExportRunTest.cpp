@@ -1,70 +1,29 @@
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "ExportTestSupport.h"
 #include "config/IniFile.h"
-#include "data/Tdm.h"
-#include "export/ExportRun.h"
 
 namespace {
 
 // A host with a client row and three entities: 1 a consolidating town hall
 // (type 1, unit 101), 2 an ordinary entity of the same unit, 3 without type.
-struct ExportFixture {
-    TestDir dir;
-    TestHost host{dir};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Tdm> dm;
-    QString out;
-
+struct ExportFixture : ExportHost {
     ExportFixture()
+        : ExportHost({ClientRow +
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'SEM TIPO', NULL, 103);\n"
+                      "INSERT INTO DESDIS (FICHA) VALUES (1);\n"})
     {
-        TestDatabase::exec(host.hostDb,
-                           "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST) VALUES ('2014', 'PREFEITURA DE TESTE', "
-                           "'RUA A', '01234567000189', 'RR');\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'SEM TIPO', NULL, 103);\n"
-                           "INSERT INTO DESDIS (FICHA) VALUES (1);\n");
-        dm = std::make_unique<Tdm>(host.env, dialogs);
-        EXPECT_TRUE(dm->create());
-        out = dir.file("saida");
-        QDir().mkpath(out);
     }
 
     ExportOptions options(int month = 3) const
     {
-        ExportOptions o;
-        o.month = month;
-        o.outputFolder = out + "/";
-        o.entityCode = "2";
-        o.entityName = "FUNDO MUNICIPAL";
-        o.unitCode = "101";
-        o.cpfContador = "111.444.777-35";
-        o.cpfGestor = "529.982.247-25";
-        return o;
+        return ExportHost::options(month, QStringLiteral("2"), QStringLiteral("FUNDO MUNICIPAL"));
     }
 };
-
-QStringList filesUnder(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -159,12 +118,10 @@ TEST(ExportRun, HeaderOnlyFilesByteForByte)
         SCOPED_TRACE(name);
         const QByteArray expected = readAll(QString(SAGRES_TEST_DATA_DIR) + "/export/header-only-" + name);
         ASSERT_FALSE(expected.isEmpty());
-        const QByteArray actual = readAll(f.out + "/3/" + name);
+        const QByteArray actual = f.output(3, name);
         EXPECT_EQ(actual.toStdString(), expected.toStdString());
-        QXmlStreamReader xml(actual);
-        while (!xml.atEnd())
-            xml.readNext();
-        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        QString error;
+        EXPECT_TRUE(parsesAsXml(actual, &error)) << error.toStdString();
     }
     // The choices are kept for the next time the window opens.
     IniFile ini(f.host.baseFolder + "ARQ2014/TCERRPARAM.ini");
@@ -213,7 +170,7 @@ TEST(ExportRun, InputChecksEndTheRunWithTheirMessage)
 TEST(ExportRun, EntityConditionPerTypeAndConsolidation)
 {
     ExportFixture f;
-    TestDatabase::exec(f.host.hostDb, "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (4, 'CAMARA', 1, 999);");
+    f.exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (4, 'CAMARA', 1, 999);");
     struct Case {
         const char *entity;
         bool consolidated;
@@ -281,7 +238,7 @@ TEST(ExportRun, StopBeforeAndDuringWritingLeavesNoFileUnderAFinalName)
 TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
 {
     ExportFixture f;
-    TestDatabase::exec(f.host.hostDb, "INSERT INTO DESDIS (FICHA) VALUES (2);");
+    f.exec("INSERT INTO DESDIS (FICHA) VALUES (2);");
     IniFile ini(f.host.baseFolder + "ARQ2014/TCERRPARAM.ini");
     ini.setValue("PCERR", "PNLERRO", "99");
     ini.save();
@@ -298,11 +255,7 @@ TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
         });
         w.finish();
     });
-    run.registerWriter("Empenhos", [](ExportRun &r) {
-        ElementWriter w(r, {"Empenhos", "EmpenhoseRP", "12. EMPENHOS"});
-        w.run("SELECT FICHA FROM DESDIS WHERE FICHA < 0", [](const QSqlRecord &) {});
-        w.finish();
-    });
+    registerEmptyCommitments(run);
     EXPECT_EQ(run.run(f.options(1)), RunOutcome::WrittenWithErrors);
     EXPECT_EQ(f.dialogs.texts().last(), "Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
     ASSERT_EQ(run.status().rows().size(), 2);
@@ -311,7 +264,7 @@ TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
     EXPECT_EQ(run.status().rows()[1].status, "3");
     EXPECT_EQ(run.errorLogPosition(), 70);
 
-    const QByteArray xml = readAll(f.out + "/1/CadastrosAuxiliares.xml");
+    const QByteArray xml = f.output(1);
     EXPECT_NE(xml.indexOf("  <Orcamento>\n    <ficha>1</ficha>\n    <gen:vazio/>\n  </Orcamento>\n"), -1) << xml.toStdString();
     ErrorLog saved;
     QString error;

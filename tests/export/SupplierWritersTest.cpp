@@ -1,14 +1,10 @@
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "data/Tdm.h"
+#include "ExportTestSupport.h"
 #include "export/ErrorLog.h"
-#include "export/ExportRun.h"
 #include "export/registers/SupplierWriters.h"
 
 
@@ -31,141 +27,123 @@ namespace {
 //   901, 902 the entities 1 and 2 as creditors (entity 3 is not registered)
 // A trigger refuses to record the taxpayer values listed in TESTE_RECUSA, the
 // way a database refuses a row.
-struct SupplierFixture {
-    TestDir dir;
-    TestHost host{dir};
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Tdm> dm;
-    QString out;
-
+struct SupplierFixture : ExportHost {
     SupplierFixture()
+        : ExportHost({"CREATE EXCEPTION E_TESTE_RECUSA 'gravacao recusada';\n"
+                      "CREATE TABLE TESTE_RECUSA (CPFCNPJ VARCHAR(20));\n",
+                      "CREATE TRIGGER TESTE_RECUSA_BI FOR "
+                      "SAGRES_FORNECEDOR BEFORE INSERT AS BEGIN "
+                      "IF (EXISTS(SELECT 1 FROM TESTE_RECUSA R "
+                      "WHERE R.CPFCNPJ = NEW.CPFCNPJ)) THEN "
+                      "EXCEPTION E_TESTE_RECUSA; END;\n",
+                      "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST, CID) VALUES "
+                      "('2014', 'PREFEITURA DE TESTE', 'RUA A', "
+                      "'01234567000189', 'RR', 'Boa Vista');\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CGC) VALUES "
+                      "(1, 'PREFEITURA', 1, 101, "
+                      "'11.444.777/0001-61');\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CGC, "
+                      "ENDERECO, CEP) VALUES (2, 'FUNDO MUNICIPAL', 2, "
+                      "101, '45.678.901/0001-75', 'Av. Capitão Ene Garcez, 1', "
+                      "'69.301-000');\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CGC) VALUES "
+                      "(3, 'SEM TIPO', NULL, 103, "
+                      "'03.000.000/0001-00');\n"
+                      "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (1, 2, 'N');\n"
+                      "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (2, 1, 'N');\n"
+                      "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (3, 2, 'S');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, ENDER, NUMERO, BAIRRO, CEP, "
+                      "TELEF) VALUES (10, '529.982.247-25', "
+                      "'JOSÉ D''ÁVILA - ME LTDA', 'Rua São João - fundos', 'nº 12-A', "
+                      "'Centro Histórico', '69.301-000', "
+                      "'(95) 3224-1234');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, ENDER, NUMERO, BAIRRO, CEP, "
+                      "TELEF, CEPCI, UF) VALUES (20, "
+                      "'11.222.333/0001-81', 'COMERCIAL NORTE LTDA', 'Rua B', '100', "
+                      "'Centro', '69300000', '9532240000', 'Mucajaí', "
+                      "'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (93, "
+                      "'11.222.333/0001-81', 'COMERCIAL NORTE REPETIDA');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (457, NULL, "
+                      "'SEM DOCUMENTO LTDA', 'Boa Vista', "
+                      "'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (40, "
+                      "'11144477735', 'PRESTADOR SEM PONTOS', "
+                      "'Boa Vista', 'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (50, "
+                      "'123.456.789-00', 'CPF COM DIGITO ERRADO', "
+                      "'Boa Vista', 'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (60, "
+                      "'390.533.447-05', 'SERVIDOR DA FOLHA', "
+                      "'Boa Vista', 'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF, CODTIP) VALUES "
+                      "(61, '111.444.777-35', "
+                      "'AUTONOMO DO TIPO UM', 'Boa Vista', 'RR', '01');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (70, "
+                      "'77.889.900/0001-66', 'ABC', 'Boa Vista', "
+                      "'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF, AUDESP_NUMERO) "
+                      "VALUES (80, '33.445.566/0001-86', "
+                      "'CREDOR DO DIARIO DE MARCO', 'Boa Vista', 'RR', '800');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF, AUDESP_NUMERO) "
+                      "VALUES (81, '811.111.111-11', "
+                      "'CREDOR DE OUTRA ENTIDADE', 'Boa Vista', 'RR', '810');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (90, "
+                      "'900.000.000-00', 'FICHA DE OUTRA ENTIDADE', "
+                      "'Boa Vista', 'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (91, "
+                      "'910.000.000-00', 'EMPENHO DE VALOR ZERO', "
+                      "'Boa Vista', 'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (92, "
+                      "'920.000.000-00', 'FICHA EXTRAORCAMENTARIA', "
+                      "'Boa Vista', 'RR');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (901, "
+                      "'11.444.777/0001-61', 'PREFEITURA COMO CREDORA');\n"
+                      "INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (902, "
+                      "'45.678.901/0001-75', 'FUNDO COMO CREDOR');\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(1, '00010', 1, 10, '3', '3', '30', '15.01.2014', 100);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(2, '00020', 1, 20, '3', '3', '39', '10.03.2014', 200);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(3, '00457', 1, 457, '3', '3', '39', '05.02.2014', 45.7);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(4, '00040', 1, 40, '3', '3', '36', '11.03.2014', 40);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(5, '00050', 1, 50, '3', '3', '36', '12.03.2014', 50);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(6, '00060', 1, 60, '3', '1', '11', '13.02.2014', 60);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(7, '00061', 1, 61, '3', '1', '11', '14.02.2014', 61);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(8, '00070', 1, 70, '3', '3', '30', '02.04.2014', 70);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(9, '00090', 2, 90, '3', '3', '30', '03.03.2014', 90);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(10, '00091', 1, 91, '3', '3', '30', '03.03.2014', 0);\n"
+                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
+                      "ELEMENTO, DATAE, VADEM) VALUES "
+                      "(11, '00092', 3, 92, '3', '3', '30', '03.03.2014', 92);\n"
+                      "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, UG, FORN_IDENT) VALUES (1, "
+                      "'20.03.2014', 2, '800');\n"
+                      "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, UG, FORN_IDENT) VALUES (2, "
+                      "'20.03.2014', 1, '810');\n"})
     {
-        TestDatabase::exec(host.hostDb, "CREATE EXCEPTION E_TESTE_RECUSA 'gravacao recusada';\n"
-                                        "CREATE TABLE TESTE_RECUSA (CPFCNPJ VARCHAR(20));\n");
-        TestDatabase::exec(host.hostDb, "CREATE TRIGGER TESTE_RECUSA_BI FOR "
-                                        "SAGRES_FORNECEDOR BEFORE INSERT AS BEGIN "
-                                        "IF (EXISTS(SELECT 1 FROM TESTE_RECUSA R "
-                                        "WHERE R.CPFCNPJ = NEW.CPFCNPJ)) THEN "
-                                        "EXCEPTION E_TESTE_RECUSA; END;\n");
-        TestDatabase::exec(host.hostDb, "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST, CID) VALUES "
-                                        "('2014', 'PREFEITURA DE TESTE', 'RUA A', "
-                                        "'01234567000189', 'RR', 'Boa Vista');\n"
-                                        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CGC) VALUES "
-                                        "(1, 'PREFEITURA', 1, 101, "
-                                        "'11.444.777/0001-61');\n"
-                                        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CGC, "
-                                        "ENDERECO, CEP) VALUES (2, 'FUNDO MUNICIPAL', 2, "
-                                        "101, '45.678.901/0001-75', 'Av. Capitão Ene Garcez, 1', "
-                                        "'69.301-000');\n"
-                                        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CGC) VALUES "
-                                        "(3, 'SEM TIPO', NULL, 103, "
-                                        "'03.000.000/0001-00');\n"
-                                        "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (1, 2, 'N');\n"
-                                        "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (2, 1, 'N');\n"
-                                        "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (3, 2, 'S');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, ENDER, NUMERO, BAIRRO, CEP, "
-                                        "TELEF) VALUES (10, '529.982.247-25', "
-                                        "'JOSÉ D''ÁVILA - ME LTDA', 'Rua São João - fundos', 'nº 12-A', "
-                                        "'Centro Histórico', '69.301-000', "
-                                        "'(95) 3224-1234');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, ENDER, NUMERO, BAIRRO, CEP, "
-                                        "TELEF, CEPCI, UF) VALUES (20, "
-                                        "'11.222.333/0001-81', 'COMERCIAL NORTE LTDA', 'Rua B', '100', "
-                                        "'Centro', '69300000', '9532240000', 'Mucajaí', "
-                                        "'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (93, "
-                                        "'11.222.333/0001-81', 'COMERCIAL NORTE REPETIDA');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (457, NULL, "
-                                        "'SEM DOCUMENTO LTDA', 'Boa Vista', "
-                                        "'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (40, "
-                                        "'11144477735', 'PRESTADOR SEM PONTOS', "
-                                        "'Boa Vista', 'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (50, "
-                                        "'123.456.789-00', 'CPF COM DIGITO ERRADO', "
-                                        "'Boa Vista', 'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (60, "
-                                        "'390.533.447-05', 'SERVIDOR DA FOLHA', "
-                                        "'Boa Vista', 'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF, CODTIP) VALUES "
-                                        "(61, '111.444.777-35', "
-                                        "'AUTONOMO DO TIPO UM', 'Boa Vista', 'RR', '01');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (70, "
-                                        "'77.889.900/0001-66', 'ABC', 'Boa Vista', "
-                                        "'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF, AUDESP_NUMERO) "
-                                        "VALUES (80, '33.445.566/0001-86', "
-                                        "'CREDOR DO DIARIO DE MARCO', 'Boa Vista', 'RR', '800');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF, AUDESP_NUMERO) "
-                                        "VALUES (81, '811.111.111-11', "
-                                        "'CREDOR DE OUTRA ENTIDADE', 'Boa Vista', 'RR', '810');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (90, "
-                                        "'900.000.000-00', 'FICHA DE OUTRA ENTIDADE', "
-                                        "'Boa Vista', 'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (91, "
-                                        "'910.000.000-00', 'EMPENHO DE VALOR ZERO', "
-                                        "'Boa Vista', 'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME, CEPCI, UF) VALUES (92, "
-                                        "'920.000.000-00', 'FICHA EXTRAORCAMENTARIA', "
-                                        "'Boa Vista', 'RR');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (901, "
-                                        "'11.444.777/0001-61', 'PREFEITURA COMO CREDORA');\n"
-                                        "INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (902, "
-                                        "'45.678.901/0001-75', 'FUNDO COMO CREDOR');\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(1, '00010', 1, 10, '3', '3', '30', '15.01.2014', 100);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(2, '00020', 1, 20, '3', '3', '39', '10.03.2014', 200);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(3, '00457', 1, 457, '3', '3', '39', '05.02.2014', 45.7);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(4, '00040', 1, 40, '3', '3', '36', '11.03.2014', 40);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(5, '00050', 1, 50, '3', '3', '36', '12.03.2014', 50);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(6, '00060', 1, 60, '3', '1', '11', '13.02.2014', 60);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(7, '00061', 1, 61, '3', '1', '11', '14.02.2014', 61);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(8, '00070', 1, 70, '3', '3', '30', '02.04.2014', 70);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(9, '00090', 2, 90, '3', '3', '30', '03.03.2014', 90);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(10, '00091', 1, 91, '3', '3', '30', '03.03.2014', 0);\n"
-                                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEGORIA, GRUPO, "
-                                        "ELEMENTO, DATAE, VADEM) VALUES "
-                                        "(11, '00092', 3, 92, '3', '3', '30', '03.03.2014', 92);\n"
-                                        "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, UG, FORN_IDENT) VALUES (1, "
-                                        "'20.03.2014', 2, '800');\n"
-                                        "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, UG, FORN_IDENT) VALUES (2, "
-                                        "'20.03.2014', 1, '810');\n");
-        dm = std::make_unique<Tdm>(host.env, dialogs);
-        EXPECT_TRUE(dm->create());
-        out = dir.file("saida");
-        QDir().mkpath(out);
     }
 
     ExportOptions options(int month) const
     {
-        ExportOptions o;
-        o.month = month;
-        o.outputFolder = out + "/";
-        o.entityCode = "2";
-        o.entityName = "FUNDO MUNICIPAL";
-        o.unitCode = "101";
-        o.cpfContador = "111.444.777-35";
-        o.cpfGestor = "529.982.247-25";
-        return o;
+        return ExportHost::options(month, QStringLiteral("2"), QStringLiteral("FUNDO MUNICIPAL"));
     }
 
     struct Result {
@@ -183,9 +161,7 @@ struct SupplierFixture {
         r.outcome = run.run(options(month));
         r.status = run.status().rows();
         r.errors = run.errorLog().rows();
-        QFile f(out + "/" + QString::number(month) + "/CadastrosAuxiliares.xml");
-        if (f.open(QIODevice::ReadOnly))
-            r.xml = f.readAll();
+        r.xml = output(month);
         return r;
     }
 

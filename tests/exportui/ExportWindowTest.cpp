@@ -18,7 +18,7 @@
 
 #include <functional>
 
-#include "TestSupport.h"
+#include "ExportTestSupport.h"
 #include "app/ui/GuiDialogs.h"
 #include "app/ui/TFrmPesquisaEmpresa.h"
 #include "app/ui/WindowRegistry.h"
@@ -34,27 +34,22 @@ namespace {
 const QString LongSolution = QString(249, QLatin1Char('S')) + QStringLiteral("X") + QString(50, QLatin1Char('T'));
 
 // A host with a client row, three entities and three expense cards.
-class ExportWindow : public ::testing::Test {
+class ExportWindow : public ::testing::Test, protected ExportHost {
 protected:
-    void SetUp() override
+    ExportWindow()
+        : ExportHost({ClientRow +
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n"
+                      "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'SEM UG', 2, NULL);\n"
+                      "INSERT INTO DESDIS (FICHA) VALUES (1);\n"
+                      "INSERT INTO DESDIS (FICHA) VALUES (2);\n"
+                      "INSERT INTO DESDIS (FICHA) VALUES (3);\n"})
     {
-        host = std::make_unique<TestHost>(dir);
-        TestDatabase::exec(host->hostDb,
-                           "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST) VALUES ('2014', 'PREFEITURA DE TESTE', "
-                           "'RUA A', '01234567000189', 'RR');\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'SEM UG', 2, NULL);\n"
-                           "INSERT INTO DESDIS (FICHA) VALUES (1);\n"
-                           "INSERT INTO DESDIS (FICHA) VALUES (2);\n"
-                           "INSERT INTO DESDIS (FICHA) VALUES (3);\n");
-        dm = std::make_unique<Tdm>(host->env, dialogs);
-        ASSERT_TRUE(dm->create());
-        out = dir.file("saida");
-        QDir().mkpath(out);
     }
 
-    QString paramIni() const { return host->baseFolder + "ARQ2014/TCERRPARAM.ini"; }
+    void SetUp() override { ASSERT_TRUE(opened); }
+
+    QString paramIni() const { return host.baseFolder + "ARQ2014/TCERRPARAM.ini"; }
 
     // Most tests replace the program's element writers by silent ones, so
     // that only the writers a test registers speak.
@@ -101,11 +96,7 @@ protected:
             });
             w.finish();
         });
-        run.registerWriter("Empenhos", [](ExportRun &r) {
-            ElementWriter w(r, {"Empenhos", "EmpenhoseRP", "12. EMPENHOS"});
-            w.run("SELECT FICHA FROM DESDIS WHERE FICHA < 0", [](const QSqlRecord &) {});
-            w.finish();
-        });
+        registerEmptyCommitments(run);
     }
 
     const StatusRow *statusRow(TfrmGeraArquivoXML &w, const QString &element)
@@ -141,12 +132,7 @@ protected:
         return m->data(m->index(row, column), role).toString();
     }
 
-    TestDir dir;
-    std::unique_ptr<TestHost> host;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Tdm> dm;
     std::vector<std::unique_ptr<WindowContext>> contexts;
-    QString out;
 };
 
 } // namespace
@@ -446,7 +432,7 @@ TEST_F(ExportWindow, DoubleClickOpensTheFileWithTheEditor)
         QFile f(editor);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    IniFile zelt(zeltIniPath(host->env));
+    IniFile zelt(zeltIniPath(host.env));
     zelt.setValue("TCEPI", "BLOCO_NOTAS", editor);
     ASSERT_TRUE(zelt.save());
 
@@ -535,7 +521,7 @@ TEST_F(ExportWindow, ImprimirErrosShowsTheReportOfTheSavedLog)
     EXPECT_EQ(report.blocks[1].lines.last().second, LongSolution);
 
     // The file is gone: the load error is shown, no report.
-    QFile::remove(host->programFolder + "/LOG_ERROS.XML");
+    QFile::remove(host.programFolder + "/LOG_ERROS.XML");
     const int before = int(dialogs.calls.size());
     w->btnImprimir()->click();
     EXPECT_EQ(dialogs.reports.size(), 1);

@@ -1,0 +1,91 @@
+#include "ExportTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+ExportHost::ExportHost(const QStringList &scripts)
+{
+    for (const QString &script : scripts)
+        if (!script.isEmpty())
+            exec(script);
+    dm = std::make_unique<Tdm>(host.env, dialogs);
+    opened = dm->create();
+    EXPECT_TRUE(opened);
+    out = dir.file(QStringLiteral("saida"));
+    QDir().mkpath(out);
+}
+
+void ExportHost::exec(const QString &script) const
+{
+    TestDatabase::exec(host.hostDb, script);
+}
+
+ExportOptions ExportHost::options(int month, const QString &entityCode, const QString &entityName) const
+{
+    ExportOptions o;
+    o.month = month;
+    o.outputFolder = out + "/";
+    o.entityCode = entityCode;
+    o.entityName = entityName;
+    o.unitCode = QStringLiteral("101");
+    o.cpfContador = QStringLiteral("111.444.777-35");
+    o.cpfGestor = QStringLiteral("529.982.247-25");
+    return o;
+}
+
+QString ExportHost::outputPath(int month, const QString &name) const
+{
+    return out + "/" + QString::number(month) + "/" + name;
+}
+
+QByteArray ExportHost::output(int month, const QString &name) const
+{
+    return readAll(outputPath(month, name));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+bool parsesAsXml(const QByteArray &document, QString *error)
+{
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError() && error)
+        *error = xml.errorString();
+    return !xml.hasError();
+}
+
+QStringList errorLines(const QList<ErrorRow> &rows)
+{
+    QStringList lines;
+    for (const ErrorRow &r : rows)
+        lines << QString::number(r.seq) + "|" + r.tipo + "|" + r.id + "|" + r.erro + "|" + r.solucao;
+    return lines;
+}
+
+void registerEmptyCommitments(ExportRun &run)
+{
+    run.registerWriter(QStringLiteral("Empenhos"), [](ExportRun &r) {
+        ElementWriter w(r, {"Empenhos", "EmpenhoseRP", "12. EMPENHOS"});
+        w.run("SELECT FICHA FROM DESDIS WHERE FICHA < 0", [](const QSqlRecord &) {});
+        w.finish();
+    });
+}
