@@ -3,8 +3,12 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <thread>
 
 #include <unistd.h>
 
@@ -29,11 +33,29 @@ enum ExitCode {
     ExitUsage = 6,
 };
 
-volatile std::sig_atomic_t g_stopRequested = 0;
+std::atomic<bool> g_stopRequested{false};
 
-void onInterrupt(int)
+// Ctrl+C and SIGTERM are blocked in every thread, the database engine's
+// included, and taken by one thread of ours: the first asks the run to stop
+// like "Cancelar", a second one leaves at once. A signal landing in one of the
+// engine's threads would leave it unable to detach.
+void stopOnTermination()
 {
-    g_stopRequested = 1;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+        return;
+    std::thread([set] {
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&set, &signal) != 0)
+                continue;
+            if (g_stopRequested.exchange(true))
+                std::_Exit(ExitStopped);
+        }
+    }).detach();
 }
 
 void out(const QString &text)
@@ -70,7 +92,7 @@ public:
     }
     void processEvents() override
     {
-        if (g_stopRequested && run)
+        if (g_stopRequested.load() && run)
             run->requestStop();
     }
 
@@ -145,6 +167,7 @@ const char *ExitCodesHelp = "Códigos de saída:\n"
 
 int main(int argc, char **argv)
 {
+    stopOnTermination();
     // Reports are laid out with fonts, which need a GUI application; no
     // window is ever shown, so no display is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -278,13 +301,11 @@ int main(int argc, char **argv)
         ExportRun run(dm, dialogs, &observer);
         observer.run = &run;
         configureExport(run);
-        std::signal(SIGINT, onInterrupt);
         err(QStringLiteral("Gerando os arquivos de %1/%2, entidade %3, em %4%5/")
                 .arg(o.month, 2, 10, QLatin1Char('0'))
                 .arg(dm.exercicio(), o.entityCode, o.outputFolder)
                 .arg(o.month));
         const RunOutcome outcome = run.run(o);
-        std::signal(SIGINT, SIG_DFL);
 
         const QString runFolder = o.outputFolder + QString::number(o.month) + QLatin1Char('/');
         switch (outcome) {
