@@ -3,10 +3,10 @@
 #include "data/Sql.h"
 #include "export/ExportRun.h"
 
-ElementWriter::ElementWriter(ExportRun &run, const ElementSpec &spec) : m_run(run), m_spec(spec)
+ElementWriter::ElementWriter(ExportRun &run, const ElementInfo &info) : m_run(run), m_info(info)
 {
-    m_run.status().ESCREVE_ESTATUS_XML(m_spec.element, m_spec.fileBase, 0, QStringLiteral("2"));
-    m_run.setStatusLine(m_spec.caption);
+    m_run.status().ESCREVE_ESTATUS_XML(m_info.element, m_info.fileBase, 0, QStringLiteral("2"));
+    m_run.setStatusLine(m_info.caption);
 }
 
 SagresXmlWriter &ElementWriter::xml() const
@@ -55,7 +55,7 @@ void ElementWriter::finish()
         return;
     m_finished = true;
     m_run.advanceOverall();
-    m_run.status().ESCREVE_ESTATUS_XML(m_spec.element, m_spec.fileBase, m_position, m_status);
+    m_run.status().ESCREVE_ESTATUS_XML(m_info.element, m_info.fileBase, m_position, m_status);
     m_run.processEvents();
     if (m_run.state().Parar)
         throw RunStopped{};

@@ -16,7 +16,7 @@ struct RunFailure {
     QString message;
 };
 
-struct ElementSpec {
+struct ElementInfo {
     QString element;  // status-list name, e.g. "Orcamento"
     QString fileBase; // "CadastrosAuxiliares"
     QString caption;  // status line, e.g. "1. ORCAMENTO"
@@ -28,7 +28,7 @@ struct ElementSpec {
 // write for each row.
 class ElementWriter {
 public:
-    ElementWriter(ExportRun &run, const ElementSpec &spec);
+    ElementWriter(ExportRun &run, const ElementInfo &info);
 
     ExportRun &run() const { return m_run; }
     SagresXmlWriter &xml() const;
@@ -53,7 +53,7 @@ public:
 
 private:
     ExportRun &m_run;
-    ElementSpec m_spec;
+    ElementInfo m_info;
     QString m_status = QStringLiteral("1");
     int m_position = 0;
     bool m_finished = false;

@@ -192,7 +192,7 @@ struct StatementEntry {
 QList<StatementEntry> statementEntries()
 {
     QList<StatementEntry> out;
-    const QStringList chunks = readFixture(QStringLiteral("spec_statements.sql"))
+    const QStringList chunks = readFixture(QStringLiteral("quoted_statements.sql"))
                                    .split(QRegularExpression(QStringLiteral("^--[ \\t]*\\r?$"),
                                                              QRegularExpression::MultilineOption));
     int number = 0;
