@@ -1,0 +1,98 @@
+// Times the generation of a municipality and full exports of its months,
+// and reports the peak memory. Usage: bench_export [scale] [folder]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+#include "config/HostEnvironment.h"
+#include "data/Tdm.h"
+#include "data/UserDialogs.h"
+#include "demo/DemoGenerator.h"
+#include "export/ExportRun.h"
+#include "export/ExportSetup.h"
+
+namespace {
+
+// Answers every question with "Sim" and counts the messages.
+struct BenchDialogs : UserDialogs {
+    int messages = 0;
+    void message(const QString &, const QString &, Icon) override { ++messages; }
+    Answer question(const QString &, const QString &) override { return Answer::Yes; }
+    int choose(const QString &, const QString &, const QString &, const QString &) override { return 0; }
+    void showReport(const Report &) override {}
+    void endProgram(int code) override { std::exit(code); }
+};
+
+// Prints how long each element took.
+struct TimingObserver : ExportObserver {
+    ExportRun *run = nullptr;
+    QElapsedTimer clock;
+    void statusRowChanged(int index, bool added) override
+    {
+        if (added) {
+            clock.restart();
+            return;
+        }
+        const StatusRow &row = run->status().rows().at(index);
+        std::printf("    %-24s %8.3f s  %s\n", qPrintable(row.element), clock.elapsed() / 1000.0,
+                    qPrintable(row.registros));
+    }
+};
+
+long peakMemoryKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int scale = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    QTemporaryDir tmp;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.filePath(QStringLiteral("bench"));
+
+    QElapsedTimer t;
+    t.start();
+    DemoGenerator generator;
+    QString error;
+    if (!generator.generate(folder, scale, &error)) {
+        std::fprintf(stderr, "generation failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("scale %d: generated in %.2f s\n", scale, t.elapsed() / 1000.0);
+
+    BenchDialogs dialogs;
+    Tdm dm(HostEnvironment::withProgramFolder(folder), dialogs);
+    if (!dm.create())
+        return 1;
+    QDir().mkpath(folder + QStringLiteral("/saida"));
+    for (int month : {1, 3, 12}) {
+        ExportOptions o;
+        o.month = month;
+        o.outputFolder = folder + QStringLiteral("/saida/");
+        o.entityCode = QStringLiteral("1");
+        o.unitCode = QStringLiteral("101");
+        o.cpfContador = QStringLiteral("111.444.777-35");
+        o.cpfGestor = QStringLiteral("529.982.247-25");
+        TimingObserver timing;
+        ExportRun run(dm, dialogs, &timing);
+        timing.run = &run;
+        configureExport(run);
+        t.restart();
+        const RunOutcome outcome = run.run(o);
+        std::printf("month %2d: exported in %.3f s (outcome %d, %lld errors logged)\n", month, t.elapsed() / 1000.0,
+                    int(outcome), qint64(run.errorLog().rows().size()));
+    }
+    std::printf("peak memory: %ld MiB\n", peakMemoryKb() / 1024);
+    return 0;
+}
