@@ -2,9 +2,6 @@
 #include <QStyleFactory>
 #include <QTimer>
 
-#include <csignal>
-#include <pthread.h>
-#include <thread>
 
 #include "app/ui/GuiDialogs.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
@@ -12,6 +9,7 @@
 #include "config/HostEnvironment.h"
 #include "config/LaunchContract.h"
 #include "data/Tdm.h"
+#include "data/TerminationSignals.h"
 
 namespace {
 
@@ -23,34 +21,14 @@ HostEnvironment hostEnvironment()
     return folder.isEmpty() ? HostEnvironment::fromSystem() : HostEnvironment::withProgramFolder(folder);
 }
 
-// SIGTERM and SIGINT are blocked in every thread, the database engine's
-// included (they inherit the mask), and taken by one thread of ours that
-// turns them into a normal quit: event loops end and the connections close as
-// on "Sair". Left to the default, a signal landing in one of the engine's
-// threads leaves the engine unable to detach.
-void quitOnTermination()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
-        return;
-    std::thread([set] {
-        for (;;) {
-            int signal = 0;
-            if (sigwait(&set, &signal) != 0)
-                continue;
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-        }
-    }).detach();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    quitOnTermination();
+    // A termination signal ends the program through a normal quit: event
+    // loops end and the connections close as on "Sair".
+    routeTerminationSignals(
+        [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection); });
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setApplicationName(LaunchContract::processTitle());

@@ -4,11 +4,8 @@
 #include <QGuiApplication>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <pthread.h>
-#include <thread>
 
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include "config/LaunchContract.h"
 #include "config/PathResolver.h"
 #include "data/Tdm.h"
+#include "data/TerminationSignals.h"
 #include "export/ExportRun.h"
 #include "export/ExportSetup.h"
 #include "export/Report.h"
@@ -34,29 +32,6 @@ enum ExitCode {
 };
 
 std::atomic<bool> g_stopRequested{false};
-
-// Ctrl+C and SIGTERM are blocked in every thread, the database engine's
-// included, and taken by one thread of ours: the first asks the run to stop
-// like "Cancelar", a second one leaves at once. A signal landing in one of the
-// engine's threads would leave it unable to detach.
-void stopOnTermination()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
-        return;
-    std::thread([set] {
-        for (;;) {
-            int signal = 0;
-            if (sigwait(&set, &signal) != 0)
-                continue;
-            if (g_stopRequested.exchange(true))
-                std::_Exit(ExitStopped);
-        }
-    }).detach();
-}
 
 void out(const QString &text)
 {
@@ -167,7 +142,11 @@ const char *ExitCodesHelp = "Códigos de saída:\n"
 
 int main(int argc, char **argv)
 {
-    stopOnTermination();
+    // The first Ctrl+C asks the run to stop like "Cancelar", a second one leaves.
+    routeTerminationSignals([] {
+        if (g_stopRequested.exchange(true))
+            std::_Exit(ExitStopped);
+    });
     // Reports are laid out with fonts, which need a GUI application; no
     // window is ever shown, so no display is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
