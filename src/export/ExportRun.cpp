@@ -103,6 +103,25 @@ void ExportRun::SALVA_LOG(const QString &sequencia, const QString &natureza, dou
     m_trace.SALVA_LOG(sequencia, natureza, valor, obs, tipo, conta);
 }
 
+QString ExportRun::tablesFolder() const
+{
+    const PathResult td = RETORNA_CAMINHO(m_dm.environment(), QStringLiteral("TD"));
+    if (!td.ok())
+        throw RunFailure{td.error};
+    return td.path;
+}
+
+CourtTables &ExportRun::courtTables()
+{
+    if (!m_courtTablesLoaded) {
+        QString error;
+        if (!m_courtTables.loadAll(tablesFolder(), &error))
+            throw RunFailure{error};
+        m_courtTablesLoaded = true;
+    }
+    return m_courtTables;
+}
+
 QList<QSqlRecord> ExportRun::select(const QString &statement)
 {
     Sql::Query q(m_dm.Conexao());
@@ -211,6 +230,8 @@ RunOutcome ExportRun::run(const ExportOptions &options)
     m_log.clearFlag();
     m_trace.clear();
     m_trace.setEnabled(options.diagnostic);
+    m_courtTables.clear();
+    m_courtTablesLoaded = false;
     m_running = true;
     m_observer->runningChanged(true);
 

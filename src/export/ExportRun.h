@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "export/CourtTables.h"
 #include "export/ElementWriter.h"
 #include "export/ErrorLog.h"
 #include "export/ExportObserver.h"
@@ -82,6 +83,11 @@ public:
     ErrorLog &errorLog() { return m_log; }
     TraceLog &trace() { return m_trace; }
     SagresXmlWriter &xml() { return m_xml; }
+    // The court code tables of the tables folder, loaded at the first use in
+    // a run; a file present but unreadable ends the run (RunFailure).
+    CourtTables &courtTables();
+    // The tables folder ("TD"); a folder that cannot be resolved ends the run.
+    QString tablesFolder() const;
     QString programFolder() const;
 
     void ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
@@ -129,6 +135,8 @@ private:
     ErrorLog m_log;
     TraceLog m_trace;
     SagresXmlWriter m_xml;
+    CourtTables m_courtTables;
+    bool m_courtTablesLoaded = false;
     QHash<QString, ElementWriterFn> m_writers;
     ElementWriterFn m_entriesWriter;
     QList<ConsistencyCheck> m_checks;

@@ -87,7 +87,9 @@ void SagresXmlWriter::writeFrame(const PrestacaoContas &header)
     for (const auto &d : m_frame.declarations)
         m_writer->writeAttribute(QStringLiteral("xmlns:") + d.first, d.second);
     const QString p = m_frame.headerPrefix;
-    startElement(p + QStringLiteral("PrestacaoContas"));
+    // The header itself belongs to the root's default namespace; only its
+    // children carry the prefix.
+    startElement(QStringLiteral("PrestacaoContas"));
     textElement(p + QStringLiteral("codigoUnidGestora"), header.codigoUnidGestora);
     textElement(p + QStringLiteral("nomeUnidGestora"), header.nomeUnidGestora);
     textElement(p + QStringLiteral("cpfContador"), header.cpfContador);
