@@ -1,0 +1,304 @@
+#include "export/registers/CarriedOverWriters.h"
+
+#include <QSqlRecord>
+
+#include "data/Tdm.h"
+#include "export/CourtTables.h"
+#include "export/ElementWriter.h"
+#include "export/ExportRun.h"
+#include "export/FieldConversions.h"
+#include "export/SagresXml.h"
+#include "export/ValueForms.h"
+
+using namespace CommitmentRules;
+
+namespace {
+
+const QString File = QStringLiteral("EmpenhoseRP");
+const QString Tipo = QStringLiteral("RESTOS INSCRITOS");
+const QString CommitmentFix = QStringLiteral("INFORME NO MODULO CONTAS MENU \"DESPESA\", 1-EMPENHOS");
+const QString FunctionError = QStringLiteral("EMPENHO - FUNCAO, SUB, PROG,PROJATIV IVALIDO");
+const QString FunctionFix = QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA > 7 > 9 (CLIQUE EM MANUTENCAO TIPO)");
+
+QString text(const QSqlRecord &row, const char *field)
+{
+    return row.value(QLatin1String(field)).toString();
+}
+
+// The ordainer of a unit: the first one registered for it.
+const QString OrdainerPerRow = QStringLiteral(
+    "SELECT FIRST 1 X.CPF AS \"AG_CPF\"        FROM TCEPI_AGENTEPOLITICO X         INNER JOIN TCEPI_ORDENADOR Z ON "
+    "X.CODIGO = Z.CODIGO_AG         WHERE Z.UNIDADE = ? ORDER BY Z.RDB$DB_KEY");
+const QString OrdainersByUnit = QStringLiteral(
+    "SELECT Z.UNIDADE, X.CPF AS \"AG_CPF\" FROM TCEPI_AGENTEPOLITICO X INNER JOIN TCEPI_ORDENADOR Z ON X.CODIGO = "
+    "Z.CODIGO_AG ORDER BY Z.UNIDADE, Z.RDB$DB_KEY");
+
+// The classifications of personnel type the kind 3 payables are made of. The
+// codes are compared as text, and a missing code as an empty one, so that a
+// malformed classification is simply not of this type.
+QString personnelType()
+{
+    const QString modalidade = QStringLiteral("COALESCE(SUBSTRING(A.CATEC_ANT FROM 5 FOR 2), '')");
+    const QString grupo = QStringLiteral("COALESCE(SUBSTRING(A.CATEC_ANT FROM 3 FOR 1), '')");
+    const QString elemento = QStringLiteral("COALESCE(SUBSTRING(A.CATEC_ANT FROM 8 FOR 2), '')");
+    const QString sub = QStringLiteral("COALESCE(SUBSTRING(A.CATEC_ANT FROM 11 FOR 2), '')");
+    return QStringLiteral("((") + modalidade + QStringLiteral(" <> '71' AND ") + grupo + QStringLiteral(" = '1' AND (")
+           + elemento + QStringLiteral(" = '03' OR (") + elemento + QStringLiteral(" = '11' AND ") + sub
+           + QStringLiteral(" IN ('02','42','44','45','46')))) OR ") + elemento
+           + QStringLiteral(" IN ('21','22','71'))");
+}
+
+} // namespace
+
+QString carriedOverSelection(const RunState &s)
+{
+    const QString entity = s.filtroEmpresa(QStringLiteral("B.EMPRESA"));
+    const QString exercise = QStringLiteral("(SELECT CADCLI.MEXER FROM CADCLI)");
+    const QString columns = QStringLiteral(
+        "  SUBSTRING(A.CODLO_ANT FROM 2 FOR 5) AS CODLO,\n"
+        "  SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2) AS FUNCAO,\n"
+        "  SUBSTRING(A.CFPRO_ANT FROM 4 FOR 3) AS SUBFUNCAO,\n"
+        "  SUBSTRING(A.CFPRO_ANT FROM 8 FOR 4) AS PROGRAMA,\n"
+        "  SUBSTRING(A.CFPRO_ANT FROM 13 FOR 4) AS PROJATIV,\n"
+        "  SUBSTRING(A.CATEC_ANT FROM 1 FOR 1) AS CATEGORIA,\n"
+        "  SUBSTRING(A.CATEC_ANT FROM 3 FOR 1) AS GRUPO,\n"
+        "  SUBSTRING(A.CATEC_ANT FROM 5 FOR 2) AS MODALIDADE,\n"
+        "  SUBSTRING(A.CATEC_ANT FROM 8 FOR 2) AS ELEMENTO,\n"
+        "  SUBSTRING(A.CATEC_ANT FROM 11 FOR 2) AS DESDOBRO,\n"
+        "  T.COD_TCE AS DESDOBRO_TCE,\n"
+        "  A.LICIT, A.proclic as NUMLIC, A.NEMPG, A.TPEM, A.DATAE,\n"
+        "  C.INSMF, C.AUDESP_NUMERO, C.AUDESP_TIPO, C.CODIF,\n"
+        "  A.VINGRUPO, A.FRG AS \"FONGRUPO\", A.PRODU,\n");
+    const QString head = QStringLiteral("SELECT DISTINCT A.CODLO_ANT, B.EMPRESA, A.CODLO_ANT AS UNIDADE,\n") + columns;
+    const QString from = QStringLiteral("FROM DESPES A\n"
+                                        "INNER JOIN DESDIS B ON B.FICHA = A.FICHA\n"
+                                        "INNER JOIN DESFOR C ON C.CODIF = A.CODIF\n"
+                                        "INNER JOIN TABEMPRESA D ON D.EMPRESA = B.EMPRESA\n"
+                                        "LEFT JOIN TABCATEC T ON T.CATEC = A.CATEC_ANT\n"
+                                        "WHERE B.BALCO LIKE '3211%'\n");
+    const QString open = QStringLiteral("CAST(A.VADEM AS NUMERIC(14,2)) - COALESCE((SELECT CAST(SUM(Z.VADEM) AS "
+                                        "NUMERIC(14,2)) FROM VIEWLIQ Z WHERE Z.PKEMP = A.PKEMP AND EXTRACT(YEAR FROM "
+                                        "Z.DATAE) < ")
+                         + exercise + QStringLiteral("),0)");
+    const QString before = QStringLiteral("  AND EXTRACT(YEAR FROM A.DATAE) < ") + exercise + QStringLiteral("\n");
+    const QString notMerged = QStringLiteral("  AND COALESCE(D.INCORPORADO, 'N') <> 'S'");
+    const QString personnel = personnelType();
+
+    // Unprocessed payables of 2013 onwards are of kind 3 when of personnel
+    // type and of kind 2 otherwise; the two branches are each other's
+    // complement, so that every open payable is sent once.
+    return head + QStringLiteral("  '3' as tipoRP,\n  ") + open + QStringLiteral(" AS VADEM\n") + from
+           + QStringLiteral("  AND B.RPROC = 'N'\n") + notMerged
+           + QStringLiteral("\n  AND EXTRACT(YEAR FROM A.DATAE) >= 2013\n") + before + QStringLiteral("  AND ")
+           + personnel + QStringLiteral("\n  AND ") + open + QStringLiteral(" <> 0 ") + entity
+           + QStringLiteral("\nUNION SELECT\n") + head.mid(QStringLiteral("SELECT").size() + 1)
+           + QStringLiteral("  '1' as tipoRP,\n  A.VADEM\n") + from + QStringLiteral("  AND B.RPROC = 'S'\n") + before
+           + notMerged + QLatin1Char(' ') + entity + QStringLiteral("\nUNION SELECT\n")
+           + head.mid(QStringLiteral("SELECT").size() + 1) + QStringLiteral("  '2' as tipoRP,\n  ") + open
+           + QStringLiteral(" AS VADEM\n") + from + QStringLiteral("  AND B.RPROC = 'N'\n") + before
+           + QStringLiteral("  AND (EXTRACT(YEAR FROM A.DATAE) < 2013 OR NOT ") + personnel
+           + QStringLiteral(")\n  AND ") + open + QStringLiteral(" <> 0\n") + notMerged + QLatin1Char(' ') + entity
+           // Unit, number, entity, date and kind: the same order every time.
+           + QStringLiteral("\nORDER BY 1, 17, 2, 19, 27");
+}
+
+void RestosInscritos(ExportRun &run, LookupPlan plan)
+{
+    ElementWriter w(run, {QStringLiteral("RestosApagar"), File, QStringLiteral("17. RESTOS INSCRITOS ")});
+    const RunState &s = run.state();
+    // Only the January file carries the payables as they opened the year.
+    if (s.month != 1) {
+        w.setStatus(QStringLiteral("3"));
+        w.finish();
+        return;
+    }
+    const QList<QSqlRecord> rows = w.select(carriedOverSelection(s));
+    const CourtTables *tables = rows.isEmpty() ? nullptr : &run.courtTables();
+    QHash<QString, QVariant> ordainers;
+    std::unique_ptr<PerRowLookup> ordainerOf;
+    if (!rows.isEmpty()) {
+        if (plan == LookupPlan::Set)
+            ordainers = firstByKey(w.select(OrdainersByUnit));
+        else
+            ordainerOf = std::make_unique<PerRowLookup>(run.dm().Conexao(), OrdainerPerRow);
+    }
+    const Kind kind = Kind::CarriedOver;
+
+    w.forEachRow(rows, [&](const QSqlRecord &row) {
+        const QString unidade = text(row, "UNIDADE");
+        const QString nempg = text(row, "NEMPG");
+        const QString empresa = text(row, "EMPRESA");
+        const QString categoria = text(row, "CATEGORIA");
+        const QString grupo = text(row, "GRUPO");
+        const QString modalidade = text(row, "MODALIDADE");
+        const QString elemento = text(row, "ELEMENTO");
+        const QString fongrupo = text(row, "FONGRUPO");
+        const QString vingrupo = text(row, "VINGRUPO");
+        const QString numlic = text(row, "NUMLIC");
+
+        bool registered = false;
+        QVariant agCpf;
+        if (ordainerOf) {
+            agCpf = ordainerOf->first(unidade, &registered);
+        } else {
+            const auto it = ordainers.constFind(comparable(unidade));
+            registered = it != ordainers.constEnd();
+            if (registered)
+                agCpf = it.value();
+        }
+        const QString cpf = registered ? FORMATA_CODIGO(LIMPA_TEXTO(agCpf.toString()), 11) : QString();
+
+        const Process process = processNumberAndYear(numlic, s.exercicio);
+        const QString nature = categoria + u'.' + grupo + u'.' + modalidade + u'.' + elemento;
+
+        Element e;
+        const bool functionOk = integerCode(row.value(QStringLiteral("FUNCAO")), &e.funcao);
+        const bool subfunctionOk = integerCode(row.value(QStringLiteral("SUBFUNCAO")), &e.subfuncao);
+        const bool unknownUnit = unidade.left(2) == QLatin1String("99");
+        QString credor;
+        if (unknownUnit) {
+            w.error(17, Tipo, nempg + u'/' + empresa, QStringLiteral("EMPENHO/ENTIDADE - UNIDADE ORÇAMENTÁRIA INVÁLIDA"),
+                    QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA > \"EMPENHOS\", ALTERE E CORRIJA A UNIDADE "
+                                   "ORÇAMENTÁRIA"));
+        } else {
+            if (withoutCreditor(categoria, grupo, elemento)) {
+                credor = fourteenZeros();
+            } else {
+                credor = creditorNumber(text(row, "AUDESP_NUMERO"), text(row, "AUDESP_TIPO"));
+                if (text(row, "INSMF").trimmed().isEmpty())
+                    w.error(17, Tipo, text(row, "CODIF"), QStringLiteral("CPF/CNPJ CREDOR INVALIDO"),
+                            QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
+            }
+            if (LIMPA_TEXTO(cpf).isEmpty())
+                w.error(18, Tipo, text(row, "CODLO"), QStringLiteral("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
+                        QStringLiteral("INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE "
+                                       "ORDENADORES DE DESPESA"));
+            // A function or subfunction that is not a number is as unusable as a missing one.
+            bool missing = !functionOk || !subfunctionOk;
+            for (const char *f : {"PROGRAMA", "PROJATIV"})
+                missing = missing || text(row, f).trimmed().isEmpty();
+            if (missing)
+                w.error(17, Tipo, nempg, FunctionError, FunctionFix);
+        }
+
+        const QString licitacao = modality(text(row, "LICIT"), kind);
+        bool processFits = true;
+        const QString processNumber =
+            processNumberText(process.number, modalityDropsProcess(licitacao, kind), &processFits);
+
+        const SubElement sub = subElement(*tables, elemento, text(row, "DESDOBRO_TCE"), text(row, "DESDOBRO"));
+        if (sub.invalid)
+            w.error(17, Tipo, nempg,
+                    QStringLiteral("SUBELEMENTO INFORMADO NO EMPENHO - [") + nature + QStringLiteral(" (") + sub.tried
+                        + QStringLiteral(") ] NÃO É VÁLIDO"),
+                    CommitmentFix);
+        if (!sourceAccepted(*tables, fongrupo))
+            w.error(17, Tipo, nempg,
+                    QStringLiteral("FONTE DE RECURSO INFORMADA NO EMPENHO - [") + fongrupo
+                        + QStringLiteral("] NÃO É VÁLIDO"),
+                    CommitmentFix);
+        if (!applicationAccepted(*tables, vingrupo))
+            w.error(17, Tipo, nempg,
+                    QStringLiteral("CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [") + vingrupo
+                        + QStringLiteral("] NÃO É VÁLIDO"),
+                    CommitmentFix);
+        // Values the court's layout cannot carry, sent in a valid form.
+        if (unknownUnit && (!functionOk || !subfunctionOk))
+            w.error(17, Tipo, nempg, FunctionError, FunctionFix);
+        if (!processFits)
+            w.error(17, Tipo, nempg,
+                    QStringLiteral("NÚMERO DO PROCESSO LICITATÓRIO INVÁLIDO - [") + numlic + u']', CommitmentFix);
+
+        e.unidade = FORMATA_CODIGO(unidade, 6);
+        e.programa = FORMATA_CODIGO(text(row, "PROGRAMA"), 4);
+        e.acao = FORMATA_CODIGO(text(row, "PROJATIV"), 4);
+        e.categoria = FORMATA_CODIGO(categoria, 1);
+        e.natureza = FORMATA_CODIGO(grupo, 1);
+        e.modalidadeAplicacao = FORMATA_CODIGO(modalidade, 2);
+        e.elemento = FORMATA_CODIGO(elemento, 2);
+        e.subElemento = FORMATA_CODIGO(elemento, 2) + FORMATA_CODIGO(sub.code, 3);
+        e.fonte = FORMATA_CODIGO(fongrupo, 3);
+        e.ano = FORMATA_DATA(row.value(QStringLiteral("DATAE"))).left(4);
+        e.numero = FORMATA_CODIGO(FORMATA_EMPENHO(nempg, s.TipoNEMPG), 7);
+        e.data = FORMATA_DATA(row.value(QStringLiteral("DATAE")));
+        e.modalidadeLicitacao = integerText(licitacao);
+        e.processoNumero = processNumber;
+        e.processoAno = process.year;
+        e.historico = description(text(row, "PRODU"));
+        e.cpfOrdenador = FORMATA_CODIGO(LIMPA_TEXTO(cpf), 11);
+        e.credor = credor;
+        e.aplicacao = FORMATA_CODIGO(vingrupo, 3);
+        e.tipoEmpenho = commitmentKind(text(row, "TPEM"), kind);
+        e.valor = moneyText(row.value(QStringLiteral("VADEM")));
+        e.tipoRestPagar = text(row, "TIPORP");
+        writeElement(w.xml(), e, kind);
+    });
+    w.finish();
+}
+
+void RetencaoRestos(ExportRun &run, LookupPlan plan)
+{
+    ElementWriter w(run, {QStringLiteral("RetencaoRP"), File, QStringLiteral("18. RETENÇÃO RESTOS")});
+    const RunState &s = run.state();
+    const QString month = QStringLiteral("(A.DTLAN >= ") + s.dates.sDtIni + QStringLiteral(" AND A.DTLAN <= ")
+                          + s.dates.sDtFim + QStringLiteral(")");
+    const QList<QSqlRecord> rows =
+        w.select(QStringLiteral("SELECT DISTINCT B.CODLO_ANT AS UNIDADE, B.NEMPG, A.PKEMP, B.DATAE, SUM(A.VAREC) AS "
+                                "VAREC\n"
+                                "  FROM RECEIT A\n"
+                                "  INNER JOIN DESPES B ON B.PKEMP = A.PKEMP\n"
+                                "  LEFT JOIN DESDIS C ON C.FICHA = B.FICHA\n"
+                                "  LEFT JOIN RECDIS D ON D.FICHA = A.FICHA\n"
+                                "  WHERE ")
+                 + month + s.filtroEmpresa(QStringLiteral("C.EMPRESA"))
+                 + QStringLiteral("\n  AND (C.BALCO LIKE  '3211%')\n"
+                                  "  GROUP BY B.CODLO_ANT, B.NEMPG, A.PKEMP, B.DATAE\n"
+                                  "  ORDER BY 1, 2, 3, 4"));
+
+    // The document is the payment distribution marked DESCONTO in the month;
+    // the withholding type is that of the commitment's first withholding of
+    // any month. "First" is the order the rows were stored in.
+    const QString distribution = QStringLiteral("(R.DTLAN >= ") + s.dates.sDtIni + QStringLiteral(" AND R.DTLAN <= ")
+                                 + s.dates.sDtFim + QStringLiteral(") AND R.CHEQN = 'DESCONTO'");
+    QHash<QString, QVariant> documents, revenues;
+    std::unique_ptr<PerRowLookup> documentOf, revenueOf;
+    if (!rows.isEmpty()) {
+        if (plan == LookupPlan::Set) {
+            documents = firstByKey(w.select(QStringLiteral("SELECT R.PKEMP, R.ID FROM RATEIO_PAGAMENTO R WHERE ")
+                                            + distribution + QStringLiteral(" ORDER BY R.PKEMP, R.RDB$DB_KEY")));
+            revenues = firstByKey(w.select(
+                QStringLiteral("SELECT A.PKEMP, D.CODRE FROM RECEIT A\n"
+                               "  INNER JOIN (SELECT DISTINCT A.PKEMP FROM RECEIT A WHERE ")
+                + month
+                + QStringLiteral(") M ON M.PKEMP = A.PKEMP\n"
+                                 "  LEFT JOIN RECDIS D ON D.FICHA = A.FICHA\n"
+                                 "  ORDER BY A.PKEMP, A.RDB$DB_KEY")));
+        } else {
+            documentOf = std::make_unique<PerRowLookup>(
+                run.dm().Conexao(), QStringLiteral("SELECT R.ID FROM RATEIO_PAGAMENTO R  WHERE R.PKEMP = ? AND ")
+                                        + distribution + QStringLiteral(" ORDER BY R.RDB$DB_KEY"));
+            revenueOf = std::make_unique<PerRowLookup>(
+                run.dm().Conexao(), QStringLiteral("SELECT D.CODRE FROM RECEIT A LEFT JOIN RECDIS D ON D.FICHA = "
+                                                   "A.FICHA WHERE A.PKEMP = ? ORDER BY A.RDB$DB_KEY"));
+        }
+    }
+
+    w.forEachRow(rows, [&](const QSqlRecord &row) {
+        const QVariant pkemp = row.value(QStringLiteral("PKEMP"));
+        const QString key = comparable(pkemp.toString());
+        const QString document =
+            (documentOf ? documentOf->first(pkemp) : documents.value(key)).toString();
+        const QString codre = (revenueOf ? revenueOf->first(pkemp) : revenues.value(key)).toString();
+        SagresXmlWriter &x = w.xml();
+        x.startElement(QStringLiteral("RetencaoRP"));
+        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(text(row, "UNIDADE"), 6));
+        x.textElement(QStringLiteral("anoEmisRp"), FORMATA_DATA(row.value(QStringLiteral("DATAE"))).left(4));
+        x.textElement(QStringLiteral("numeroEmpenho"),
+                      FORMATA_CODIGO(FORMATA_EMPENHO(text(row, "NEMPG"), s.TipoNEMPG), 7));
+        x.textElement(QStringLiteral("naDocumento"), FORMATA_CODIGO(document, 6));
+        x.textElement(QStringLiteral("tipoRetencao"), withholdingType(codre));
+        x.textElement(QStringLiteral("valorRetencao"), moneyText(row.value(QStringLiteral("VAREC"))));
+        x.endElement();
+    });
+    w.finish();
+}
