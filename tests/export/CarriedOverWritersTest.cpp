@@ -69,6 +69,17 @@ struct Payable {
     }
 };
 
+// A payable numbered nempg, as change makes it.
+template <typename Change>
+QString payable(int pkemp, const QString &nempg, Change change)
+{
+    Payable p;
+    p.pkemp = pkemp;
+    p.nempg = nempg;
+    change(p);
+    return p.sql();
+}
+
 QString payableNumbered(const QString &body, const QString &number)
 {
     for (const QString &e : elementsOf(body, QStringLiteral("RestosApagar")))
@@ -215,28 +226,12 @@ TEST(CarriedOverWriters, EveryOpenPayableIsSentOnceUnderItsKind)
             }
     // Never sent: wholly liquidated before the exercise, merged entity, an
     // ordinary card, a commitment of the exercise itself.
-    Payable settled;
-    settled.pkemp = ++pkemp;
-    settled.nempg = QStringLiteral("9001");
-    settled.liquidatedBefore = 1000;
-    Payable merged;
-    merged.pkemp = ++pkemp;
-    merged.nempg = QStringLiteral("9002");
-    merged.ficha = 22;
-    Payable ordinary;
-    ordinary.pkemp = ++pkemp;
-    ordinary.nempg = QStringLiteral("9003");
-    ordinary.ficha = 23;
-    Payable current;
-    current.pkemp = ++pkemp;
-    current.nempg = QStringLiteral("9004");
-    current.datae = QStringLiteral("02.01.2014");
+    seed += payable(++pkemp, "9001", [](Payable &p) { p.liquidatedBefore = 1000; });
+    seed += payable(++pkemp, "9002", [](Payable &p) { p.ficha = 22; });
+    seed += payable(++pkemp, "9003", [](Payable &p) { p.ficha = 23; });
+    seed += payable(++pkemp, "9004", [](Payable &p) { p.datae = QStringLiteral("02.01.2014"); });
     // Sent: a processed payable of the consolidated fund.
-    Payable fund;
-    fund.pkemp = ++pkemp;
-    fund.nempg = QStringLiteral("9005");
-    fund.ficha = 24;
-    seed += settled.sql() + merged.sql() + ordinary.sql() + current.sql() + fund.sql();
+    seed += payable(++pkemp, "9005", [](Payable &p) { p.ficha = 24; });
     expected.insert(QStringLiteral("0009005"), {QStringLiteral("1"), QStringLiteral("0000000001000.00"), true});
 
     CommitmentsFixture f(seed);
@@ -292,13 +287,7 @@ TEST(CarriedOverWriters, ChecksOfEachPayable)
 {
     QString seed = payableCards();
     int pk = 0;
-    auto add = [&](const QString &nempg, auto change) {
-        Payable p;
-        p.pkemp = ++pk;
-        p.nempg = nempg;
-        change(p);
-        seed += p.sql();
-    };
+    auto add = [&](const QString &nempg, auto change) { seed += payable(++pk, nempg, change); };
     add("1", [](Payable &p) { p.codloAnt = QStringLiteral("990100"); p.codif = 11; p.cfproAnt = QStringLiteral("AB.CDE.0001.2001"); });
     add("2", [](Payable &p) { p.codif = 11; });
     add("3", [](Payable &p) { p.codloAnt = QStringLiteral("020800"); });
@@ -404,33 +393,20 @@ TEST(CarriedOverWriters, OtherMonthsSendNoPayables)
 // fund (card 24) are withheld in March too; the former is not sent.
 QString withholdingsOnPayables()
 {
-    Payable one;
-    Payable two;
-    two.pkemp = 2;
-    two.nempg = QStringLiteral("88");
-    two.ficha = 20;
-    two.codloAnt = QStringLiteral("020800");
-    Payable three;
-    three.pkemp = 3;
-    three.nempg = QStringLiteral("99");
-    three.ficha = 1;
-    three.datae = QStringLiteral("10.03.2014");
-    Payable four;
-    four.pkemp = 4;
-    four.nempg = QStringLiteral("44");
-    four.ficha = 24;
-    QString s = payableCards() + one.sql() + two.sql() + three.sql() + four.sql()
+    QString s = payableCards() + payable(1, "77", [](Payable &) {})
+                + payable(2, "88", [](Payable &p) { p.ficha = 20; p.codloAnt = QStringLiteral("020800"); })
+                + payable(3, "99", [](Payable &p) { p.ficha = 1; p.datae = QStringLiteral("10.03.2014"); })
+                + payable(4, "44", [](Payable &p) { p.ficha = 24; })
                 + insertRow("RECDIS", {{"FICHA", 101}, {"EMPRESA", 1}, {"CODRE", "1113.05.01"}})
                 + insertRow("RECDIS", {{"FICHA", 102}, {"EMPRESA", 1}, {"CODRE", "1112.04.31"}})
                 + insertRow("RECDIS", {{"FICHA", 103}, {"EMPRESA", 1}, {"CODRE", "2188.01.01"}});
-    const QList<QList<QVariant>> receipts = {
-        {1, 101, 50.0, "05.03.2014"}, {1, 102, 15.0, "06.03.2014"}, {2, 102, 7.0, "10.02.2014"},
-        {2, 101, 20.0, "12.03.2014"}, {3, 101, 5.0, "12.03.2014"},  {4, 103, 9.99, "31.03.2014"},
-        {1, 101, 1.0, "01.04.2014"},
-    };
-    for (const auto &rc : receipts)
-        s += insertRow("RECEIT", {{"PKEMP", rc.at(0)}, {"NUMSUB", 1}, {"FICHA", rc.at(1)}, {"VAREC", rc.at(2)},
-                                  {"DTLAN", rc.at(3)}});
+    s += withheldRevenues({{1, 1, 101, 50.0, "05.03.2014"},
+                           {1, 1, 102, 15.0, "06.03.2014"},
+                           {2, 1, 102, 7.0, "10.02.2014"},
+                           {2, 1, 101, 20.0, "12.03.2014"},
+                           {3, 1, 101, 5.0, "12.03.2014"},
+                           {4, 1, 103, 9.99, "31.03.2014"},
+                           {1, 1, 101, 1.0, "01.04.2014"}});
     const QList<QList<QVariant>> shares = {
         {78, 1, "DESCONTO", "05.03.2014"}, {77, 1, "DESCONTO", "06.03.2014"}, {79, 1, "DESCONTO", "05.02.2014"},
         {80, 2, "001234", "12.03.2014"},   {81, 4, "DESCONTO", "31.03.2014"},

@@ -66,8 +66,7 @@ TEST(CommitmentWriters, FileOfTheMonthHasTheFrameAndEveryChildInOrder)
         + insertRow("RECDIS", {{"FICHA", 101}, {"EMPRESA", 1}, {"CODRE", "1113.05.01"}})
         + insertRow("ORDPAG", {{"ORDPG", 7}, {"ORDPGSEQ", 12}, {"EMPRESA", 1}})
         + insertRow("SUBORD", {{"ORDPG", 7}, {"PKEMP", 1}, {"NUMSUB", 1}})
-        + insertRow("RECEIT", {{"PKEMP", 1}, {"NUMSUB", 1}, {"FICHA", 101}, {"VAREC", 61.73}, {"DTLAN", "20.03.2014"}})
-        + insertRow("RECEIT", {{"PKEMP", 1}, {"NUMSUB", 1}, {"FICHA", 101}, {"VAREC", 0.02}, {"DTLAN", "21.03.2014"}}));
+        + withheldRevenues({{1, 1, 101, 61.73, "20.03.2014"}, {1, 1, 101, 0.02, "21.03.2014"}}));
     f.courtTables({{"30", "007"}}, {"001"}, {"100"});
     const auto r = f.runAll(3);
     ASSERT_EQ(r.outcome, RunOutcome::WrittenOk) << f.dialogs.texts().join('\n').toStdString();
@@ -445,13 +444,12 @@ TEST(CommitmentWriters, WithholdingsOfTheMonth)
             + insertRow("ORDPAG", {{"ORDPG", 8}, {"EMPRESA", 1}})
             + insertRow("SUBORD", {{"ORDPG", 7}, {"PKEMP", 1}, {"NUMSUB", 1}})
             + insertRow("SUBORD", {{"ORDPG", 8}, {"PKEMP", 1}, {"NUMSUB", 2}});
-    const QList<QList<QVariant>> receipts = {
-        {1, 101, 10.0, "05.03.2014"}, {1, 101, 2.5, "06.03.2014"}, {1, 102, 1.5, "05.03.2014"},
-        {2, 103, 3.0, "07.03.2014"},  {2, 104, 4.0, "07.03.2014"}, {1, 101, 99.0, "01.04.2014"},
-    };
-    for (const auto &rc : receipts)
-        seed += insertRow("RECEIT", {{"PKEMP", 1}, {"NUMSUB", rc.at(0)}, {"FICHA", rc.at(1)}, {"VAREC", rc.at(2)},
-                                     {"DTLAN", rc.at(3)}});
+    seed += withheldRevenues({{1, 1, 101, 10.0, "05.03.2014"},
+                              {1, 1, 101, 2.5, "06.03.2014"},
+                              {1, 1, 102, 1.5, "05.03.2014"},
+                              {1, 2, 103, 3.0, "07.03.2014"},
+                              {1, 2, 104, 4.0, "07.03.2014"},
+                              {1, 1, 101, 99.0, "01.04.2014"}});
     CommitmentsFixture f(seed);
     const auto r = f.runAll(3);
     QStringList found;

@@ -27,6 +27,16 @@ inline QString insertRow(const QString &table, const QList<QPair<QString, QVaria
            + QStringLiteral(") VALUES (") + literals.join(QStringLiteral(", ")) + QStringLiteral(");\n");
 }
 
+// Withheld revenues, each (PKEMP, NUMSUB, FICHA, VAREC, DTLAN).
+inline QString withheldRevenues(const QList<QList<QVariant>> &rows)
+{
+    QString sql;
+    for (const auto &r : rows)
+        sql += insertRow("RECEIT", {{"PKEMP", r.at(0)}, {"NUMSUB", r.at(1)}, {"FICHA", r.at(2)}, {"VAREC", r.at(3)},
+                                    {"DTLAN", r.at(4)}});
+    return sql;
+}
+
 // A host of exercise 2014 (entity 1, managing unit 101) with what every
 // commitment needs around it:
 //   card 1 of unit 020100 (function 04, subfunction 122, programme 0001,

@@ -16,7 +16,6 @@ namespace {
 
 const QString File = QStringLiteral("EmpenhoseRP");
 const QString Tipo = QStringLiteral("RESTOS INSCRITOS");
-const QString CommitmentFix = QStringLiteral("INFORME NO MODULO CONTAS MENU \"DESPESA\", 1-EMPENHOS");
 const QString FunctionError = QStringLiteral("EMPENHO - FUNCAO, SUB, PROG,PROJATIV IVALIDO");
 const QString FunctionFix = QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA > 7 > 9 (CLIQUE EM MANUTENCAO TIPO)");
 
@@ -122,20 +121,9 @@ void RestosInscritos(ExportRun &run, LookupPlan plan)
         else
             ordainerOf = std::make_unique<PerRowLookup>(run.dm().Conexao(), OrdainerPerRow);
     }
-    const Kind kind = Kind::CarriedOver;
-
     w.forEachRow(rows, [&](const QSqlRecord &row) {
-        const QString unidade = text(row, "UNIDADE");
-        const QString nempg = text(row, "NEMPG");
-        const QString empresa = text(row, "EMPRESA");
-        const QString categoria = text(row, "CATEGORIA");
-        const QString grupo = text(row, "GRUPO");
-        const QString modalidade = text(row, "MODALIDADE");
-        const QString elemento = text(row, "ELEMENTO");
-        const QString fongrupo = text(row, "FONGRUPO");
-        const QString vingrupo = text(row, "VINGRUPO");
-        const QString numlic = text(row, "NUMLIC");
-
+        const PreparedRow r(row, Kind::CarriedOver, s.exercicio, s.TipoNEMPG, *tables);
+        const QString unidade = r.text("UNIDADE");
         bool registered = false;
         QVariant agCpf;
         if (ordainerOf) {
@@ -148,90 +136,37 @@ void RestosInscritos(ExportRun &run, LookupPlan plan)
         }
         const QString cpf = registered ? FORMATA_CODIGO(LIMPA_TEXTO(agCpf.toString()), 11) : QString();
 
-        const Process process = processNumberAndYear(numlic, s.exercicio);
-        const QString nature = categoria + u'.' + grupo + u'.' + modalidade + u'.' + elemento;
-
-        Element e;
-        const bool functionOk = integerCode(row.value(QStringLiteral("FUNCAO")), &e.funcao);
-        const bool subfunctionOk = integerCode(row.value(QStringLiteral("SUBFUNCAO")), &e.subfuncao);
+        Element e = r.element;
         const bool unknownUnit = unidade.left(2) == QLatin1String("99");
-        QString credor;
         if (unknownUnit) {
-            w.error(17, Tipo, nempg + u'/' + empresa, QStringLiteral("EMPENHO/ENTIDADE - UNIDADE ORÇAMENTÁRIA INVÁLIDA"),
+            w.error(17, Tipo, r.nempg + u'/' + r.empresa,
+                    QStringLiteral("EMPENHO/ENTIDADE - UNIDADE ORÇAMENTÁRIA INVÁLIDA"),
                     QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA > \"EMPENHOS\", ALTERE E CORRIJA A UNIDADE "
                                    "ORÇAMENTÁRIA"));
         } else {
-            if (withoutCreditor(categoria, grupo, elemento)) {
-                credor = fourteenZeros();
-            } else {
-                credor = creditorNumber(text(row, "AUDESP_NUMERO"), text(row, "AUDESP_TIPO"));
-                if (text(row, "INSMF").trimmed().isEmpty())
-                    w.error(17, Tipo, text(row, "CODIF"), QStringLiteral("CPF/CNPJ CREDOR INVALIDO"),
-                            QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
-            }
+            e.credor = r.creditor;
+            if (!r.creditorExempt && r.taxpayerMissing)
+                w.error(17, Tipo, r.text("CODIF"), QStringLiteral("CPF/CNPJ CREDOR INVALIDO"),
+                        QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
             if (LIMPA_TEXTO(cpf).isEmpty())
-                w.error(18, Tipo, text(row, "CODLO"), QStringLiteral("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
+                w.error(18, Tipo, r.text("CODLO"), QStringLiteral("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
                         QStringLiteral("INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE "
                                        "ORDENADORES DE DESPESA"));
             // A function or subfunction that is not a number is as unusable as a missing one.
-            bool missing = !functionOk || !subfunctionOk;
-            for (const char *f : {"PROGRAMA", "PROJATIV"})
-                missing = missing || text(row, f).trimmed().isEmpty();
-            if (missing)
-                w.error(17, Tipo, nempg, FunctionError, FunctionFix);
+            if (!r.functionsOk || r.text("PROGRAMA").trimmed().isEmpty() || r.text("PROJATIV").trimmed().isEmpty())
+                w.error(17, Tipo, r.nempg, FunctionError, FunctionFix);
         }
-
-        const QString licitacao = modality(text(row, "LICIT"), kind);
-        bool processFits = true;
-        const QString processNumber =
-            processNumberText(process.number, modalityDropsProcess(licitacao, kind), &processFits);
-
-        const SubElement sub = subElement(*tables, elemento, text(row, "DESDOBRO_TCE"), text(row, "DESDOBRO"));
-        if (sub.invalid)
-            w.error(17, Tipo, nempg,
-                    QStringLiteral("SUBELEMENTO INFORMADO NO EMPENHO - [") + nature + QStringLiteral(" (") + sub.tried
-                        + QStringLiteral(") ] NÃO É VÁLIDO"),
-                    CommitmentFix);
-        if (!sourceAccepted(*tables, fongrupo))
-            w.error(17, Tipo, nempg,
-                    QStringLiteral("FONTE DE RECURSO INFORMADA NO EMPENHO - [") + fongrupo
-                        + QStringLiteral("] NÃO É VÁLIDO"),
-                    CommitmentFix);
-        if (!applicationAccepted(*tables, vingrupo))
-            w.error(17, Tipo, nempg,
-                    QStringLiteral("CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [") + vingrupo
-                        + QStringLiteral("] NÃO É VÁLIDO"),
-                    CommitmentFix);
+        r.logCodes(w, 17, Tipo, QStringLiteral("]"), QStringLiteral(" NÃO É VÁLIDO"));
         // Values the court's layout cannot carry, sent in a valid form.
-        if (unknownUnit && (!functionOk || !subfunctionOk))
-            w.error(17, Tipo, nempg, FunctionError, FunctionFix);
-        if (!processFits)
-            w.error(17, Tipo, nempg,
-                    QStringLiteral("NÚMERO DO PROCESSO LICITATÓRIO INVÁLIDO - [") + numlic + u']', CommitmentFix);
+        if (unknownUnit && !r.functionsOk)
+            w.error(17, Tipo, r.nempg, FunctionError, FunctionFix);
+        if (!r.processFits)
+            w.error(17, Tipo, r.nempg, QStringLiteral("NÚMERO DO PROCESSO LICITATÓRIO INVÁLIDO - [") + r.numlic + u']',
+                    QStringLiteral("INFORME NO MODULO CONTAS MENU \"DESPESA\", 1-EMPENHOS"));
 
-        e.unidade = FORMATA_CODIGO(unidade, 6);
-        e.programa = FORMATA_CODIGO(text(row, "PROGRAMA"), 4);
-        e.acao = FORMATA_CODIGO(text(row, "PROJATIV"), 4);
-        e.categoria = FORMATA_CODIGO(categoria, 1);
-        e.natureza = FORMATA_CODIGO(grupo, 1);
-        e.modalidadeAplicacao = FORMATA_CODIGO(modalidade, 2);
-        e.elemento = FORMATA_CODIGO(elemento, 2);
-        e.subElemento = FORMATA_CODIGO(elemento, 2) + FORMATA_CODIGO(sub.code, 3);
-        e.fonte = FORMATA_CODIGO(fongrupo, 3);
-        e.ano = FORMATA_DATA(row.value(QStringLiteral("DATAE"))).left(4);
-        e.numero = FORMATA_CODIGO(FORMATA_EMPENHO(nempg, s.TipoNEMPG), 7);
-        e.data = FORMATA_DATA(row.value(QStringLiteral("DATAE")));
-        e.modalidadeLicitacao = integerText(licitacao);
-        e.processoNumero = processNumber;
-        e.processoAno = process.year;
-        e.historico = description(text(row, "PRODU"));
         e.cpfOrdenador = FORMATA_CODIGO(LIMPA_TEXTO(cpf), 11);
-        e.credor = credor;
-        e.aplicacao = FORMATA_CODIGO(vingrupo, 3);
-        e.tipoEmpenho = commitmentKind(text(row, "TPEM"), kind);
-        e.valor = moneyText(row.value(QStringLiteral("VADEM")));
-        e.tipoRestPagar = text(row, "TIPORP");
-        writeElement(w.xml(), e, kind);
+        e.tipoRestPagar = r.text("TIPORP");
+        writeElement(w.xml(), e, Kind::CarriedOver);
     });
     w.finish();
 }

@@ -3,6 +3,7 @@
 #include "data/Sql.h"
 #include "export/CourtTables.h"
 #include "export/ElementWriter.h"
+#include "export/FieldConversions.h"
 #include "export/SagresXml.h"
 #include "export/ValueForms.h"
 
@@ -208,6 +209,77 @@ void writeElement(SagresXmlWriter &xml, const Element &e, Kind kind)
     if (rp)
         xml.textElement(QStringLiteral("tipoRestPagar"), e.tipoRestPagar);
     xml.endElement();
+}
+
+PreparedRow::PreparedRow(const QSqlRecord &r, Kind kind, const QString &exercicio, const QString &tipoNEMPG,
+                         const CourtTables &tables)
+    : row(r)
+{
+    nempg = text("NEMPG");
+    empresa = text("EMPRESA");
+    numlic = text("NUMLIC");
+    const QString categoria = text("CATEGORIA");
+    const QString grupo = text("GRUPO");
+    const QString modalidade = text("MODALIDADE");
+    const QString elemento = text("ELEMENTO");
+    const QString fongrupo = text("FONGRUPO");
+    const QString vingrupo = text("VINGRUPO");
+    nature = categoria + u'.' + grupo + u'.' + modalidade + u'.' + elemento;
+
+    creditorExempt = withoutCreditor(categoria, grupo, elemento);
+    creditor = creditorExempt ? fourteenZeros() : creditorNumber(text("AUDESP_NUMERO"), text("AUDESP_TIPO"));
+    taxpayerMissing = text("INSMF").trimmed().isEmpty();
+
+    const Process process = processNumberAndYear(numlic, exercicio);
+    const QString licitacao = modality(text("LICIT"), kind);
+    sub = subElement(tables, elemento, text("DESDOBRO_TCE"), text("DESDOBRO"));
+    sourceOk = sourceAccepted(tables, fongrupo);
+    applicationOk = applicationAccepted(tables, vingrupo);
+
+    Element &e = element;
+    const bool functionOk = integerCode(row.value(QStringLiteral("FUNCAO")), &e.funcao);
+    functionsOk = integerCode(row.value(QStringLiteral("SUBFUNCAO")), &e.subfuncao) && functionOk;
+    e.unidade = FORMATA_CODIGO(text("UNIDADE"), 6);
+    e.programa = FORMATA_CODIGO(text("PROGRAMA"), 4);
+    e.acao = FORMATA_CODIGO(text("PROJATIV"), 4);
+    e.categoria = FORMATA_CODIGO(categoria, 1);
+    e.natureza = FORMATA_CODIGO(grupo, 1);
+    e.modalidadeAplicacao = FORMATA_CODIGO(modalidade, 2);
+    e.elemento = FORMATA_CODIGO(elemento, 2);
+    e.subElemento = FORMATA_CODIGO(elemento, 2) + FORMATA_CODIGO(sub.code, 3);
+    e.fonte = FORMATA_CODIGO(fongrupo, 3);
+    e.data = FORMATA_DATA(row.value(QStringLiteral("DATAE")));
+    e.ano = e.data.left(4);
+    e.numero = FORMATA_CODIGO(FORMATA_EMPENHO(nempg, tipoNEMPG), 7);
+    e.modalidadeLicitacao = integerText(licitacao);
+    e.processoNumero = processNumberText(process.number, modalityDropsProcess(licitacao, kind), &processFits);
+    e.processoAno = process.year;
+    e.historico = description(text("PRODU"));
+    e.aplicacao = FORMATA_CODIGO(vingrupo, 3);
+    e.tipoEmpenho = commitmentKind(text("TPEM"), kind);
+    e.valor = moneyText(row.value(QStringLiteral("VADEM")));
+}
+
+QString PreparedRow::text(const char *field) const
+{
+    return row.value(QLatin1String(field)).toString();
+}
+
+void PreparedRow::logCodes(ElementWriter &w, int seq, const QString &tipo, const QString &close,
+                           const QString &tail) const
+{
+    const QString fix = QStringLiteral("INFORME NO MODULO CONTAS MENU \"DESPESA\", 1-EMPENHOS");
+    if (sub.invalid)
+        w.error(seq, tipo, nempg,
+                QStringLiteral("SUBELEMENTO INFORMADO NO EMPENHO - [") + nature + QStringLiteral(" (") + sub.tried
+                    + QStringLiteral(") ]") + tail,
+                fix);
+    if (!sourceOk)
+        w.error(seq, tipo, nempg, QStringLiteral("FONTE DE RECURSO INFORMADA NO EMPENHO - [") + text("FONGRUPO") + close + tail,
+                fix);
+    if (!applicationOk)
+        w.error(seq, tipo, nempg,
+                QStringLiteral("CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [") + text("VINGRUPO") + close + tail, fix);
 }
 
 QString comparable(QString s)

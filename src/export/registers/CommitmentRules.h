@@ -11,6 +11,7 @@
 #include <memory>
 
 class CourtTables;
+class ElementWriter;
 class SagresXmlWriter;
 
 // The rules the commitments of the month (Empenho) and the carried-over
@@ -87,6 +88,31 @@ struct Element {
 };
 // Writes the element with its children in the kind's order and names.
 void writeElement(SagresXmlWriter &xml, const Element &e, Kind kind);
+
+// One Empenho or RestosApagar prepared from its row (columns named as in both
+// selections): every value both elements take alike, and the outcome of the
+// checks both make, which each writer logs with its own words and order.
+struct PreparedRow {
+    PreparedRow(const QSqlRecord &row, Kind kind, const QString &exercicio, const QString &tipoNEMPG,
+                const CourtTables &tables);
+    QString text(const char *field) const;
+
+    const QSqlRecord &row;
+    QString nempg, empresa, numlic;
+    QString nature;            // CATEGORIA.GRUPO.MODALIDADE.ELEMENTO, for the messages
+    QString creditor;          // the number an ordinary creditor is sent with
+    bool creditorExempt;       // personnel and allowances: no creditor, no check
+    bool taxpayerMissing;      // INSMF blank
+    SubElement sub;
+    bool sourceOk, applicationOk;
+    bool functionsOk;          // function and subfunction are numbers
+    bool processFits;          // the process number fits the court's integer
+    Element element;           // all but the ordainer, the creditor and the kind of payable
+
+    // The three court-table checks, logged in their order; the messages differ
+    // between the two files only in how the bracket closes and what follows.
+    void logCodes(ElementWriter &w, int seq, const QString &tipo, const QString &close, const QString &tail) const;
+};
 
 // Firebird compares texts as if padded with spaces; keys of the lookups below
 // are compared the same way.

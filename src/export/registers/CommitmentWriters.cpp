@@ -24,11 +24,6 @@ QString text(const QSqlRecord &row, const char *field)
     return row.value(QLatin1String(field)).toString();
 }
 
-QString yearOf(const QVariant &date)
-{
-    return FORMATA_DATA(date).left(4);
-}
-
 QString commitmentsOfTheMonth(const RunState &s)
 {
     return QStringLiteral(
@@ -69,99 +64,35 @@ void Empenhos(ExportRun &run)
     const RunState &s = run.state();
     const QList<QSqlRecord> rows = w.select(commitmentsOfTheMonth(s));
     const CourtTables *tables = rows.isEmpty() ? nullptr : &run.courtTables();
-    const Kind kind = Kind::Commitment;
 
     w.forEachRow(rows, [&](const QSqlRecord &row) {
-        const QString nempg = text(row, "NEMPG");
-        const QString empresa = text(row, "EMPRESA");
-        const QString unidade = text(row, "UNIDADE");
-        const QString categoria = text(row, "CATEGORIA");
-        const QString grupo = text(row, "GRUPO");
-        const QString modalidade = text(row, "MODALIDADE");
-        const QString elemento = text(row, "ELEMENTO");
-        const QString fongrupo = text(row, "FONGRUPO");
-        const QString vingrupo = text(row, "VINGRUPO");
-        const QString numlic = text(row, "NUMLIC");
-
-        const Process process = processNumberAndYear(numlic, s.exercicio);
-        const QString nature = categoria + u'.' + grupo + u'.' + modalidade + u'.' + elemento;
-
-        QString credor;
-        if (withoutCreditor(categoria, grupo, elemento)) {
-            credor = fourteenZeros();
-        } else {
-            credor = creditorNumber(text(row, "AUDESP_NUMERO"), text(row, "AUDESP_TIPO"));
-            if (text(row, "INSMF").trimmed().isEmpty())
-                w.error(Seq, Tipo, text(row, "CODIF"), QStringLiteral("CPF/CNPJ DO CREDOR INVALIDO"),
-                        QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
-        }
-
-        const QString agCpf = text(row, "AG_CPF");
-        if (LIMPA_TEXTO(agCpf).trimmed().isEmpty())
-            w.error(Seq, Tipo, unidade, QStringLiteral("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
+        const PreparedRow r(row, Kind::Commitment, s.exercicio, s.TipoNEMPG, *tables);
+        if (!r.creditorExempt && r.taxpayerMissing)
+            w.error(Seq, Tipo, r.text("CODIF"), QStringLiteral("CPF/CNPJ DO CREDOR INVALIDO"),
+                    QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
+        const QString agCpf = r.text("AG_CPF");
+        if (LIMPA_TEXTO(agCpf).isEmpty())
+            w.error(Seq, Tipo, r.text("UNIDADE"), QStringLiteral("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
                     QStringLiteral("INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE "
                                    "ORDENADORES DE DESPESA\""));
-
-        const QString licitacao = modality(text(row, "LICIT"), kind);
-        bool processFits = true;
-        const QString processNumber =
-            processNumberText(process.number, modalityDropsProcess(licitacao, kind), &processFits);
-
-        const SubElement sub = subElement(*tables, elemento, text(row, "DESDOBRO_TCE"), text(row, "DESDOBRO"));
-        if (sub.invalid)
-            w.error(Seq, Tipo, nempg,
-                    QStringLiteral("SUBELEMENTO INFORMADO NO EMPENHO - [") + nature + QStringLiteral(" (") + sub.tried
-                        + QStringLiteral(") ] NA ENTIDADE  ") + empresa + QStringLiteral(" NÃO É VÁLIDO"),
-                    CommitmentFix);
-        if (!sourceAccepted(*tables, fongrupo))
-            w.error(Seq, Tipo, nempg,
-                    QStringLiteral("FONTE DE RECURSO INFORMADA NO EMPENHO - [") + fongrupo
-                        + QStringLiteral(" ] NA ENTIDADE  ") + empresa + QStringLiteral(" NÃO É VÁLIDO"),
-                    CommitmentFix);
-        if (!applicationAccepted(*tables, vingrupo))
-            w.error(Seq, Tipo, nempg,
-                    QStringLiteral("CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [") + vingrupo
-                        + QStringLiteral(" ] NA ENTIDADE  ") + empresa + QStringLiteral(" NÃO É VÁLIDO"),
-                    CommitmentFix);
-
+        const QString inEntity = QStringLiteral(" NA ENTIDADE  ") + r.empresa;
+        r.logCodes(w, Seq, Tipo, QStringLiteral(" ]"), inEntity + QStringLiteral(" NÃO É VÁLIDO"));
         // Values the court's layout cannot carry: sent in a valid form, logged
         // after the checks above so that theirs stay the first word on the row.
-        Element e;
-        const bool functionOk = integerCode(row.value(QStringLiteral("FUNCAO")), &e.funcao);
-        const bool subfunctionOk = integerCode(row.value(QStringLiteral("SUBFUNCAO")), &e.subfuncao);
-        if (!functionOk || !subfunctionOk)
-            w.error(Seq, Tipo, nempg,
-                    QStringLiteral("FUNÇÃO OU SUBFUNÇÃO INVÁLIDA NA FICHA DA DESPESA - [") + text(row, "FUNCAO")
-                        + u'.' + text(row, "SUBFUNCAO") + QStringLiteral("] NA ENTIDADE  ") + empresa,
+        if (!r.functionsOk)
+            w.error(Seq, Tipo, r.nempg,
+                    QStringLiteral("FUNÇÃO OU SUBFUNÇÃO INVÁLIDA NA FICHA DA DESPESA - [") + r.text("FUNCAO") + u'.'
+                        + r.text("SUBFUNCAO") + u']' + inEntity,
                     QStringLiteral("INFORME NO MODULO CONTAS A FUNÇÃO E A SUBFUNÇÃO DA FICHA DA DESPESA"));
-        if (!processFits)
-            w.error(Seq, Tipo, nempg,
-                    QStringLiteral("NÚMERO DO PROCESSO LICITATÓRIO INVÁLIDO - [") + numlic
-                        + QStringLiteral("] NA ENTIDADE  ") + empresa,
+        if (!r.processFits)
+            w.error(Seq, Tipo, r.nempg,
+                    QStringLiteral("NÚMERO DO PROCESSO LICITATÓRIO INVÁLIDO - [") + r.numlic + u']' + inEntity,
                     CommitmentFix);
 
-        e.unidade = FORMATA_CODIGO(unidade, 6);
-        e.programa = FORMATA_CODIGO(text(row, "PROGRAMA"), 4);
-        e.acao = FORMATA_CODIGO(text(row, "PROJATIV"), 4);
-        e.categoria = FORMATA_CODIGO(categoria, 1);
-        e.natureza = FORMATA_CODIGO(grupo, 1);
-        e.modalidadeAplicacao = FORMATA_CODIGO(modalidade, 2);
-        e.elemento = FORMATA_CODIGO(elemento, 2);
-        e.fonte = FORMATA_CODIGO(fongrupo, 3);
-        e.subElemento = FORMATA_CODIGO(elemento, 2) + FORMATA_CODIGO(sub.code, 3);
-        e.ano = yearOf(row.value(QStringLiteral("DATAE")));
-        e.numero = FORMATA_CODIGO(FORMATA_EMPENHO(nempg, s.TipoNEMPG), 7);
-        e.data = FORMATA_DATA(row.value(QStringLiteral("DATAE")));
-        e.modalidadeLicitacao = integerText(licitacao);
-        e.processoNumero = processNumber;
-        e.processoAno = process.year;
-        e.historico = description(text(row, "PRODU"));
+        Element e = r.element;
         e.cpfOrdenador = FORMATA_CODIGO(LIMPA_TEXTO(agCpf), 11);
-        e.credor = credor;
-        e.aplicacao = FORMATA_CODIGO(vingrupo, 3);
-        e.tipoEmpenho = commitmentKind(text(row, "TPEM"), kind);
-        e.valor = moneyText(row.value(QStringLiteral("VADEM")));
-        writeElement(w.xml(), e, kind);
+        e.credor = r.creditor;
+        writeElement(w.xml(), e, Kind::Commitment);
     });
     w.finish();
 }
