@@ -68,7 +68,6 @@ QString carriedOverSelection(const RunState &s)
         "  A.LICIT, A.proclic as NUMLIC, A.NEMPG, A.TPEM, A.DATAE,\n"
         "  C.INSMF, C.AUDESP_NUMERO, C.AUDESP_TIPO, C.CODIF,\n"
         "  A.VINGRUPO, A.FRG AS \"FONGRUPO\", A.PRODU,\n");
-    const QString head = QStringLiteral("SELECT DISTINCT A.CODLO_ANT, B.EMPRESA, A.CODLO_ANT AS UNIDADE,\n") + columns;
     const QString from = QStringLiteral("FROM DESPES A\n"
                                         "INNER JOIN DESDIS B ON B.FICHA = A.FICHA\n"
                                         "INNER JOIN DESFOR C ON C.CODIF = A.CODIF\n"
@@ -79,24 +78,29 @@ QString carriedOverSelection(const RunState &s)
                                         "NUMERIC(14,2)) FROM VIEWLIQ Z WHERE Z.PKEMP = A.PKEMP AND EXTRACT(YEAR FROM "
                                         "Z.DATAE) < ")
                          + exercise + QStringLiteral("),0)");
+    const QString stillOpen = QStringLiteral("  AND ") + open + QStringLiteral(" <> 0\n");
     const QString before = QStringLiteral("  AND EXTRACT(YEAR FROM A.DATAE) < ") + exercise + QStringLiteral("\n");
     const QString notMerged = QStringLiteral("  AND COALESCE(D.INCORPORADO, 'N') <> 'S'");
     const QString personnel = personnelType();
+    auto branch = [&](const QString &tipoRP, const QString &amount, const QString &conditions) {
+        return QStringLiteral("SELECT DISTINCT A.CODLO_ANT, B.EMPRESA, A.CODLO_ANT AS UNIDADE,\n") + columns
+               + QStringLiteral("  '") + tipoRP + QStringLiteral("' as tipoRP,\n  ") + amount
+               + QStringLiteral(" AS VADEM\n") + from + conditions + notMerged + QLatin1Char(' ') + entity;
+    };
 
     // Unprocessed payables of 2013 onwards are of kind 3 when of personnel
-    // type and of kind 2 otherwise; the two branches are each other's
+    // type and of kind 2 otherwise: the two branches are each other's
     // complement, so that every open payable is sent once.
-    return head + QStringLiteral("  '3' as tipoRP,\n  ") + open + QStringLiteral(" AS VADEM\n") + from
-           + QStringLiteral("  AND B.RPROC = 'N'\n") + notMerged
-           + QStringLiteral("\n  AND EXTRACT(YEAR FROM A.DATAE) >= 2013\n") + before + QStringLiteral("  AND ")
-           + personnel + QStringLiteral("\n  AND ") + open + QStringLiteral(" <> 0 ") + entity
-           + QStringLiteral("\nUNION SELECT\n") + head.mid(QStringLiteral("SELECT").size() + 1)
-           + QStringLiteral("  '1' as tipoRP,\n  A.VADEM\n") + from + QStringLiteral("  AND B.RPROC = 'S'\n") + before
-           + notMerged + QLatin1Char(' ') + entity + QStringLiteral("\nUNION SELECT\n")
-           + head.mid(QStringLiteral("SELECT").size() + 1) + QStringLiteral("  '2' as tipoRP,\n  ") + open
-           + QStringLiteral(" AS VADEM\n") + from + QStringLiteral("  AND B.RPROC = 'N'\n") + before
-           + QStringLiteral("  AND (EXTRACT(YEAR FROM A.DATAE) < 2013 OR NOT ") + personnel
-           + QStringLiteral(")\n  AND ") + open + QStringLiteral(" <> 0\n") + notMerged + QLatin1Char(' ') + entity
+    return branch(QStringLiteral("3"), open,
+                  QStringLiteral("  AND B.RPROC = 'N'\n  AND EXTRACT(YEAR FROM A.DATAE) >= 2013\n") + before
+                      + QStringLiteral("  AND ") + personnel + QLatin1Char('\n') + stillOpen)
+           + QStringLiteral("\nUNION ")
+           + branch(QStringLiteral("1"), QStringLiteral("A.VADEM"), QStringLiteral("  AND B.RPROC = 'S'\n") + before)
+           + QStringLiteral("\nUNION ")
+           + branch(QStringLiteral("2"), open,
+                    QStringLiteral("  AND B.RPROC = 'N'\n") + before
+                        + QStringLiteral("  AND (EXTRACT(YEAR FROM A.DATAE) < 2013 OR NOT ") + personnel
+                        + QStringLiteral(")\n") + stillOpen)
            // Unit, number, entity, date and kind: the same order every time.
            + QStringLiteral("\nORDER BY 1, 17, 2, 19, 27");
 }
