@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlField>
 
+#include <atomic>
 #include <cstdio>
 
 namespace Sql {
@@ -34,6 +35,15 @@ QString dateLiteral(const QDate &date)
     return QLatin1Char('\'') + date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'');
 }
 
+namespace {
+std::atomic<quint64> executed{0};
+} // namespace
+
+quint64 statementCount()
+{
+    return executed.load();
+}
+
 bool traceEnabled()
 {
     static const bool on = qEnvironmentVariableIsSet("SAGRES_SQL_TRACE");
@@ -55,6 +65,7 @@ bool Query::exec(const QString &statement)
 {
     m_statement = statement;
     trace(m_connection, statement);
+    ++executed;
     const bool ok = m_q.exec(statement);
     m_rec = ok ? m_q.record() : QSqlRecord();
     return ok;
@@ -79,6 +90,7 @@ void Query::bind(int position, const QVariant &value)
 bool Query::exec()
 {
     trace(m_connection, m_statement);
+    ++executed;
     const bool ok = m_q.exec();
     m_rec = ok ? m_q.record() : QSqlRecord();
     return ok;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,12 @@ without apportionment, no journal line without SAGRES number).
 | appropriation line with class element 00               | CONDIA_TCE CDCATEC 3.3.90.00.00, kind (7) | appropriation items                     |
 | transfer without receiving unit (June)                 | CONDIA_TCE ORGAORECEBEDOR empty, kind (18)| receiving-unit items                    |
 | account with empty current-account kind                | CONPLA_TCE 399900000 ESPECIFIC null       | nobody: dispatched as (0), no item      |
+| commitment to a creditor of AUDESP type 3              | DESFOR COOPERATIVA, AUDESP_TIPO 3         | nobody: creditor sent as 14 zeros       |
+| payment order without sequence number (March)          | ORDPAG ORDPGSEQ null                      | nobody: withholding sent as order 000001|
+| payable recorded under unit 990100                     | DESPES CODLO_ANT, unprocessed of 2013     | payables (UNIDADE ORÇAMENTÁRIA INVÁLIDA)|
+| unprocessed payable of 2013 for a judicial sentence    | DESPES CATEC_ANT 3.1.90.91.01             | nobody: sent as kind 2                  |
+| payable wholly liquidated before the exercise          | DESSUB of 2013 for its whole amount       | nobody: not sent                        |
+| payable of an entity merged into the town hall         | TABEMPRESA 6 INCORPORADO 'S'              | nobody: not sent                        |
 */
 
 namespace Demo {
@@ -230,6 +237,11 @@ private:
 
     int newEntry(const QDate &date, int ie, int entity, const QString &text, const QList<Line> &lines,
                  bool reversal = false);
+    // Commitments: the revenue entry of withheld taxes, and the creditor of AUDESP type 3.
+    void withheldRevenue(const QDate &date, int entity, const QString &nempg, qint64 amount,
+                         const QHash<QString, QVariant> &detail);
+    int otherTypeCreditor();
+    void mergedEntityPayable(Demo::TableWriter &des);
     QHash<QString, QVariant> cardDetail(const Card &c, const QString &catec = QString()) const;
     QHash<QString, QVariant> bankDetail(const BankAccount &b) const;
     const BankAccount &bankOf(int entity);
@@ -256,6 +268,8 @@ private:
     int m_nempg = 0;
     int m_noTaxpayerSupplier = 0;
     int m_withholdIss = 0, m_withholdIrrf = 0, m_withholdInss = 0;
+    QSet<int> m_withheldMonths;     // months with a withholding on a commitment of the year
+    bool m_unsequencedOrder = false; // the payment order without sequence number is planted
 };
 
 // The PCASP reference database and the court code tables.

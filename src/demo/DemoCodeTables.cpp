@@ -33,7 +33,8 @@ bool writeCodeTables(const QString &dir, QStringList *files, QString *error)
                                  {"13", {1, 2}, true},        {"14", {1, 2}, true},
                                  {"30", {1, 7, 16, 22}, false}, {"36", {6, 15}, true},
                                  {"39", {5, 16, 17, 58}, true}, {"48", {1}, true},
-                                 {"51", {1, 2}, true},        {"52", {35, 42}, true}};
+                                 {"51", {1, 2}, true},        {"52", {35, 42}, true},
+                                 {"91", {1}, true}};
         for (const Sub &s : subs) {
             QList<int> all = s.subs;
             if (s.other)

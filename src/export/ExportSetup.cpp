@@ -4,6 +4,8 @@
 #include "export/registers/AgentWriters.h"
 #include "export/registers/BankWriters.h"
 #include "export/registers/BudgetWriters.h"
+#include "export/registers/CarriedOverWriters.h"
+#include "export/registers/CommitmentWriters.h"
 #include "export/registers/ProgrammeWriters.h"
 #include "export/registers/SupplierWriters.h"
 
@@ -22,4 +24,9 @@ void configureExport(ExportRun &run)
     run.registerWriter(QStringLiteral("AgentePolitico"), AgentePolitico);
     run.registerWriter(QStringLiteral("Ordenador"), Ordenador);
     run.registerWriter(QStringLiteral("Gestor"), Gestor);
+    // Writers of the commitments file.
+    run.registerWriter(QStringLiteral("Empenhos"), Empenhos);
+    run.registerWriter(QStringLiteral("Retencao"), Retencao);
+    run.registerWriter(QStringLiteral("RestosInscritos"), [](ExportRun &r) { RestosInscritos(r); });
+    run.registerWriter(QStringLiteral("RetencaoRestos"), [](ExportRun &r) { RetencaoRestos(r); });
 }

@@ -1,4 +1,9 @@
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QXmlStreamReader>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -190,6 +195,32 @@ TEST_F(DemoGeneratorTest, PlantedProblemsArePresent)
          "SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '351120100' AND COALESCE(ORGAORECEBEDOR, '') = ''"},
         {"PPA amendment without publication date",
          "SELECT COUNT(*) FROM PPA_CADASTRO WHERE TIPO_LANC = 'AL' AND DTPUBL IS NULL"},
+        {"reinforcement", "SELECT COUNT(*) FROM DESPES WHERE REFORCO = 'S' AND NOT PKEMPA IS NULL"},
+        {"commitment to a creditor of AUDESP type 3",
+         "SELECT COUNT(*) FROM DESPES P JOIN DESFOR F ON F.CODIF = P.CODIF WHERE F.AUDESP_TIPO = '3' AND "
+         "EXTRACT(YEAR FROM P.DATAE) = 2014"},
+        {"payment order without sequence number with withholdings",
+         "SELECT COUNT(*) FROM ORDPAG O JOIN SUBORD S ON S.ORDPG = O.ORDPG JOIN RECEIT R ON R.PKEMP = S.PKEMP AND "
+         "R.NUMSUB = S.NUMSUB WHERE O.ORDPGSEQ IS NULL"},
+        {"payable under a unit 99", "SELECT COUNT(*) FROM DESPES WHERE CODLO_ANT STARTING WITH '99'"},
+        {"unprocessed payable of 2013 for a judicial sentence",
+         "SELECT COUNT(*) FROM DESPES P JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.RPROC = 'N' AND D.BALCO LIKE "
+         "'3211%' AND SUBSTRING(P.CATEC_ANT FROM 8 FOR 2) = '91' AND EXTRACT(YEAR FROM P.DATAE) = 2013"},
+        {"payable of a merged entity",
+         "SELECT COUNT(*) FROM DESPES P JOIN DESDIS D ON D.FICHA = P.FICHA JOIN TABEMPRESA E ON E.EMPRESA = "
+         "D.EMPRESA WHERE E.INCORPORADO = 'S'"},
+        {"payable wholly liquidated before the exercise",
+         "SELECT COUNT(*) FROM DESPES P JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.RPROC = 'N' AND D.BALCO LIKE "
+         "'3211%' AND P.VADEM = (SELECT SUM(L.VADEM) FROM VIEWLIQ L WHERE L.PKEMP = P.PKEMP AND "
+         "EXTRACT(YEAR FROM L.DATAE) < 2014)"},
+        {"withholding on a payable with a DESCONTO share",
+         "SELECT COUNT(*) FROM RECEIT R JOIN DESPES P ON P.PKEMP = R.PKEMP JOIN DESDIS D ON D.FICHA = P.FICHA "
+         "WHERE D.BALCO LIKE '3211%' AND EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO S WHERE S.PKEMP = R.PKEMP AND "
+         "S.CHEQN = 'DESCONTO' AND S.DTLAN = R.DTLAN)"},
+        {"withholding on a payable without a DESCONTO share",
+         "SELECT COUNT(*) FROM RECEIT R JOIN DESPES P ON P.PKEMP = R.PKEMP JOIN DESDIS D ON D.FICHA = P.FICHA "
+         "WHERE D.BALCO LIKE '3211%' AND NOT EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO S WHERE S.PKEMP = R.PKEMP "
+         "AND S.CHEQN = 'DESCONTO')"},
     };
     for (const Case &c : cases)
         EXPECT_GT(count(host.db(), QString::fromLatin1(c.sql)), 0) << c.what;
@@ -209,6 +240,46 @@ TEST_F(DemoGeneratorTest, SameScaleGivesSameRows)
     EXPECT_EQ(contentHash(DemoGenerator::hostDatabasePath(folder())),
               contentHash(DemoGenerator::hostDatabasePath(dir->file(QStringLiteral("again")))));
     EXPECT_EQ(generator->rowCounts(), second.rowCounts());
+}
+
+// The months the demo exports: the commitments file carries every element
+// kind it can, inside the frame of its own file, and parses.
+TEST_F(DemoGeneratorTest, CommitmentsFileOfTheExportedMonths)
+{
+    ASSERT_TRUE(ok) << generateError.toStdString();
+    const QString out = dir->file(QStringLiteral("saida"));
+    QDir().mkpath(out);
+    const QMap<int, QStringList> expected = {
+        {1, {"Empenho", "Retencao", "RestosApagar", "RetencaoRP"}},
+        {3, {"Empenho", "Retencao", "RetencaoRP"}},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QProcess cli;
+        cli.start(QStringLiteral(SAGRES_CLI_PATH),
+                  {"--ini-dir", folder(), "--month", QString::number(it.key()), "--entity", "1", "--out", out,
+                   "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25", "--on-question", "continue"});
+        ASSERT_TRUE(cli.waitForFinished(600000));
+        EXPECT_LE(cli.exitCode(), 1) << cli.readAllStandardError().toStdString();
+        QFile file(out + QLatin1Char('/') + QString::number(it.key()) + QStringLiteral("/EmpenhoseRP.xml"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray xml = file.readAll();
+        EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<EmpenhoseRP xmlns=\"emp\" "
+                                   "xmlns:gen=\"gen\" xmlns:aux=\"aux\">\n  <PrestacaoContas>\n    "
+                                   "<aux:codigoUnidGestora>101</aux:codigoUnidGestora>\n"));
+        QXmlStreamReader reader(xml);
+        QMap<QString, int> kinds;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.namespaceUri() == QLatin1String("emp"))
+                ++kinds[reader.name().toString()];
+        }
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+        for (const QString &kind : it.value())
+            EXPECT_GT(kinds.value(kind), 0) << it.key() << " " << kind.toStdString();
+        if (it.key() != 1) {
+            EXPECT_EQ(kinds.value(QStringLiteral("RestosApagar")), 0);
+        }
+    }
 }
 
 TEST(DemoSupport, TaxpayerNumbersAndMoney)

@@ -35,6 +35,9 @@ struct AuxRegistersFixture : ExportHost {
     {
     }
 
+    // The file the writers append to, by its root element.
+    QString root = QStringLiteral("CadastrosAuxiliares");
+
     Result run(int month, const QList<QPair<QString, ElementWriterFn>> &writers)
     {
         ExportRun run(*dm, dialogs);
@@ -42,11 +45,11 @@ struct AuxRegistersFixture : ExportHost {
             run.registerWriter(w.first, w.second);
         Result r;
         r.outcome = run.run(options(month, QStringLiteral("1"), QStringLiteral("PREFEITURA")));
-        r.file = output(month);
+        r.file = output(month, root + QStringLiteral(".xml"));
         const QString text = QString::fromUtf8(r.file);
         const QString head = QStringLiteral("</PrestacaoContas>\n");
         const qsizetype from = text.indexOf(head);
-        const qsizetype to = text.lastIndexOf(QStringLiteral("</CadastrosAuxiliares>"));
+        const qsizetype to = text.lastIndexOf(QStringLiteral("</") + root + QLatin1Char('>'));
         if (from >= 0 && to >= from)
             r.body = text.mid(from + head.size(), to - from - head.size());
         r.status = run.status().rows();

@@ -1,0 +1,10 @@
+#pragma once
+
+class ExportRun;
+
+// Empenho: one element per commitment issued in the month, with its creditor,
+// ordainer and codes checked (log sequence 15, "EMPENHOS").
+void Empenhos(ExportRun &run);
+// Retencao: one element per unit, commitment, payment order and withheld
+// revenue of the month, with the month's sum.
+void Retencao(ExportRun &run);
