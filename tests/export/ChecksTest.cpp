@@ -237,7 +237,7 @@ TEST(Checks, CpfFieldsMustHoldDigits)
         EXPECT_EQ(f.run(3, c.change), RunOutcome::EndedByCheck);
         EXPECT_EQ(f.endedBy, c.check);
         EXPECT_EQ(f.dialogs.calls.last().text, QString::fromUtf8(c.text));
-        EXPECT_EQ(f.dialogs.calls.last().caption, "Atenção");
+        EXPECT_EQ(f.dialogs.calls.last().caption, QString::fromUtf8("Atenção"));
     }
     // Only presence is tested: a CPF with wrong check digits passes.
     ChecksHost f;
@@ -282,10 +282,10 @@ TEST(Checks, DuplicateUnitsStopEveryMonthWithTheirReports)
         ASSERT_EQ(f.dialogs.reports.size(), 2);
 
         const Report &units = f.dialogs.reports[0];
-        EXPECT_EQ(units.title.toStdString(), "RELAÇÃO DE EMPENHO COM UNIDADE ORÇAMENTÁRIA DIFERENTE");
+        EXPECT_EQ(units.title, QString::fromUtf8("RELAÇÃO DE EMPENHO COM UNIDADE ORÇAMENTÁRIA DIFERENTE"));
         EXPECT_EQ(units.subtitles, QStringList{"OU GESTORES / ORDENADORES IGUAIS COM DUAS OU MAIS UNIDADES ORÇAMENTÁRIAS"});
         EXPECT_EQ(units.clientName, "PREFEITURA DE TESTE");
-        EXPECT_EQ(units.exerciseLine, "Exercício: 2014");
+        EXPECT_EQ(units.exerciseLine, QString::fromUtf8("Exercício: 2014"));
         EXPECT_EQ(units.columns,
                   QStringList({"Unidade", "Empenho", "Data do Emp.", "Entidade", "TIPO", "Gestor"}));
         // Only the duplicated code, once per entity; the unit's own rows need no fix.
@@ -295,7 +295,7 @@ TEST(Checks, DuplicateUnitsStopEveryMonthWithTheirReports)
                                             {code, "0", "01/01/2014", "2 - CAMARA", "OK", ""}}));
 
         const Report &cards = f.dialogs.reports[1];
-        EXPECT_EQ(cards.title.toStdString(), "RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE");
+        EXPECT_EQ(cards.title, QString::fromUtf8("RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE"));
         ASSERT_EQ(cards.sections.size(), 1);
         EXPECT_EQ(cards.sections[0].heading, "LISTA DE FICHAS PARA UNIDADE: " + code);
         EXPECT_EQ(cards.sections[0].columns, QStringList({"Sagres", "Unidade", "Ficha", "Entidade"}));
@@ -354,7 +354,7 @@ TEST(Checks, PayablesOfMissingUnitsAreReportedAndTheRunGoesOn)
     EXPECT_TRUE(f.callsOf("question").isEmpty());
     ASSERT_EQ(f.dialogs.reports.size(), 1);
     const Report &r = f.dialogs.reports[0];
-    EXPECT_EQ(r.title.toStdString(), "RELAÇÃO DE PROBLEMAS ENCONTRADOS");
+    EXPECT_EQ(r.title, QString::fromUtf8("RELAÇÃO DE PROBLEMAS ENCONTRADOS"));
     ASSERT_EQ(r.blocks.size(), 2);
     EXPECT_EQ(r.blocks[0].bandLeftLabel + r.blocks[0].bandLeftValue, "Tipo: EMPENHO");
     EXPECT_EQ(r.blocks[0].bandRightLabel + r.blocks[0].bandRightValue, "ID: 00010/2009");
@@ -378,7 +378,7 @@ TEST(Checks, CourtTablesLoadInOrderAndStopAtTheFirstMissing)
         EXPECT_EQ(f.run(3), RunOutcome::EndedByCheck);
         EXPECT_EQ(f.endedBy, 8);
         EXPECT_EQ(f.dialogs.calls.last().text, missing);
-        EXPECT_EQ(f.dialogs.calls.last().caption, "Lançamento interrompido!!!");
+        EXPECT_EQ(f.dialogs.calls.last().caption, QString::fromUtf8("Lançamento interrompido!!!"));
         EXPECT_EQ(f.dialogs.calls.last().icon, Icon::Warning);
         ExportRun probe(*f.dm, f.dialogs);
         probe.setChecks({{8, "tabelas", Checks::courtTables}});
@@ -420,5 +420,277 @@ TEST(Checks, CourtTablesLoadInOrderAndStopAtTheFirstMissing)
         });
         EXPECT_EQ(f.endedBy, 0);
         EXPECT_TRUE(present);
+    }
+}
+
+namespace {
+
+// A question asked with caption, text and icon; goOn 0 when "Yes" goes on.
+struct QuestionCase {
+    const char *name;
+    QString rows;
+    int month;
+    int check;
+    QString caption;
+    QString question;
+    Icon icon;
+    UserDialogs::Answer stop;
+    QStringList reports; // titles, in order
+};
+
+} // namespace
+
+TEST(Checks, QuestionsEndTheRunOnlyOnTheirStopAnswer)
+{
+    const QString commitmentOfCard1 = "INSERT INTO TABCATEC (CATEC, ELEMENTO, DESDOBRO, NOME, COD_TCE) "
+                                      "VALUES ('3.3.90.30.77', '30', '77', 'OUTROS MATERIAIS', NULL);\n"
+                                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CATEC, DATAE, VADEM) "
+                                      "VALUES (10, '00010', 1, '3.3.90.30.77', '2014-02-03', 100);\n";
+    const QString severalCheques =
+        "INSERT INTO DESFOR (CODIF, NOME) VALUES (1, 'COMERCIAL NORTE');\n"
+        "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, NOME) VALUES ('100', '1', 'GERAL');\n"
+        "INSERT INTO DESCON (CONTA, CONTAC, CLASSPI, EMPRESA, AGENCIA_XML, CONTA_XML) "
+        "VALUES ('1', '1234-5', '1', 1, '1', '1');\n"
+        "INSERT INTO DESCON (CONTA, CONTAC, CLASSPI, EMPRESA, AGENCIA_XML, CONTA_XML) "
+        "VALUES ('2', '6789-0', '1', 1, '1', '1');\n"
+        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, DATAE, VADEM, VINGRUPO, VINCODIGO) "
+        "VALUES (10, '00010', 1, 1, '2014-03-03', 150, '100', '1');\n"
+        "INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VAPAG) VALUES (10, 1, '2014-03-10', 150);\n"
+        "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (5, 5, 1, 'S', '2014-03-10');\n"
+        "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, EMPRESA, PKEMP, NEMPG, NUMSUB, ITEM, CONTA, CHEQN, DTLAN, VALOR) "
+        "VALUES (1, 5, 1, 10, '00010', 1, '1', '1', '100', '2014-03-10', 100);\n"
+        "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, EMPRESA, PKEMP, NEMPG, NUMSUB, ITEM, CONTA, CHEQN, DTLAN, VALOR) "
+        "VALUES (2, 5, 1, 10, '00010', 1, '2', '2', '101', '2014-03-10', 50);\n";
+    const QString payableOfTheYear = "UPDATE DESDIS SET BALCO = '32110000' WHERE FICHA = 1;\n"
+                                     "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, ANO_RESTO) "
+                                     "VALUES (10, '00010', 1, '2014-02-03', 1234.5, '2013');\n";
+    const QList<QuestionCase> cases = {
+        {"economic category without court code", commitmentOfCard1, 3, 9, "TCE-RR",
+         "Para essa versão do Sagres é extramente recomendável \rque seja feito o ralacionamento das categorias "
+         "econômicas,\rpara isso acesse nesse módulo o menu \"Relacionamento das Tabelas\" \rsub item "
+         "\"Relacionamento das Categorias Econômicas\"\r\rDeseja interromper a Geração dos Arquivos?",
+         Icon::Question, UserDialogs::Answer::Yes, {}},
+        {"payment order with two cheques", severalCheques, 3, 13, "Atenção",
+         "Deseja interromper a exportação dos Arquivos ?", Icon::Information, UserDialogs::Answer::Yes,
+         {"Relação de Ordens de Pagamentos com mais de um CHEQUE cadastrado"}},
+        {"payable committed in the exercise", payableOfTheYear, 3, 15, "Confirmação",
+         "Foi Encontrado Problemas nos Restos à Pagar!, Deseja Interromper a Exportação?", Icon::Question,
+         UserDialogs::Answer::Yes, {"RELAÇÃO DE RESTOS A PAGAR COM DATA DE EMPENHO IGUAL A DATA DO EXERCÍCIO"}},
+        {"bank account without classification",
+         "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA, AGENCIA_XML, CONTA_XML) "
+         "VALUES ('7', '001', '1234-5', '12345-6', 1, '1234', '12345');\n",
+         3, 19, "Confirmação", "Deseja Gerar os Arquivos mesmo Assim?", Icon::Question, UserDialogs::Answer::No,
+         {"RELATORIO DE ERROS - EXPORTAÇÃO SAGRES"}},
+        {"card that differs from the budget",
+         "INSERT INTO DESORC (FICHA, FUNCAO, DOTAC) VALUES (1, '04', 1000);\n"
+         "UPDATE DESDIS SET FUNCAO = '12', DOTAC = 900 WHERE FICHA = 1;\n",
+         3, 20, "Confirmação", "Deseja Gerar os Arquivos mesmo Assim?", Icon::Question, UserDialogs::Answer::No,
+         {"RELATORIO DE ERROS - EXPORTAÇÃO SAGRES"}},
+    };
+    for (const QuestionCase &c : cases) {
+        for (const UserDialogs::Answer answer : {UserDialogs::Answer::Yes, UserDialogs::Answer::No}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == UserDialogs::Answer::Yes ? " / Sim" : " / Não"));
+            ChecksHost f(c.rows);
+            f.dialogs.answers = {answer};
+            const RunOutcome outcome = f.run(c.month);
+            const QList<ScriptedDialogs::Call> questions = f.callsOf("question");
+            ASSERT_EQ(questions.size(), 1) << f.dialogs.texts().join("\n").toStdString();
+            EXPECT_EQ(questions[0].caption, c.caption);
+            EXPECT_EQ(questions[0].text, c.question);
+            EXPECT_EQ(questions[0].icon, c.icon);
+            EXPECT_EQ(questions[0].goOn, c.stop == UserDialogs::Answer::Yes ? 1 : 0);
+            QStringList titles;
+            for (const Report &r : f.dialogs.reports)
+                titles << r.title;
+            EXPECT_EQ(titles, c.reports);
+            // The question comes last, after its report.
+            EXPECT_EQ(f.dialogs.calls.last().kind, answer == c.stop ? "question" : f.dialogs.calls.last().kind);
+            if (!c.reports.isEmpty()) {
+                qsizetype report = -1, question = -1;
+                for (qsizetype i = 0; i < f.dialogs.calls.size(); ++i) {
+                    if (f.dialogs.calls[i].kind == "report" && report < 0)
+                        report = i;
+                    if (f.dialogs.calls[i].kind == "question")
+                        question = i;
+                }
+                EXPECT_LT(report, question);
+            }
+            if (answer == c.stop) {
+                EXPECT_EQ(outcome, RunOutcome::EndedByCheck);
+                EXPECT_EQ(f.endedBy, c.check);
+            } else {
+                EXPECT_EQ(outcome, RunOutcome::NothingToExport);
+            }
+        }
+    }
+}
+
+TEST(Checks, ReportsOfChequesPayablesAccountsAndCards)
+{
+    {
+        ChecksHost f("INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA, AGENCIA_XML, CONTA_XML) "
+                     "VALUES ('7', '001', '1234-5', '12345-6', 2, '1234', '12345');\n"
+                     "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA, AGENCIA_XML, CONTA_XML) "
+                     "VALUES ('8', '104', '0001', '555-1', 1, '1', '555');\n"
+                     "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA, CLASSPI, AGENCIA_XML, CONTA_XML) "
+                     "VALUES ('9', '104', '0001', '556-1', 1, '1', '1', '556');\n");
+        f.dialogs.answers = {UserDialogs::Answer::Yes};
+        f.run(3);
+        ASSERT_EQ(f.dialogs.reports.size(), 1);
+        const Report &r = f.dialogs.reports[0];
+        EXPECT_EQ(r.subtitles, QStringList{"DETALHAMENTO DAS CONTAS BANCÁRIAS"});
+        EXPECT_EQ(r.notes, QStringList({"As Contas listadas abaixo estão sem a classificação do TCE-RR, corrija no "
+                                        "cadastro de contas bancárias e depois gere o Diário",
+                                        "Novamente para corrigir os lançamentos."}));
+        ASSERT_EQ(r.sections.size(), 2);
+        EXPECT_EQ(r.sections[0].heading, "Entidade: 1 - PREFEITURA");
+        EXPECT_EQ(r.sections[0].columns, QStringList({"Banco", "Agência", "Conta", "Conta Completa"}));
+        EXPECT_EQ(r.sections[0].rows, QList<QStringList>({{"104", "0001", "8", "555-1"}}));
+        EXPECT_EQ(r.sections[1].heading, "Entidade: 2 - CAMARA");
+        EXPECT_EQ(r.sections[1].rows, QList<QStringList>({{"001", "1234-5", "7", "12345-6"}}));
+    }
+    {
+        ChecksHost f("INSERT INTO DESORC (FICHA, FUNCAO, SUBFUNCAO, FONGRUPO, DOTAC) VALUES (1, '04', '122', 1, 1000);\n"
+                     "UPDATE DESDIS SET FUNCAO = '12', SUBFUNCAO = '122', FONGRUPO = 2, DOTAC = 900.5 WHERE FICHA = 1;\n"
+                     "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA, DOTAC) VALUES (2, 1, '020100', 'S', 50);\n");
+        f.dialogs.answers = {UserDialogs::Answer::Yes};
+        EXPECT_EQ(f.run(3), RunOutcome::NothingToExport);
+        ASSERT_EQ(f.dialogs.reports.size(), 1);
+        const Report &r = f.dialogs.reports[0];
+        EXPECT_EQ(r.subtitles, QStringList{"INCONSISTÊNCIA NAS CARACTERISTICAS DA FICHA"});
+        EXPECT_EQ(r.notes.size(), 3);
+        ASSERT_EQ(r.sections.size(), 4);
+        EXPECT_EQ(r.sections[0].heading, "FUNCAO");
+        EXPECT_EQ(r.sections[0].columns,
+                  QStringList({"FICHA", "FUNCAO EXECUÇÃO", "FUNCAO ORÇAMENTO", "ENTIDADE"}));
+        EXPECT_EQ(r.sections[0].rows, QList<QStringList>({{"1", "12", "04", "1"}}));
+        EXPECT_EQ(r.sections[1].heading, "FONTE");
+        EXPECT_EQ(r.sections[1].rows, QList<QStringList>({{"1", "2", "1", "1"}}));
+        EXPECT_EQ(r.sections[2].heading, QString::fromUtf8("DOTAÇÃO COM VALOR DIFERENTE"));
+        EXPECT_EQ(r.sections[2].columns, QStringList({"FICHA", "VALOR NA EXECUÇÃO", "VALOR NO ORÇAMENTO", "ENTIDADE",
+                                                      "DIFERENÇA"}));
+        EXPECT_EQ(r.sections[2].rows, QList<QStringList>({{"1", "900,50", "1.000,00", "1", "99,50"}}));
+        EXPECT_EQ(r.sections[3].heading, QString::fromUtf8("DOTAÇÃO NÃO EXISTE NO ORÇAMENTO"));
+        EXPECT_EQ(r.sections[3].columns.size(), 4);
+        EXPECT_EQ(r.sections[3].rows, QList<QStringList>({{"2", "50,00", "", "1"}}));
+    }
+}
+
+TEST(Checks, PaymentDialogEndsOnEitherButtonAndGoesOnWhenClosed)
+{
+    const QString rateio = "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo contas, "
+                           "no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - \"6-Efetuar Rateio dos cheques p/ "
+                           "empenhos\"!";
+    const QString empenhos = "Foram encontrados alguns Empenhos com problemas no rateio de pagamento!\rEntre no módulo "
+                             "contas, no menu \"Conta Corrente\" - \"6-Ordem de pagamento\" - \"6-Efetuar Rateio dos "
+                             "cheques p/ empenhos\"!";
+    struct Case {
+        const char *name;
+        QString rows;
+        int check;
+        QString text;
+        QString warning;
+    };
+    const QList<Case> cases = {
+        {"order without apportionment",
+         "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (3, 17, 1, 'S', '2014-03-10');\n", 11,
+         rateio,
+         "Se o Rateio já foi efetuado. Então verifique um possível problema com a ORDEM DE PAGAMENTO N.17 ENTIDADE:1!"},
+        {"apportionment other than the payments",
+         "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, EMPRESA, PKEMP, NEMPG, ITEM, DTLAN, VALOR) "
+         "VALUES (1, 3, 1, 10, '00010/2014', '1', '2014-03-10', 100);\n"
+         "INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VAPAG) VALUES (10, 1, '2014-03-10', 90);\n",
+         12, empenhos, "Se o Rateio já foi efetuado. Então verifique um possível problema com o empenho N.00010/2014!"},
+    };
+    for (const Case &c : cases) {
+        for (const int choice : {0, 1, UserDialogs::Closed}) {
+            SCOPED_TRACE(std::string(c.name) + " / " + std::to_string(choice));
+            ChecksHost f(c.rows);
+            f.dialogs.choices = {choice};
+            const RunOutcome outcome = f.run(3);
+            const QList<ScriptedDialogs::Call> dialogs = f.callsOf("choose");
+            ASSERT_EQ(dialogs.size(), 1);
+            EXPECT_EQ(dialogs[0].caption, "DIARIO TCE");
+            EXPECT_EQ(dialogs[0].text, c.text);
+            EXPECT_EQ(dialogs[0].icon, Icon::Information);
+            EXPECT_EQ(dialogs[0].goOn, UserDialogs::Closed);
+            if (choice == UserDialogs::Closed) {
+                EXPECT_EQ(outcome, RunOutcome::NothingToExport);
+                continue;
+            }
+            EXPECT_EQ(outcome, RunOutcome::EndedByCheck);
+            EXPECT_EQ(f.endedBy, c.check);
+            EXPECT_EQ(f.dialogs.calls.last().kind, choice == 1 ? "message" : "choose");
+            if (choice == 1) {
+                EXPECT_EQ(f.dialogs.calls.last().text, c.warning);
+                EXPECT_EQ(f.dialogs.calls.last().caption, QString::fromUtf8("Atenção"));
+            }
+        }
+    }
+}
+
+TEST(Checks, BankNumbersSplitAtTheFirstDash)
+{
+    struct Case {
+        const char *text;
+        int width;
+        const char *number;
+        const char *digit;
+    };
+    const Case cases[] = {
+        {"1234-5", 7, "1234", "5"},     {"1234-X", 7, "1234", "0"},      {"1234", 7, "1234", "0"},
+        {"12345-67", 20, "12345", "6"}, {"12.345-X6", 20, "12345", "6"}, {"123456789-0", 7, "1234567", "0"},
+        {"", 7, "", "0"},               {"-", 7, "", "0"},               {"12-3-4", 7, "12", "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Checks::SagresNumber n = Checks::splitSagresNumber(c.text, c.width);
+        EXPECT_EQ(n.number, c.number);
+        EXPECT_EQ(n.digit, c.digit);
+    }
+}
+
+TEST(Checks, BankSagresFieldsAreFilledOnceAndAFailedSaveIsLogged)
+{
+    const QString accounts = "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, CLASSPI, EMPRESA) "
+                             "VALUES ('1', '001', '1234-5', '12345-67', '1', 1);\n"
+                             "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, CLASSPI, EMPRESA) "
+                             "VALUES ('2', '001', '1234-X', '999', '1', 1);\n"
+                             // Filled already: kept even though the agency changed.
+                             "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, CLASSPI, EMPRESA, AGENCIA_XML, "
+                             "DVAGENCIA_XML, CONTA_XML, DV_CONTA_XML) "
+                             "VALUES ('3', '001', '4321-9', '777-1', '1', 1, '1111', '2', '777', '1');\n";
+    const auto fields = [](ExportHost &f) {
+        QStringList out;
+        auto q = f.dm->qrAtualiza("SELECT CONTA, AGENCIA_XML, DVAGENCIA_XML, CONTA_XML, DV_CONTA_XML FROM DESCON "
+                                  "ORDER BY CONTA");
+        while (q->next())
+            out << QStringList{q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
+                               q->value(3).toString(), q->value(4).toString()}
+                       .join('|');
+        return out;
+    };
+    {
+        ChecksHost f(accounts);
+        EXPECT_EQ(f.run(3), RunOutcome::NothingToExport);
+        EXPECT_EQ(fields(f), QStringList({"1|1234|5|12345|6", "2|1234|0|999|0", "3|1111|2|777|1"}));
+    }
+    {
+        // The save fails: the run goes on, and the log tells which accounts
+        // go without agency and account, and why.
+        ChecksHost f(accounts + "CREATE EXCEPTION E_DESCON 'cadastro de contas bloqueado';\n");
+        f.exec("CREATE TRIGGER DESCON_BU FOR DESCON ACTIVE BEFORE UPDATE AS BEGIN EXCEPTION E_DESCON; END;\n");
+        EXPECT_EQ(f.run(3), RunOutcome::WrittenWithErrors);
+        EXPECT_EQ(fields(f), QStringList({"1||||", "2||||", "3|1111|2|777|1"}));
+        ExportRun probe(*f.dm, f.dialogs);
+        ErrorLog log;
+        QString error;
+        ASSERT_TRUE(log.load(f.host.programFolder + "/LOG_ERROS.XML", &error)) << error.toStdString();
+        ASSERT_EQ(log.rows().size(), 2);
+        EXPECT_EQ(log.rows()[0].id, "1");
+        EXPECT_EQ(log.rows()[1].id, "2");
+        EXPECT_EQ(log.rows()[0].tipo, QString::fromUtf8("CONTAS BANCÁRIAS"));
+        EXPECT_EQ(log.rows()[0].erro, QString::fromUtf8("AGÊNCIA E CONTA DO SAGRES NÃO GRAVADAS NO CADASTRO DA CONTA BANCÁRIA"));
+        EXPECT_TRUE(log.rows()[0].solucao.contains("cadastro de contas bloqueado")) << log.rows()[0].solucao.toStdString();
     }
 }
