@@ -49,8 +49,8 @@ bool copyFile(const QString &from, const QString &to, QString *error)
         *error = QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") + to;
         return false;
     }
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                  | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
     return true;
 }
 
@@ -109,8 +109,9 @@ QStringList mainFaults()
                        "INNER JOIN DESDIS D ON D.FICHA = P.FICHA WHERE D.BALCO LIKE '3211%' AND P.VADEM > 0 "
                        "ORDER BY P.PKEMP DESC)"),
         // C19: a bank account of the town hall without court classification.
-        QStringLiteral("UPDATE DESCON SET CLASSPI = NULL WHERE CONTA = (SELECT MAX(CONTA) FROM DESCON WHERE EMPRESA = 1 "
-                       "AND CLASSPI = '1')"),
+        QStringLiteral(
+            "UPDATE DESCON SET CLASSPI = NULL WHERE CONTA = (SELECT MAX(CONTA) FROM DESCON WHERE EMPRESA = 1 "
+            "AND CLASSPI = '1')"),
         // C20: a card whose function and another whose appropriation differ from the budget.
         QStringLiteral("UPDATE DESORC SET FUNCAO = '99' WHERE FICHA = (SELECT MIN(FICHA) FROM DESORC)"),
         QStringLiteral("UPDATE DESORC SET DOTAC = DOTAC + 1000 WHERE FICHA = (SELECT MAX(FICHA) FROM DESORC)"),
@@ -147,16 +148,27 @@ struct Variant {
 QList<Variant> variants()
 {
     return {
-        {"C01", "C1", "tabelas do sistema desatualizadas (VERSAO 7210)", 3,
-         {QStringLiteral("UPDATE VERSAO SET NROSCRIPT = 7210")}, nullptr},
-        {"C02-C06", "C2 e C6", "unidade orçamentária 020200 em duas entidades", 1,
+        {"C01",
+         "C1",
+         "tabelas do sistema desatualizadas (VERSAO 7210)",
+         3,
+         {QStringLiteral("UPDATE VERSAO SET NROSCRIPT = 7210")},
+         nullptr},
+        {"C02-C06",
+         "C2 e C6",
+         "unidade orçamentária 020200 em duas entidades",
+         1,
          {QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA, BALCO, DOTAC) "
                          "VALUES (99901, 2, '020200', 'N', '33903000', 0)")},
          nullptr},
         {"C07", "C7", "nenhum gestor cadastrado", 3, {QStringLiteral("DELETE FROM TCEPI_GESTOR")}, nullptr},
         {"C08", "C8", "falta o arquivo VUVUD_CODIGO_APLICACAO_2014.XML", 3, {}, "VUVUD_CODIGO_APLICACAO_2014.XML"},
-        {"C16", "C16", "nenhuma entidade relacionada às unidades orçamentárias", 3,
-         {QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = NULL")}, nullptr},
+        {"C16",
+         "C16",
+         "nenhuma entidade relacionada às unidades orçamentárias",
+         3,
+         {QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = NULL")},
+         nullptr},
     };
 }
 

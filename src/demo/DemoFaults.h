@@ -11,10 +11,10 @@
 namespace DemoFaults {
 
 struct Installation {
-    QString folder;  // holds its own ZELT.INI
-    QString checks;  // "C1", "C2 e C6", ...
-    QString what;    // the fault, in the user's words
-    int month = 3;   // the month to export to meet it
+    QString folder; // holds its own ZELT.INI
+    QString checks; // "C1", "C2 e C6", ...
+    QString what;   // the fault, in the user's words
+    int month = 3;  // the month to export to meet it
 };
 
 // Plants the faults into the demo generated in folder and makes the

@@ -28,8 +28,7 @@ void saveShot(const QPixmap &pix, const QString &name)
 }
 
 // Acts on the first dialog of class T once the event loop shows it.
-template <typename T>
-void whenShown(const std::function<void(T *)> &act)
+template <typename T> void whenShown(const std::function<void(T *)> &act)
 {
     QTimer::singleShot(0, [act] {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -22,22 +22,29 @@ CliResult runCli(const QStringList &args)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The client, fund entity 2 of unit 101 and what passes every check, with
+// the rows of a test.
+void fillHost(const TestHost &host, const QString &rows = QString())
+{
+    TestDatabase::exec(host.hostDb,
+                       "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
+                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
+                       "VALUES (2, 'FUNDO', 2, 101, '020100');\n" +
+                           PassingChecksRows + rows);
+    ASSERT_TRUE(writeCourtTables(host.env));
+}
+
 } // namespace
 
 TEST(Cli, ExitCodesTellHowTheRunEnded)
 {
     TestDir dir;
     TestHost host(dir);
-    TestDatabase::exec(host.hostDb,
-                       "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
-                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
-                       "VALUES (2, 'FUNDO', 2, 101, '020100');\n"
-                       + PassingChecksRows);
-    ASSERT_TRUE(writeCourtTables(host.env));
+    fillHost(host);
     const QString out = dir.file("out");
     QDir().mkpath(out);
-    const QStringList base = {"--ini-dir", host.programFolder, "--entity", "2", "--cpf-contador", "111.444.777-35",
-                              "--cpf-gestor", "529.982.247-25"};
+    const QStringList base = {"--ini-dir",      host.programFolder, "--entity",     "2",
+                              "--cpf-contador", "111.444.777-35",   "--cpf-gestor", "529.982.247-25"};
 
     // Help lists the exit codes.
     CliResult r = runCli({"--help"});
@@ -86,23 +93,18 @@ TEST(Cli, OnQuestionMeansWhatItSaysForEveryQuestion)
     TestHost host(dir);
     // C9 asks "interromper?" (No goes on), C11 opens the payment dialog
     // (closing it goes on), C19 asks "gerar mesmo assim?" (Yes goes on).
-    TestDatabase::exec(host.hostDb,
-                       "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
-                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
-                       "VALUES (2, 'FUNDO', 2, 101, '020100');\n"
-                       "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (1, 2, '020100', 'N');\n"
-                       "INSERT INTO TABCATEC (CATEC, ELEMENTO, DESDOBRO, NOME) VALUES ('3.3.90.30.77', '30', '77', 'X');\n"
-                       "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CATEC, DATAE, VADEM) "
-                       "VALUES (10, '00010', 1, '3.3.90.30.77', '2014-02-03', 100);\n"
-                       "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (3, 17, 2, 'S', '2014-03-10');\n"
-                       "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA) VALUES ('7', '001', '1234-5', "
-                       "'12345-6', 2);\n"
-                       + PassingChecksRows);
-    ASSERT_TRUE(writeCourtTables(host.env));
+    fillHost(host, "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (1, 2, '020100', 'N');\n"
+                   "INSERT INTO TABCATEC (CATEC, ELEMENTO, DESDOBRO, NOME) VALUES ('3.3.90.30.77', '30', '77', 'X');\n"
+                   "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CATEC, DATAE, VADEM) "
+                   "VALUES (10, '00010', 1, '3.3.90.30.77', '2014-02-03', 100);\n"
+                   "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (3, 17, 2, 'S', '2014-03-10');\n"
+                   "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA) VALUES ('7', '001', '1234-5', "
+                   "'12345-6', 2);\n");
     const QString out = dir.file("out");
     QDir().mkpath(out);
-    const QStringList base = {"--ini-dir", host.programFolder, "--entity", "2", "--month", "3", "--out", out,
-                              "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25"};
+    const QStringList base = {
+        "--ini-dir",      host.programFolder, "--entity",      "2", "--month", "3", "--out", out, "--cpf-contador",
+        "111.444.777-35", "--cpf-gestor",     "529.982.247-25"};
 
     CliResult r = runCli({"--help"});
     EXPECT_TRUE(r.out.contains("--on-question")) << r.out.toStdString();

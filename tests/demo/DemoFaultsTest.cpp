@@ -23,13 +23,14 @@ struct CliRun {
 
 CliRun exportMonth(const QString &installation, int month, const QString &outDir, const QStringList &extra = {})
 {
-    QStringList args = {"--ini-dir", installation, "--month", QString::number(month), "--entity", "1", "--out", outDir,
-                        "--on-question", "continue"};
+    QStringList args = {"--ini-dir", installation, "--month", QString::number(month), "--entity",
+                        "1",         "--out",      outDir,    "--on-question",        "continue"};
     args << extra;
     QProcess p;
     p.start(QStringLiteral(SAGRES_CLI_PATH), args);
     EXPECT_TRUE(p.waitForFinished(300000));
-    CliRun r{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), {}};
+    CliRun r{
+        p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), {}};
     static const QRegularExpression report(QStringLiteral("^Relatório: .*: (/.*\\.pdf)$"),
                                            QRegularExpression::MultilineOption);
     for (auto it = report.globalMatch(r.out); it.hasNext();)
@@ -108,25 +109,25 @@ TEST(DemoFaults, EveryCheckFiresThroughTheCommandLine)
     }
 
     const QStringList expected = {
-        "Versão mínima é a 7211!",                                                       // C1
+        "Versão mínima é a 7211!",                                                                   // C1
         "Foi Encontrado Problemas com as Unidades Orçamentárias!, Deseja Interromper a Exportação?", // C2
-        "Informe o CPF do Contador Responsável pela Geração dos Arquivos!!",            // C3
-        "Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!",              // C4
-        "Existem Unidade Orçamentárias Duplicadas,",                                     // C6
-        "Não foi Encontrado Nenhum Gestor Cadastro, Cadastre-os antes de Continuar!",   // C7
-        "Para essa versão do Sagres é necessário um arquivo de parâmetros que não foi encontrado!", // C8
-        "Deseja interromper a Geração dos Arquivos?",                                    // C9
-        "Foram encontrados alguns pagamentos sem especificação do empenho!",             // C10
-        "[pergunta] DIARIO TCE",                                                         // C11, C12
-        "Foram encontrados alguns Empenhos com problemas no rateio de pagamento!",       // C12
-        "Reveja os pagamentos efetuado com vários cheque ou várias",                     // C13
-        "Deseja interromper a exportação dos Arquivos ?",                                // C13
-        "A data final informada para geração dos arquivos é maior que a ultima data",    // C14
-        "Existem Restos à Pagar com Data do Empenho Dentro do Exercício Atual!",         // C15
-        "Foi Encontrado Problemas nos Restos à Pagar!, Deseja Interromper a Exportação?", // C15
-        "Nenhuma Entidade foi Relacionada com as Unidades Orçamentárias do ZELT",       // C16
-        "Existem Lançamentos de Rotina sem Identificação para o SAGRES",                 // C18
-        "Deseja Gerar os Arquivos mesmo Assim?",                                         // C19, C20
+        "Informe o CPF do Contador Responsável pela Geração dos Arquivos!!",                         // C3
+        "Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!",                           // C4
+        "Existem Unidade Orçamentárias Duplicadas,",                                                 // C6
+        "Não foi Encontrado Nenhum Gestor Cadastro, Cadastre-os antes de Continuar!",                // C7
+        "Para essa versão do Sagres é necessário um arquivo de parâmetros que não foi encontrado!",  // C8
+        "Deseja interromper a Geração dos Arquivos?",                                                // C9
+        "Foram encontrados alguns pagamentos sem especificação do empenho!",                         // C10
+        "[pergunta] DIARIO TCE",                                                                     // C11, C12
+        "Foram encontrados alguns Empenhos com problemas no rateio de pagamento!",                   // C12
+        "Reveja os pagamentos efetuado com vários cheque ou várias",                                 // C13
+        "Deseja interromper a exportação dos Arquivos ?",                                            // C13
+        "A data final informada para geração dos arquivos é maior que a ultima data",                // C14
+        "Existem Restos à Pagar com Data do Empenho Dentro do Exercício Atual!",                     // C15
+        "Foi Encontrado Problemas nos Restos à Pagar!, Deseja Interromper a Exportação?",            // C15
+        "Nenhuma Entidade foi Relacionada com as Unidades Orçamentárias do ZELT",                    // C16
+        "Existem Lançamentos de Rotina sem Identificação para o SAGRES",                             // C18
+        "Deseja Gerar os Arquivos mesmo Assim?",                                                     // C19, C20
     };
     for (const QString &m : expected)
         EXPECT_TRUE(messages.contains(m)) << m.toStdString();

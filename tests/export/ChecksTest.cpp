@@ -15,14 +15,14 @@ using Icon = UserDialogs::Icon;
 // on a host that passes every check; extra rows plant one fault.
 struct ChecksHost : ExportHost {
     explicit ChecksHost(const QString &extra = QString())
-        : ExportHost({ClientRow + PassingChecksRows
-                          + "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
-                            "VALUES (1, 'PREFEITURA', 2, 101, '020100');\n"
-                            "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
-                            "VALUES (2, 'CAMARA', 2, 102, '010100');\n"
-                            "INSERT INTO TABUNIDADE (CODLO, NOME, CODAUDESP) VALUES ('020100', 'GABINETE', '101');\n"
-                            "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA, BALCO) "
-                            "VALUES (1, 1, '020100', 'N', '33903000');\n",
+        : ExportHost({ClientRow + PassingChecksRows +
+                          "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
+                          "VALUES (1, 'PREFEITURA', 2, 101, '020100');\n"
+                          "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
+                          "VALUES (2, 'CAMARA', 2, 102, '010100');\n"
+                          "INSERT INTO TABUNIDADE (CODLO, NOME, CODAUDESP) VALUES ('020100', 'GABINETE', '101');\n"
+                          "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA, BALCO) "
+                          "VALUES (1, 1, '020100', 'N', '33903000');\n",
                       extra})
     {
         QString error;
@@ -92,16 +92,15 @@ TEST(Checks, CleanHostPassesEveryCheckWithoutAQuestion)
 TEST(Checks, FaultsThatEndTheRunWithTheirMessage)
 {
     const QString cr = "\r";
-    const QString fixEntities = "\r\r\nPara Corrigir Acesse o Menu " + quoted("Relacionamentos") + " item "
-                                + quoted("Relacionamento das Entidades (UG./UO.)");
+    const QString fixEntities = "\r\r\nPara Corrigir Acesse o Menu " + quoted("Relacionamentos") + " item " +
+                                quoted("Relacionamento das Entidades (UG./UO.)");
     const QString journalLate =
         "A data final informada para geração dos arquivos é maior que a ultima data encontrada nos\r"
         "lançamentos do Diário [ZELT], esses arquivos só poderão ser gerados no período informado após\r"
         "efetuar os lançamentos de rotina para o mesmo período!";
-    const QString noSequence =
-        "Existem Lançamentos de Rotina sem Identificação para o SAGRES, para Corrigir...\r\n"
-        "Efetue Novamente os Lançamentos de Rotina no Módulo Diário/Razão para o Perído!\r\n\r\n"
-        "Se o Problema Persistir Entre em Contato com o Suporte";
+    const QString noSequence = "Existem Lançamentos de Rotina sem Identificação para o SAGRES, para Corrigir...\r\n"
+                               "Efetue Novamente os Lançamentos de Rotina no Módulo Diário/Razão para o Perído!\r\n\r\n"
+                               "Se o Problema Persistir Entre em Contato com o Suporte";
     const QString unsequencedLine = "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, DEBIT, CREDI, IE, UG) "
                                     "VALUES (NULL, '%1', '111110200', 10, 0, %2, 1);\n";
     struct Case {
@@ -123,32 +122,31 @@ TEST(Checks, FaultsThatEndTheRunWithTheirMessage)
         {"no register at all",
          "DELETE FROM TCEPI_GESTOR;\nDELETE FROM TCEPI_ORDENADOR;\nDELETE FROM TCEPI_AGENTEPOLITICO;\n", 3, 7,
          "Lançamento interrompido!!!",
-         "Não foi Encontrado Nenhum Agente Político Cadastro, Cadastre-os antes de Continuar!" + cr + "Acesse o Menu "
-             + quoted("Cadastros Auxiliares") + " > " + quoted("Cadastro de Agentes Políticos"),
+         "Não foi Encontrado Nenhum Agente Político Cadastro, Cadastre-os antes de Continuar!" + cr + "Acesse o Menu " +
+             quoted("Cadastros Auxiliares") + " > " + quoted("Cadastro de Agentes Políticos"),
          Icon::Warning},
         {"no ordainer", "DELETE FROM TCEPI_ORDENADOR;\n", 3, 7, "Lançamento interrompido!!!",
-         "Não foi Encontrado Nenhum Ordenador de Despesa Cadastro, Cadastre-os antes de Continuar!" + cr
-             + "Acesse o Menu " + quoted("Cadastros Auxiliares") + " > "
-             + quoted("Cadastro de Ordenadores de Despesas"),
+         "Não foi Encontrado Nenhum Ordenador de Despesa Cadastro, Cadastre-os antes de Continuar!" + cr +
+             "Acesse o Menu " + quoted("Cadastros Auxiliares") + " > " + quoted("Cadastro de Ordenadores de Despesas"),
          Icon::Warning},
         {"no manager", "DELETE FROM TCEPI_GESTOR;\n", 3, 7, "Lançamento interrompido!!!",
-         "Não foi Encontrado Nenhum Gestor Cadastro, Cadastre-os antes de Continuar!" + cr + "Acesse o Menu "
-             + quoted("Cadastros Auxiliares") + " > " + quoted("Cadastro de Gestores"),
+         "Não foi Encontrado Nenhum Gestor Cadastro, Cadastre-os antes de Continuar!" + cr + "Acesse o Menu " +
+             quoted("Cadastros Auxiliares") + " > " + quoted("Cadastro de Gestores"),
          Icon::Warning},
         {"payment apportioned to no commitment",
          "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (1, 7, 1, 'S', '2014-03-10');\n"
          "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, EMPRESA) VALUES (NULL, 1, 1);\n",
          3, 10, "Lançamento interrompido!!!",
-         "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo contas, no menu "
-             + quoted("Conta Corrente") + " - " + quoted("6-Ordem de pagamento") + " - "
-             + quoted("6-Efetuar Rateio dos cheques p/ empenhos"),
+         "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo contas, no menu " +
+             quoted("Conta Corrente") + " - " + quoted("6-Ordem de pagamento") + " - " +
+             quoted("6-Efetuar Rateio dos cheques p/ empenhos"),
          Icon::Warning},
-        {"journal ends the month before", "DELETE FROM CONDIA_TCE;\n" + unsequencedLine.arg("2014-02-28").arg(10)
-                                              .replace("NULL, '2014", "1, '2014"),
-         3, 14, "TCE-RR", journalLate, Icon::Information},
+        {"journal ends the month before",
+         "DELETE FROM CONDIA_TCE;\n" + unsequencedLine.arg("2014-02-28").arg(10).replace("NULL, '2014", "1, '2014"), 3,
+         14, "TCE-RR", journalLate, Icon::Information},
         {"journal ends in December of the year before",
-         "DELETE FROM CONDIA_TCE;\n" + unsequencedLine.arg("2013-12-31").arg(10).replace("NULL, '2013", "1, '2013"),
-         3, 14, "TCE-RR", journalLate, Icon::Information},
+         "DELETE FROM CONDIA_TCE;\n" + unsequencedLine.arg("2013-12-31").arg(10).replace("NULL, '2013", "1, '2013"), 3,
+         14, "TCE-RR", journalLate, Icon::Information},
         {"empty journal", "DELETE FROM CONDIA_TCE;\n", 3, 14, "TCE-RR", journalLate, Icon::Information},
         {"no entity related to SAGRES codes", "UPDATE TABEMPRESA SET CODAUDESP = 0;\n", 3, 16, "TCE-RR",
          "Nenhuma Entidade foi Relacionada com os Códigos do SAGRES " + fixEntities, Icon::Information},
@@ -195,9 +193,10 @@ TEST(Checks, NearMissesLetTheRunGoOn)
         {"entry without sequence of another entity",
          "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, IE, UG) VALUES (NULL, '2014-03-12', '111110200', 10, 2);\n",
          3},
-        {"payment order apportioned", "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (1, 7, 1, 'S', "
-                                      "'2014-03-10');\nINSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, EMPRESA, PKEMP, ITEM, "
-                                      "DTLAN, VALOR) VALUES (1, 1, 1, 10, '99999', '2014-03-10', 5);\n",
+        {"payment order apportioned",
+         "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (1, 7, 1, 'S', "
+         "'2014-03-10');\nINSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, EMPRESA, PKEMP, ITEM, "
+         "DTLAN, VALOR) VALUES (1, 1, 1, 10, '99999', '2014-03-10', 5);\n",
          3},
     };
     for (const Case &c : cases) {
@@ -252,9 +251,13 @@ QString unitInTwoEntities(const QString &code)
 {
     QString c = code;
     c.replace("'", "''");
-    return "INSERT INTO TABUNIDADE (CODLO, NOME, CODAUDESP) VALUES ('" + c + "', 'SECRETARIA', '101');\n"
-           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (21, 1, '" + c + "', 'N');\n"
-           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (22, 2, '" + c + "', 'N');\n";
+    return "INSERT INTO TABUNIDADE (CODLO, NOME, CODAUDESP) VALUES ('" + c +
+           "', 'SECRETARIA', '101');\n"
+           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (21, 1, '" +
+           c +
+           "', 'N');\n"
+           "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (22, 2, '" +
+           c + "', 'N');\n";
 }
 
 const QString UnitsMessage = QString::fromUtf8(
@@ -283,11 +286,11 @@ TEST(Checks, DuplicateUnitsStopEveryMonthWithTheirReports)
 
         const Report &units = f.dialogs.reports[0];
         EXPECT_EQ(units.title, QString::fromUtf8("RELAÇÃO DE EMPENHO COM UNIDADE ORÇAMENTÁRIA DIFERENTE"));
-        EXPECT_EQ(units.subtitles, QStringList{"OU GESTORES / ORDENADORES IGUAIS COM DUAS OU MAIS UNIDADES ORÇAMENTÁRIAS"});
+        EXPECT_EQ(units.subtitles,
+                  QStringList{"OU GESTORES / ORDENADORES IGUAIS COM DUAS OU MAIS UNIDADES ORÇAMENTÁRIAS"});
         EXPECT_EQ(units.clientName, "PREFEITURA DE TESTE");
         EXPECT_EQ(units.exerciseLine, QString::fromUtf8("Exercício: 2014"));
-        EXPECT_EQ(units.columns,
-                  QStringList({"Unidade", "Empenho", "Data do Emp.", "Entidade", "TIPO", "Gestor"}));
+        EXPECT_EQ(units.columns, QStringList({"Unidade", "Empenho", "Data do Emp.", "Entidade", "TIPO", "Gestor"}));
         // Only the duplicated code, once per entity; the unit's own rows need no fix.
         QList<QStringList> rows = units.rows;
         std::sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) { return a[3] < b[3]; });
@@ -295,7 +298,8 @@ TEST(Checks, DuplicateUnitsStopEveryMonthWithTheirReports)
                                             {code, "0", "01/01/2014", "2 - CAMARA", "OK", ""}}));
 
         const Report &cards = f.dialogs.reports[1];
-        EXPECT_EQ(cards.title, QString::fromUtf8("RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE"));
+        EXPECT_EQ(cards.title,
+                  QString::fromUtf8("RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE"));
         ASSERT_EQ(cards.sections.size(), 1);
         EXPECT_EQ(cards.sections[0].heading, "LISTA DE FICHAS PARA UNIDADE: " + code);
         EXPECT_EQ(cards.sections[0].columns, QStringList({"Sagres", "Unidade", "Ficha", "Entidade"}));
@@ -368,9 +372,9 @@ TEST(Checks, PayablesOfMissingUnitsAreReportedAndTheRunGoesOn)
 
 TEST(Checks, CourtTablesLoadInOrderAndStopAtTheFirstMissing)
 {
-    const QString missing = QString::fromUtf8(
-        "Para essa versão do Sagres é necessário um arquivo de parâmetros que não foi encontrado!\r"
-        "Atualize o sistema baixando o módulo: \"ZELT - Auxiliares (Tabdef)\"");
+    const QString missing =
+        QString::fromUtf8("Para essa versão do Sagres é necessário um arquivo de parâmetros que não foi encontrado!\r"
+                          "Atualize o sistema baixando o módulo: \"ZELT - Auxiliares (Tabdef)\"");
     {
         // Only the third file missing: the first two are loaded, then the run ends.
         ChecksHost f;
@@ -465,26 +469,54 @@ TEST(Checks, QuestionsEndTheRunOnlyOnTheirStopAnswer)
                                      "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, ANO_RESTO) "
                                      "VALUES (10, '00010', 1, '2014-02-03', 1234.5, '2013');\n";
     const QList<QuestionCase> cases = {
-        {"economic category without court code", commitmentOfCard1, 3, 9, "TCE-RR",
+        {"economic category without court code",
+         commitmentOfCard1,
+         3,
+         9,
+         "TCE-RR",
          "Para essa versão do Sagres é extramente recomendável \rque seja feito o ralacionamento das categorias "
          "econômicas,\rpara isso acesse nesse módulo o menu \"Relacionamento das Tabelas\" \rsub item "
          "\"Relacionamento das Categorias Econômicas\"\r\rDeseja interromper a Geração dos Arquivos?",
-         Icon::Question, UserDialogs::Answer::Yes, {}},
-        {"payment order with two cheques", severalCheques, 3, 13, "Atenção",
-         "Deseja interromper a exportação dos Arquivos ?", Icon::Information, UserDialogs::Answer::Yes,
+         Icon::Question,
+         UserDialogs::Answer::Yes,
+         {}},
+        {"payment order with two cheques",
+         severalCheques,
+         3,
+         13,
+         "Atenção",
+         "Deseja interromper a exportação dos Arquivos ?",
+         Icon::Information,
+         UserDialogs::Answer::Yes,
          {"Relação de Ordens de Pagamentos com mais de um CHEQUE cadastrado"}},
-        {"payable committed in the exercise", payableOfTheYear, 3, 15, "Confirmação",
-         "Foi Encontrado Problemas nos Restos à Pagar!, Deseja Interromper a Exportação?", Icon::Question,
-         UserDialogs::Answer::Yes, {"RELAÇÃO DE RESTOS A PAGAR COM DATA DE EMPENHO IGUAL A DATA DO EXERCÍCIO"}},
+        {"payable committed in the exercise",
+         payableOfTheYear,
+         3,
+         15,
+         "Confirmação",
+         "Foi Encontrado Problemas nos Restos à Pagar!, Deseja Interromper a Exportação?",
+         Icon::Question,
+         UserDialogs::Answer::Yes,
+         {"RELAÇÃO DE RESTOS A PAGAR COM DATA DE EMPENHO IGUAL A DATA DO EXERCÍCIO"}},
         {"bank account without classification",
          "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA, AGENCIA_XML, CONTA_XML) "
          "VALUES ('7', '001', '1234-5', '12345-6', 1, '1234', '12345');\n",
-         3, 19, "Confirmação", "Deseja Gerar os Arquivos mesmo Assim?", Icon::Question, UserDialogs::Answer::No,
+         3,
+         19,
+         "Confirmação",
+         "Deseja Gerar os Arquivos mesmo Assim?",
+         Icon::Question,
+         UserDialogs::Answer::No,
          {"RELATORIO DE ERROS - EXPORTAÇÃO SAGRES"}},
         {"card that differs from the budget",
          "INSERT INTO DESORC (FICHA, FUNCAO, DOTAC) VALUES (1, '04', 1000);\n"
          "UPDATE DESDIS SET FUNCAO = '12', DOTAC = 900 WHERE FICHA = 1;\n",
-         3, 20, "Confirmação", "Deseja Gerar os Arquivos mesmo Assim?", Icon::Question, UserDialogs::Answer::No,
+         3,
+         20,
+         "Confirmação",
+         "Deseja Gerar os Arquivos mesmo Assim?",
+         Icon::Question,
+         UserDialogs::Answer::No,
          {"RELATORIO DE ERROS - EXPORTAÇÃO SAGRES"}},
     };
     for (const QuestionCase &c : cases) {
@@ -550,9 +582,10 @@ TEST(Checks, ReportsOfChequesPayablesAccountsAndCards)
         EXPECT_EQ(r.sections[1].rows, QList<QStringList>({{"001", "1234-5", "7", "12345-6"}}));
     }
     {
-        ChecksHost f("INSERT INTO DESORC (FICHA, FUNCAO, SUBFUNCAO, FONGRUPO, DOTAC) VALUES (1, '04', '122', 1, 1000);\n"
-                     "UPDATE DESDIS SET FUNCAO = '12', SUBFUNCAO = '122', FONGRUPO = 2, DOTAC = 900.5 WHERE FICHA = 1;\n"
-                     "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA, DOTAC) VALUES (2, 1, '020100', 'S', 50);\n");
+        ChecksHost f(
+            "INSERT INTO DESORC (FICHA, FUNCAO, SUBFUNCAO, FONGRUPO, DOTAC) VALUES (1, '04', '122', 1, 1000);\n"
+            "UPDATE DESDIS SET FUNCAO = '12', SUBFUNCAO = '122', FONGRUPO = 2, DOTAC = 900.5 WHERE FICHA = 1;\n"
+            "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA, DOTAC) VALUES (2, 1, '020100', 'S', 50);\n");
         f.dialogs.answers = {UserDialogs::Answer::Yes};
         EXPECT_EQ(f.run(3), RunOutcome::NothingToExport);
         ASSERT_EQ(f.dialogs.reports.size(), 1);
@@ -561,14 +594,13 @@ TEST(Checks, ReportsOfChequesPayablesAccountsAndCards)
         EXPECT_EQ(r.notes.size(), 3);
         ASSERT_EQ(r.sections.size(), 4);
         EXPECT_EQ(r.sections[0].heading, "FUNCAO");
-        EXPECT_EQ(r.sections[0].columns,
-                  QStringList({"FICHA", "FUNCAO EXECUÇÃO", "FUNCAO ORÇAMENTO", "ENTIDADE"}));
+        EXPECT_EQ(r.sections[0].columns, QStringList({"FICHA", "FUNCAO EXECUÇÃO", "FUNCAO ORÇAMENTO", "ENTIDADE"}));
         EXPECT_EQ(r.sections[0].rows, QList<QStringList>({{"1", "12", "04", "1"}}));
         EXPECT_EQ(r.sections[1].heading, "FONTE");
         EXPECT_EQ(r.sections[1].rows, QList<QStringList>({{"1", "2", "1", "1"}}));
         EXPECT_EQ(r.sections[2].heading, QString::fromUtf8("DOTAÇÃO COM VALOR DIFERENTE"));
-        EXPECT_EQ(r.sections[2].columns, QStringList({"FICHA", "VALOR NA EXECUÇÃO", "VALOR NO ORÇAMENTO", "ENTIDADE",
-                                                      "DIFERENÇA"}));
+        EXPECT_EQ(r.sections[2].columns,
+                  QStringList({"FICHA", "VALOR NA EXECUÇÃO", "VALOR NO ORÇAMENTO", "ENTIDADE", "DIFERENÇA"}));
         EXPECT_EQ(r.sections[2].rows, QList<QStringList>({{"1", "900,50", "1.000,00", "1", "99,50"}}));
         EXPECT_EQ(r.sections[3].heading, QString::fromUtf8("DOTAÇÃO NÃO EXISTE NO ORÇAMENTO"));
         EXPECT_EQ(r.sections[3].columns.size(), 4);
@@ -638,9 +670,15 @@ TEST(Checks, BankNumbersSplitAtTheFirstDash)
         const char *digit;
     };
     const Case cases[] = {
-        {"1234-5", 7, "1234", "5"},     {"1234-X", 7, "1234", "0"},      {"1234", 7, "1234", "0"},
-        {"12345-67", 20, "12345", "6"}, {"12.345-X6", 20, "12345", "6"}, {"123456789-0", 7, "1234567", "0"},
-        {"", 7, "", "0"},               {"-", 7, "", "0"},               {"12-3-4", 7, "12", "3"},
+        {"1234-5", 7, "1234", "5"},
+        {"1234-X", 7, "1234", "0"},
+        {"1234", 7, "1234", "0"},
+        {"12345-67", 20, "12345", "6"},
+        {"12.345-X6", 20, "12345", "6"},
+        {"123456789-0", 7, "1234567", "0"},
+        {"", 7, "", "0"},
+        {"-", 7, "", "0"},
+        {"12-3-4", 7, "12", "3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -690,7 +728,9 @@ TEST(Checks, BankSagresFieldsAreFilledOnceAndAFailedSaveIsLogged)
         EXPECT_EQ(log.rows()[0].id, "1");
         EXPECT_EQ(log.rows()[1].id, "2");
         EXPECT_EQ(log.rows()[0].tipo, QString::fromUtf8("CONTAS BANCÁRIAS"));
-        EXPECT_EQ(log.rows()[0].erro, QString::fromUtf8("AGÊNCIA E CONTA DO SAGRES NÃO GRAVADAS NO CADASTRO DA CONTA BANCÁRIA"));
-        EXPECT_TRUE(log.rows()[0].solucao.contains("cadastro de contas bloqueado")) << log.rows()[0].solucao.toStdString();
+        EXPECT_EQ(log.rows()[0].erro,
+                  QString::fromUtf8("AGÊNCIA E CONTA DO SAGRES NÃO GRAVADAS NO CADASTRO DA CONTA BANCÁRIA"));
+        EXPECT_TRUE(log.rows()[0].solucao.contains("cadastro de contas bloqueado"))
+            << log.rows()[0].solucao.toStdString();
     }
 }

@@ -7,7 +7,8 @@ namespace Checks {
 namespace {
 
 // Characteristics of the execution cards that differ from the budget cards.
-const char *const Characteristics = R"SQL(select 1 AS "SEQ", 'FUNCAO' AS "TIPO", DESDIS.EMPRESA, DESDIS.FICHA, DESDIS.FUNCAO AS "EXECUCAO", DESORC.FUNCAO as "ORCAMENTO" from DESDIS
+const char *const Characteristics =
+    R"SQL(select 1 AS "SEQ", 'FUNCAO' AS "TIPO", DESDIS.EMPRESA, DESDIS.FICHA, DESDIS.FUNCAO AS "EXECUCAO", DESORC.FUNCAO as "ORCAMENTO" from DESDIS
 INNER join DESORC on DESORC.FICHA = DESDIS.FICHA
 where DESDIS.FUNCAO <> DESORC.FUNCAO
 UNION
@@ -33,7 +34,8 @@ where DESDIS.FONGRUPO <> DESORC.FONGRUPO
 order by 1, 3, 4)SQL";
 
 // Appropriations that differ from the budget or that it lacks.
-const char *const Appropriations = R"SQL(select 7 AS "SEQ", 'DOTAÇÃO COM VALOR DIFERENTE' AS "TIPO",  DESDIS.EMPRESA, DESDIS.FICHA, DESDIS.DOTAC AS "EXECUCAO", DESORC.DOTAC as "ORCAMENTO"
+const char *const Appropriations =
+    R"SQL(select 7 AS "SEQ", 'DOTAÇÃO COM VALOR DIFERENTE' AS "TIPO",  DESDIS.EMPRESA, DESDIS.FICHA, DESDIS.DOTAC AS "EXECUCAO", DESORC.DOTAC as "ORCAMENTO"
 from DESDIS
 INNER join DESORC on DESORC.FICHA = DESDIS.FICHA
 where DESDIS.DOTAC <> DESORC.DOTAC AND DESDIS.DOTAC > 0
@@ -62,8 +64,9 @@ CheckOutcome cardsAgainstBudget(ExportRun &run)
     Report report = checkReport(run, QStringLiteral("RelatorioFichasOrcamento"),
                                 QStringLiteral("RELATORIO DE ERROS - EXPORTAÇÃO SAGRES"));
     report.subtitles << QStringLiteral("INCONSISTÊNCIA NAS CARACTERISTICAS DA FICHA");
-    report.notes << QStringLiteral("As fichas do Orçamento e da Execução devem ter as mesmas caracteristicas, os campos "
-                                   "que serão verificadas pelo ")
+    report.notes << QStringLiteral(
+                        "As fichas do Orçamento e da Execução devem ter as mesmas caracteristicas, os campos "
+                        "que serão verificadas pelo ")
                  << QStringLiteral("SAGRES são: Função, Subfunção, Programa, Ação, Categoria Econômicas, Natureza da "
                                    "Despesa, Modalidade de Aplicação,")
                  << QStringLiteral("Elemento de Despesa, Fonte de Recurso e o valor das Dotações Orçamentárias.");
@@ -100,8 +103,8 @@ CheckOutcome cardsAgainstBudget(ExportRun &run)
         report.sections << s;
     }
     run.dialogs().showReport(report);
-    return askToStop(run, Confirmacao, QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?"), UserDialogs::Icon::Question,
-                     UserDialogs::Answer::No);
+    return askToStop(run, Confirmacao, QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?"),
+                     UserDialogs::Icon::Question, UserDialogs::Answer::No);
 }
 
 } // namespace Checks

@@ -6,6 +6,15 @@
 
 namespace Checks {
 
+QString digitsOf(const QString &text)
+{
+    QString d;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    return d;
+}
+
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -22,8 +31,7 @@ CheckOutcome askToStop(ExportRun &run, const QString &caption, const QString &te
 {
     const UserDialogs::Answer goOn =
         stopAnswer == UserDialogs::Answer::Yes ? UserDialogs::Answer::No : UserDialogs::Answer::Yes;
-    return run.dialogs().ask(caption, text, icon, goOn) == stopAnswer ? CheckOutcome::EndRun
-                                                                        : CheckOutcome::Continue;
+    return run.dialogs().ask(caption, text, icon, goOn) == stopAnswer ? CheckOutcome::EndRun : CheckOutcome::Continue;
 }
 
 Report checkReport(ExportRun &run, const QString &name, const QString &title)

@@ -20,6 +20,9 @@ inline const QString CR = QStringLiteral("\r");
 inline const QString Confirmacao = QStringLiteral("Confirmação");
 inline const QString Interrompido = QStringLiteral("Lançamento interrompido!!!");
 
+// The digits of text, in order.
+QString digitsOf(const QString &text);
+
 // text between double quotes, as the messages name menus.
 QString quoted(const QString &text);
 
@@ -34,8 +37,8 @@ Report checkReport(ExportRun &run, const QString &name, const QString &title);
 
 // Values as the reports show them.
 QString text(const QVariant &value);
-QString dateText(const QVariant &value);   // dd/mm/yyyy
-QString moneyText(const QVariant &value);  // 1.234,56
+QString dateText(const QVariant &value);                        // dd/mm/yyyy
+QString moneyText(const QVariant &value);                       // 1.234,56
 QString entityText(const QVariant &code, const QVariant &name); // "1 - NAME"
 
 // Consecutive runs of rows sharing the key, in the rows' order.

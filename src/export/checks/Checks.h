@@ -24,16 +24,16 @@ CheckOutcome categoriesWithoutCode(ExportRun &run);  // C9
 CheckOutcome entitiesRelated(ExportRun &run);        // C16
 
 // Payments, journal, payables, bank accounts and budget cards.
-CheckOutcome paymentsWithoutCommitment(ExportRun &run); // C10
-CheckOutcome ordersWithoutApportionment(ExportRun &run); // C11
-CheckOutcome apportionmentAgainstPayments(ExportRun &run); // C12
-CheckOutcome ordersWithSeveralCheques(ExportRun &run);  // C13
-CheckOutcome journalUpToDate(ExportRun &run);           // C14
-CheckOutcome payablesOfTheExercise(ExportRun &run);     // C15
-CheckOutcome bankSagresFields(ExportRun &run);          // C17
-CheckOutcome entriesWithoutSequence(ExportRun &run);    // C18
+CheckOutcome paymentsWithoutCommitment(ExportRun &run);     // C10
+CheckOutcome ordersWithoutApportionment(ExportRun &run);    // C11
+CheckOutcome apportionmentAgainstPayments(ExportRun &run);  // C12
+CheckOutcome ordersWithSeveralCheques(ExportRun &run);      // C13
+CheckOutcome journalUpToDate(ExportRun &run);               // C14
+CheckOutcome payablesOfTheExercise(ExportRun &run);         // C15
+CheckOutcome bankSagresFields(ExportRun &run);              // C17
+CheckOutcome entriesWithoutSequence(ExportRun &run);        // C18
 CheckOutcome accountsWithoutClassification(ExportRun &run); // C19
-CheckOutcome cardsAgainstBudget(ExportRun &run);        // C20
+CheckOutcome cardsAgainstBudget(ExportRun &run);            // C20
 
 // The unit-duplication test of C2 and C6: true when it found and reported
 // conflicts (message and reports already shown).

@@ -16,15 +16,6 @@ namespace {
 
 using Icon = UserDialogs::Icon;
 
-QString digitsOf(const QString &text)
-{
-    QString d;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d += c;
-    return d;
-}
-
 QString literalOrNull(const QString &value)
 {
     return value.isEmpty() ? QStringLiteral("NULL") : Sql::quote(value);
@@ -88,11 +79,11 @@ CheckOutcome journalUpToDate(ExportRun &run)
         return CheckOutcome::Continue;
     return endRun(run, QStringLiteral("TCE-RR"),
                   QStringLiteral("A data final informada para geração dos arquivos é maior que a ultima data "
-                                 "encontrada nos")
-                      + CR
-                      + QStringLiteral("lançamentos do Diário [ZELT], esses arquivos só poderão ser gerados no "
-                                       "período informado após")
-                      + CR + QStringLiteral("efetuar os lançamentos de rotina para o mesmo período!"),
+                                 "encontrada nos") +
+                      CR +
+                      QStringLiteral("lançamentos do Diário [ZELT], esses arquivos só poderão ser gerados no "
+                                     "período informado após") +
+                      CR + QStringLiteral("efetuar os lançamentos de rotina para o mesmo período!"),
                   Icon::Information);
 }
 
@@ -105,7 +96,8 @@ CheckOutcome bankSagresFields(ExportRun &run)
                                                          "from DESCON C\n"
                                                          "order by C.CONTAC"))) {
         BankFields f{r.value(QStringLiteral("CONTA")).toString(), r.value(QStringLiteral("AGENCIA_XML")).toString(),
-                     r.value(QStringLiteral("DVAGENCIA_XML")).toString(), r.value(QStringLiteral("CONTA_XML")).toString(),
+                     r.value(QStringLiteral("DVAGENCIA_XML")).toString(),
+                     r.value(QStringLiteral("CONTA_XML")).toString(),
                      r.value(QStringLiteral("DV_CONTA_XML")).toString()};
         bool changed = false;
         if (f.agencia.trimmed().isEmpty()) {
@@ -143,11 +135,12 @@ CheckOutcome bankSagresFields(ExportRun &run)
     // accounts reach the court without agency or account.
     if (!error.isEmpty())
         for (const BankFields &f : changes)
-            run.ESCREVE_ERRO(0, QStringLiteral("CONTAS BANCÁRIAS"), f.conta.trimmed(),
-                             QStringLiteral("AGÊNCIA E CONTA DO SAGRES NÃO GRAVADAS NO CADASTRO DA CONTA BANCÁRIA"),
-                             QStringLiteral("A CONTA SERÁ ENVIADA SEM AGÊNCIA E CONTA. CORRIJA O PROBLEMA ABAIXO E GERE "
-                                            "OS ARQUIVOS NOVAMENTE. ERRO DO BANCO DE DADOS: ")
-                                 + error);
+            run.ESCREVE_ERRO(
+                0, QStringLiteral("CONTAS BANCÁRIAS"), f.conta.trimmed(),
+                QStringLiteral("AGÊNCIA E CONTA DO SAGRES NÃO GRAVADAS NO CADASTRO DA CONTA BANCÁRIA"),
+                QStringLiteral("A CONTA SERÁ ENVIADA SEM AGÊNCIA E CONTA. CORRIJA O PROBLEMA ABAIXO E GERE "
+                               "OS ARQUIVOS NOVAMENTE. ERRO DO BANCO DE DADOS: ") +
+                    error);
     return CheckOutcome::Continue;
 }
 
@@ -160,18 +153,19 @@ CheckOutcome entriesWithoutSequence(ExportRun &run)
         QStringLiteral("SELECT DISTINCT    A.SEQ_SAGRES,    A.DATAE,    CASE      WHEN (A.IE < 4) THEN '1'      WHEN "
                        "((A.IE >=4) AND (A.IE < 32)) THEN '2'      WHEN (A.IE >= 32) THEN '3'    ELSE '0'    END AS "
                        "\"TIPO\",    E.CODLO_TCE FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO INNER "
-                       "JOIN TABEMPRESA E ON E.EMPRESA = A.UG  WHERE     (A.DATAE >= ")
-        + s.dates.sDtIni + QStringLiteral(" AND A.DATAE <= ") + s.dates.sDtFim
-        + QStringLiteral(") AND (NOT A.BALCO IS NULL) AND (A.SEQ_SAGRES IS NULL) ") + ie + QStringLiteral(" ")
-        + s.filtroEmpresa(QStringLiteral("E.EMPRESA")) + QStringLiteral(" ORDER BY A.SEQ_SAGRES"));
+                       "JOIN TABEMPRESA E ON E.EMPRESA = A.UG  WHERE     (A.DATAE >= ") +
+        s.dates.sDtIni + QStringLiteral(" AND A.DATAE <= ") + s.dates.sDtFim +
+        QStringLiteral(") AND (NOT A.BALCO IS NULL) AND (A.SEQ_SAGRES IS NULL) ") + ie + QStringLiteral(" ") +
+        s.filtroEmpresa(QStringLiteral("E.EMPRESA")) + QStringLiteral(" ORDER BY A.SEQ_SAGRES"));
     if (rows.isEmpty())
         return CheckOutcome::Continue;
-    return endRun(run, QStringLiteral("TCE-RR"),
-                  QStringLiteral("Existem Lançamentos de Rotina sem Identificação para o SAGRES, para Corrigir...")
-                      + QStringLiteral("\r\n")
-                      + QStringLiteral("Efetue Novamente os Lançamentos de Rotina no Módulo Diário/Razão para o Perído!")
-                      + QStringLiteral("\r\n\r\n") + QStringLiteral("Se o Problema Persistir Entre em Contato com o Suporte"),
-                  Icon::Information);
+    return endRun(
+        run, QStringLiteral("TCE-RR"),
+        QStringLiteral("Existem Lançamentos de Rotina sem Identificação para o SAGRES, para Corrigir...") +
+            QStringLiteral("\r\n") +
+            QStringLiteral("Efetue Novamente os Lançamentos de Rotina no Módulo Diário/Razão para o Perído!") +
+            QStringLiteral("\r\n\r\n") + QStringLiteral("Se o Problema Persistir Entre em Contato com o Suporte"),
+        Icon::Information);
 }
 
 CheckOutcome accountsWithoutClassification(ExportRun &run)
@@ -196,8 +190,8 @@ CheckOutcome accountsWithoutClassification(ExportRun &run)
     const auto entity = [](const QSqlRecord &r) { return text(r.value(QStringLiteral("EMPRESA"))); };
     for (const QList<QSqlRecord> &group : groupsBy(rows, entity)) {
         ReportSection s;
-        s.heading = QStringLiteral("Entidade: ")
-                    + entityText(group.first().value(QStringLiteral("EMPRESA")), group.first().value(QStringLiteral("NOME")));
+        s.heading = QStringLiteral("Entidade: ") + entityText(group.first().value(QStringLiteral("EMPRESA")),
+                                                              group.first().value(QStringLiteral("NOME")));
         s.columns = {QStringLiteral("Banco"), QStringLiteral("Agência"), QStringLiteral("Conta"),
                      QStringLiteral("Conta Completa")};
         for (const QSqlRecord &r : group)

@@ -11,15 +11,6 @@ namespace {
 
 using Icon = UserDialogs::Icon;
 
-QString digitsOf(const QString &text)
-{
-    QString d;
-    for (const QChar c : text)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
-
 CheckOutcome cpfPresent(ExportRun &run, const QString &cpf, const QString &message)
 {
     if (!digitsOf(cpf).isEmpty())
@@ -35,9 +26,9 @@ int count(ExportRun &run, const QString &statement)
 
 QString registerMessage(const QString &who, const QString &menu)
 {
-    return QStringLiteral("Não foi Encontrado Nenhum ") + who
-           + QStringLiteral(" Cadastro, Cadastre-os antes de Continuar!") + CR + QStringLiteral("Acesse o Menu ")
-           + quoted(QStringLiteral("Cadastros Auxiliares")) + QStringLiteral(" > ") + quoted(menu);
+    return QStringLiteral("Não foi Encontrado Nenhum ") + who +
+           QStringLiteral(" Cadastro, Cadastre-os antes de Continuar!") + CR + QStringLiteral("Acesse o Menu ") +
+           quoted(QStringLiteral("Cadastros Auxiliares")) + QStringLiteral(" > ") + quoted(menu);
 }
 
 } // namespace
@@ -50,8 +41,8 @@ CheckOutcome tablesVersion(ExportRun &run)
     if (ok && version > 7210)
         return CheckOutcome::Continue;
     return endRun(run, QStringLiteral("Atenção"),
-                  QStringLiteral("O TABDEF está desatualizado, faça a Atualização Antes de Continuar!") + CR
-                      + QStringLiteral("Versão mínima é a 7211!"),
+                  QStringLiteral("O TABDEF está desatualizado, faça a Atualização Antes de Continuar!") + CR +
+                      QStringLiteral("Versão mínima é a 7211!"),
                   Icon::Information);
 }
 
@@ -97,18 +88,18 @@ CheckOutcome courtTables(ExportRun &run)
         case CourtTables::Load::Missing:
             return endRun(run, Interrompido,
                           QStringLiteral("Para essa versão do Sagres é necessário um arquivo de parâmetros que não "
-                                         "foi encontrado!")
-                              + CR + QStringLiteral("Atualize o sistema baixando o módulo: ")
-                              + quoted(QStringLiteral("ZELT - Auxiliares (Tabdef)")),
+                                         "foi encontrado!") +
+                              CR + QStringLiteral("Atualize o sistema baixando o módulo: ") +
+                              quoted(QStringLiteral("ZELT - Auxiliares (Tabdef)")),
                           Icon::Warning);
         case CourtTables::Load::Damaged:
             // A damaged table must not pass for a missing one: the user has
             // to learn which file to replace and where it is broken.
             return endRun(run, Interrompido,
-                          QStringLiteral("O arquivo de parâmetros ") + CourtTables::fileName(CourtTables::Table(t))
-                              + QStringLiteral(" não pôde ser lido:") + CR + error + CR
-                              + QStringLiteral("Atualize o sistema baixando o módulo: ")
-                              + quoted(QStringLiteral("ZELT - Auxiliares (Tabdef)")),
+                          QStringLiteral("O arquivo de parâmetros ") + CourtTables::fileName(CourtTables::Table(t)) +
+                              QStringLiteral(" não pôde ser lido:") + CR + error + CR +
+                              QStringLiteral("Atualize o sistema baixando o módulo: ") +
+                              quoted(QStringLiteral("ZELT - Auxiliares (Tabdef)")),
                           Icon::Warning);
         }
     }
@@ -132,30 +123,28 @@ CheckOutcome categoriesWithoutCode(ExportRun &run)
     if (rows.isEmpty())
         return CheckOutcome::Continue;
     return askToStop(run, QStringLiteral("TCE-RR"),
-                     QStringLiteral("Para essa versão do Sagres é extramente recomendável ") + CR
-                         + QStringLiteral("que seja feito o ralacionamento das categorias econômicas,") + CR
-                         + QStringLiteral("para isso acesse nesse módulo o menu ")
-                         + quoted(QStringLiteral("Relacionamento das Tabelas")) + QStringLiteral(" ") + CR
-                         + QStringLiteral("sub item ")
-                         + quoted(QStringLiteral("Relacionamento das Categorias Econômicas")) + CR + CR
-                         + QStringLiteral("Deseja interromper a Geração dos Arquivos?"),
+                     QStringLiteral("Para essa versão do Sagres é extramente recomendável ") + CR +
+                         QStringLiteral("que seja feito o ralacionamento das categorias econômicas,") + CR +
+                         QStringLiteral("para isso acesse nesse módulo o menu ") +
+                         quoted(QStringLiteral("Relacionamento das Tabelas")) + QStringLiteral(" ") + CR +
+                         QStringLiteral("sub item ") +
+                         quoted(QStringLiteral("Relacionamento das Categorias Econômicas")) + CR + CR +
+                         QStringLiteral("Deseja interromper a Geração dos Arquivos?"),
                      Icon::Question, UserDialogs::Answer::Yes);
 }
 
 CheckOutcome entitiesRelated(ExportRun &run)
 {
-    const QString fix = CR + CR + QStringLiteral("\n") + QStringLiteral("Para Corrigir Acesse o Menu ")
-                        + quoted(QStringLiteral("Relacionamentos")) + QStringLiteral(" item ")
-                        + quoted(QStringLiteral("Relacionamento das Entidades (UG./UO.)"));
+    const QString fix = CR + CR + QStringLiteral("\n") + QStringLiteral("Para Corrigir Acesse o Menu ") +
+                        quoted(QStringLiteral("Relacionamentos")) + QStringLiteral(" item ") +
+                        quoted(QStringLiteral("Relacionamento das Entidades (UG./UO.)"));
     if (count(run, QStringLiteral("SELECT COUNT(*) AS QTD FROM TABEMPRESA WHERE (NOT TABEMPRESA.CODAUDESP IS NULL) "
-                                  "AND (TABEMPRESA.CODAUDESP <> 0)"))
-        == 0)
+                                  "AND (TABEMPRESA.CODAUDESP <> 0)")) == 0)
         return endRun(run, QStringLiteral("TCE-RR"),
                       QStringLiteral("Nenhuma Entidade foi Relacionada com os Códigos do SAGRES ") + fix,
                       Icon::Information);
     if (count(run, QStringLiteral("SELECT COUNT(*) AS QTD FROM TABEMPRESA WHERE (NOT TABEMPRESA.CODLO_TCE IS NULL) "
-                                  "AND (TABEMPRESA.CODLO_TCE <> 0)"))
-        == 0)
+                                  "AND (TABEMPRESA.CODLO_TCE <> 0)")) == 0)
         return endRun(run, QStringLiteral(" TCE - RR "),
                       QStringLiteral("Nenhuma Entidade foi Relacionada com as Unidades Orçamentárias do ZELT ") + fix,
                       Icon::Information);

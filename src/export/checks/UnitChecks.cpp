@@ -135,7 +135,8 @@ const char *const UnitCards = R"SQL(SELECT DISTINCT
     ORDER BY  T.CODLO, E.EMPRESA, D.FICHA)SQL";
 
 // Payables whose unit no longer exists (cdsErro).
-const char *const PayablesOfMissingUnits = R"SQL(SELECT DISTINCT  D.EMPRESA,  CAST('EMPENHO' AS VARCHAR(60)) AS "TIPO",  CAST(P.NEMPG AS VARCHAR(30)) AS "CHAVE",  CAST(P.CODLO_ANT AS VARCHAR(30)) AS "VALOR",  CAST('CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS VARCHAR(250)) AS "ERRO",  CAST('ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS VARCHAR(250)) AS "SOLUCAO" FROM CALCULA_APAGAR('01.01.2010') C INNER JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN DESPES P ON P.PKEMP = C.PKEMP WHERE P.CODLO_ANT NOT IN(SELECT T.CODLO FROM TABUNIDADE T) ORDER BY 1, 2)SQL";
+const char *const PayablesOfMissingUnits =
+    R"SQL(SELECT DISTINCT  D.EMPRESA,  CAST('EMPENHO' AS VARCHAR(60)) AS "TIPO",  CAST(P.NEMPG AS VARCHAR(30)) AS "CHAVE",  CAST(P.CODLO_ANT AS VARCHAR(30)) AS "VALOR",  CAST('CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS VARCHAR(250)) AS "ERRO",  CAST('ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS VARCHAR(250)) AS "SOLUCAO" FROM CALCULA_APAGAR('01.01.2010') C INNER JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN DESPES P ON P.PKEMP = C.PKEMP WHERE P.CODLO_ANT NOT IN(SELECT T.CODLO FROM TABUNIDADE T) ORDER BY 1, 2)SQL";
 
 // The wait window for as long as the test runs, whatever way it ends.
 class WaitWindow {
@@ -199,26 +200,29 @@ bool unitDuplicationTest(ExportRun &run)
 
     run.dialogs().message(
         QStringLiteral("TCE-RR [SAGRES 2014]"),
-        QStringLiteral("Existem Unidade Orçamentárias Duplicadas,") + CR
-            + QStringLiteral("Verifique os Restos à Pagar que possam estar Em Entidade Diferentes com a Mesma Undiade "
-                             "Orçamentária,")
-            + CR
-            + QStringLiteral("Verifique Também se não Existema Mais de Um Agente Político Cadastra para a Mesma "
-                             "Unidade Orçamentária,")
-            + CR + QStringLiteral("Verifique se a mesma unidade orçamentária não consta em mais de uma entidade!"),
+        QStringLiteral("Existem Unidade Orçamentárias Duplicadas,") + CR +
+            QStringLiteral("Verifique os Restos à Pagar que possam estar Em Entidade Diferentes com a Mesma Undiade "
+                           "Orçamentária,") +
+            CR +
+            QStringLiteral("Verifique Também se não Existema Mais de Um Agente Político Cadastra para a Mesma "
+                           "Unidade Orçamentária,") +
+            CR + QStringLiteral("Verifique se a mesma unidade orçamentária não consta em mais de uma entidade!"),
         Icon::None);
 
     Report units = checkReport(run, QStringLiteral("RelatorioUnidadesDuplicadas"),
                                QStringLiteral("RELAÇÃO DE EMPENHO COM UNIDADE ORÇAMENTÁRIA DIFERENTE"));
     units.subtitles << QStringLiteral("OU GESTORES / ORDENADORES IGUAIS COM DUAS OU MAIS UNIDADES ORÇAMENTÁRIAS");
-    units.columns = {QStringLiteral("Unidade"), QStringLiteral("Empenho"), QStringLiteral("Data do Emp."),
-                     QStringLiteral("Entidade"), QStringLiteral("TIPO"), QStringLiteral("Gestor")};
+    units.columns = {QStringLiteral("Unidade"),  QStringLiteral("Empenho"), QStringLiteral("Data do Emp."),
+                     QStringLiteral("Entidade"), QStringLiteral("TIPO"),    QStringLiteral("Gestor")};
     units.columnWidths = {10, 14, 12, 40, 10, 14};
     for (const QSqlRecord &r : conflicts)
-        units.rows << QStringList{text(r.value(QStringLiteral("CODLO"))), text(r.value(QStringLiteral("EMPENHO"))),
-                                  dateText(r.value(QStringLiteral("DATA"))),
-                                  entityText(r.value(QStringLiteral("ENTIDADE")), r.value(QStringLiteral("NOME_ENTIDADE"))),
-                                  acao(r.value(QStringLiteral("EMPENHO"))), text(r.value(QStringLiteral("CPF")))};
+        units.rows << QStringList{
+            text(r.value(QStringLiteral("CODLO"))),
+            text(r.value(QStringLiteral("EMPENHO"))),
+            dateText(r.value(QStringLiteral("DATA"))),
+            entityText(r.value(QStringLiteral("ENTIDADE")), r.value(QStringLiteral("NOME_ENTIDADE"))),
+            acao(r.value(QStringLiteral("EMPENHO"))),
+            text(r.value(QStringLiteral("CPF")))};
     run.dialogs().showReport(units);
 
     QList<QSqlRecord> cards;
@@ -226,17 +230,20 @@ bool unitDuplicationTest(ExportRun &run)
         if (duplicated.contains(upperCode(r)))
             cards.append(r);
     if (!cards.isEmpty()) {
-        Report list = checkReport(run, QStringLiteral("RelatorioFichasPorUnidade"),
-                                  QStringLiteral("RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE"));
+        Report list =
+            checkReport(run, QStringLiteral("RelatorioFichasPorUnidade"),
+                        QStringLiteral("RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE"));
         for (const QList<QSqlRecord> &group : groupsBy(cards, upperCode)) {
             ReportSection s;
-            s.heading = QStringLiteral("LISTA DE FICHAS PARA UNIDADE: ") + text(group.first().value(QStringLiteral("CODLO")));
+            s.heading =
+                QStringLiteral("LISTA DE FICHAS PARA UNIDADE: ") + text(group.first().value(QStringLiteral("CODLO")));
             s.columns = {QStringLiteral("Sagres"), QStringLiteral("Unidade"), QStringLiteral("Ficha"),
                          QStringLiteral("Entidade")};
             for (const QSqlRecord &r : group)
-                s.rows << QStringList{text(r.value(QStringLiteral("SAGRE"))), text(r.value(QStringLiteral("CODLO"))),
-                                      text(r.value(QStringLiteral("FICHA"))),
-                                      entityText(r.value(QStringLiteral("EMPRESA")), r.value(QStringLiteral("ENTIDADE")))};
+                s.rows << QStringList{
+                    text(r.value(QStringLiteral("SAGRE"))), text(r.value(QStringLiteral("CODLO"))),
+                    text(r.value(QStringLiteral("FICHA"))),
+                    entityText(r.value(QStringLiteral("EMPRESA")), r.value(QStringLiteral("ENTIDADE")))};
             list.sections << s;
         }
         run.dialogs().showReport(list);
@@ -272,7 +279,8 @@ CheckOutcome payablesOfMissingUnits(ExportRun &run)
     };
     std::stable_sort(rows.begin(), rows.end(),
                      [&key](const QSqlRecord &a, const QSqlRecord &b) { return key(a) < key(b); });
-    Report report = checkReport(run, QStringLiteral("RelatorioProblemas"), QStringLiteral("RELAÇÃO DE PROBLEMAS ENCONTRADOS"));
+    Report report =
+        checkReport(run, QStringLiteral("RelatorioProblemas"), QStringLiteral("RELAÇÃO DE PROBLEMAS ENCONTRADOS"));
     for (const QList<QSqlRecord> &group : groupsBy(rows, key)) {
         const QSqlRecord &head = group.first();
         ReportBlock b;
