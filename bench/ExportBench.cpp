@@ -21,12 +21,16 @@
 
 namespace {
 
-// Answers every question with "Sim" and counts the messages.
+// Lets the run go on at every question and counts the messages.
 struct BenchDialogs : UserDialogs {
     int messages = 0;
     void message(const QString &, const QString &, Icon) override { ++messages; }
     Answer question(const QString &, const QString &) override { return Answer::Yes; }
-    int choose(const QString &, const QString &, const QString &, const QString &) override { return 0; }
+    Answer ask(const QString &, const QString &, Icon, Answer goOn) override { return goOn; }
+    int choose(const QString &, const QString &, Icon, const QString &, const QString &, int goOn) override
+    {
+        return goOn;
+    }
     void showReport(const Report &) override {}
     void endProgram(int code) override { std::exit(code); }
 };

@@ -45,16 +45,28 @@ void CliDialogs::message(const QString &caption, const QString &text, Icon icon)
 
 UserDialogs::Answer CliDialogs::question(const QString &caption, const QString &text)
 {
-    std::fprintf(stderr, "[pergunta] %s\n%s\n-> %s\n", qPrintable(caption), qPrintable(forTerminal(text)),
-                 m_answer == Answer::Yes ? "Sim" : "Não");
-    return m_answer;
+    return ask(caption, text, Icon::Question, Answer::Yes);
 }
 
-int CliDialogs::choose(const QString &caption, const QString &text, const QString &first, const QString &second)
+UserDialogs::Answer CliDialogs::ask(const QString &caption, const QString &text, Icon, Answer goOn)
 {
-    const int pick = m_answer == Answer::Yes ? 0 : 1;
+    const Answer stop = goOn == Answer::Yes ? Answer::No : Answer::Yes;
+    const Answer answer = m_policy == Policy::Continue ? goOn : stop;
     std::fprintf(stderr, "[pergunta] %s\n%s\n-> %s\n", qPrintable(caption), qPrintable(forTerminal(text)),
-                 qPrintable(pick == 0 ? first : second));
+                 answer == Answer::Yes ? "Sim" : "Não");
+    return answer;
+}
+
+int CliDialogs::choose(const QString &caption, const QString &text, Icon, const QString &first,
+                       const QString &second, int goOn)
+{
+    // Stop takes the first answer that is not the one going on.
+    const int stop = goOn == 0 ? 1 : 0;
+    const int pick = m_policy == Policy::Continue ? goOn : stop;
+    QString shown = pick == 0 ? first : pick == 1 ? second : QStringLiteral("(janela fechada sem escolher)");
+    shown.remove(QLatin1Char('&'));
+    std::fprintf(stderr, "[pergunta] %s\n%s\n-> %s\n", qPrintable(caption), qPrintable(forTerminal(text)),
+                 qPrintable(shown));
     return pick;
 }
 
@@ -65,9 +77,11 @@ void CliDialogs::showReport(const Report &report)
     const QString path = QDir(m_reportFolder.isEmpty() ? QDir::currentPath() : m_reportFolder)
                              .filePath(QStringLiteral("%1%2-%3.pdf").arg(m_reportPrefix, base).arg(m_reports, 2, 10, QLatin1Char('0')));
     QString error;
-    if (ReportRenderer::writePdf(report, path, &error))
-        std::fprintf(stderr, "[relatório] %s: %s\n", qPrintable(report.title), qPrintable(path));
-    else
+    if (ReportRenderer::writePdf(report, path, &error)) {
+        m_files << path;
+        std::fprintf(stdout, "Relatório: %s: %s\n", qPrintable(report.title), qPrintable(path));
+        std::fflush(stdout);
+    } else
         std::fprintf(stderr, "[relatório] %s: não foi possível gravar %s: %s\n", qPrintable(report.title),
                      qPrintable(path), qPrintable(error));
 }

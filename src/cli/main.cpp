@@ -195,10 +195,14 @@ int main(int argc, char **argv)
                                           QStringLiteral("Exportar Dados Consolidados (padrão)."));
     const QCommandLineOption notConsolidated(QStringLiteral("no-consolidated"),
                                              QStringLiteral("Não exportar dados consolidados."));
-    const QCommandLineOption onQuestion(QStringLiteral("on-question"),
-                                        QStringLiteral("Resposta às perguntas das verificações: continue (Sim, primeiro "
-                                                       "botão) ou stop (Não, segundo botão). Padrão: stop."),
-                                        QStringLiteral("continue|stop"), QStringLiteral("stop"));
+    const QCommandLineOption onQuestion(
+        QStringLiteral("on-question"),
+        QStringLiteral("Resposta às perguntas das verificações de consistência. continue: a resposta que deixa a "
+                       "exportação seguir (Sim a \"Deseja Gerar os Arquivos mesmo Assim?\", Não a \"Deseja "
+                       "Interromper a Exportação?\" e às outras que perguntam se deve interromper, e a janela "
+                       "\"DIARIO TCE\" fechada sem escolher um botão). stop: a resposta que encerra a exportação "
+                       "(e \"Vou efetuar!\" na janela \"DIARIO TCE\"). Padrão: stop."),
+        QStringLiteral("continue|stop"), QStringLiteral("stop"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário que gera os arquivos."),
                                   QStringLiteral("NAME"));
     parser.addOptions({iniDir, summaryOpt, month, entity, entityName, unit, cpfContador, cpfGestor, outDir,
@@ -238,7 +242,7 @@ int main(int argc, char **argv)
     const HostEnvironment env = parser.isSet(iniDir)
                                     ? HostEnvironment::withProgramFolder(QDir(parser.value(iniDir)).absolutePath())
                                     : HostEnvironment::fromSystem();
-    CliDialogs dialogs(answer == QLatin1String("continue") ? UserDialogs::Answer::Yes : UserDialogs::Answer::No);
+    CliDialogs dialogs(answer == QLatin1String("continue") ? CliDialogs::Policy::Continue : CliDialogs::Policy::Stop);
     dialogs.setReportFolder(env.programFolder);
     try {
         Tdm dm(env, dialogs);
@@ -299,6 +303,14 @@ int main(int argc, char **argv)
             dialogs.showReport(errorReport(run.errorLog(), dm));
             break;
         }
+        case RunOutcome::EndedByCheck:
+            if (run.endedBy().number > 0)
+                out(QStringLiteral("Exportação encerrada pela verificação C%1 (%2).")
+                        .arg(run.endedBy().number)
+                        .arg(run.endedBy().name));
+            else
+                out(QStringLiteral("Exportação encerrada pela verificação dos dados informados."));
+            break;
         default:
             break;
         }

@@ -16,10 +16,22 @@ public:
 
     virtual void message(const QString &caption, const QString &text, Icon icon) = 0;
     virtual Answer question(const QString &caption, const QString &text) = 0;
-    // Two-button dialog with the caller's own button texts; returns 0 for the
-    // first button, 1 for the second.
-    virtual int choose(const QString &caption, const QString &text,
-                       const QString &firstButton, const QString &secondButton) = 0;
+    // A question that decides whether the export run goes on, shown with its
+    // own caption and icon. goOn is the answer that lets the run go on: a
+    // front end without a person answers by its policy, never by reading the
+    // text (some questions ask "stop?", others "go on?").
+    virtual Answer ask(const QString &caption, const QString &text, Icon icon, Answer goOn)
+    {
+        (void)icon;
+        (void)goOn;
+        return question(caption, text);
+    }
+    // Dialog with the caller's own two button texts; returns 0 for the first
+    // button, 1 for the second, Closed when the window was closed without
+    // either. goOn is the result that lets the export run go on.
+    static constexpr int Closed = -1;
+    virtual int choose(const QString &caption, const QString &text, Icon icon, const QString &firstButton,
+                       const QString &secondButton, int goOn) = 0;
     // Lets pending window events run (a stop button, repaints).
     virtual void processEvents() {}
     // Shows a report: a preview in the window, a PDF file without a screen.

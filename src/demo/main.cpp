@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "demo/DemoFaults.h"
 #include "demo/DemoGenerator.h"
 
 int main(int argc, char *argv[])
@@ -23,7 +24,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Volume multiplier (default 1)."),
                                          QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Replace existing databases."));
-    parser.addOptions({outOption, scaleOption, forceOption});
+    const QCommandLineOption faultsOption(
+        QStringLiteral("with-faults"),
+        QStringLiteral("Plant faults so that every consistency check of the export fires (see the list printed)."));
+    parser.addOptions({outOption, scaleOption, forceOption, faultsOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -62,6 +66,17 @@ int main(int argc, char *argv[])
         out << "  " << it.key() << ": " << it.value() << " rows\n";
     for (const QString &m : generator.missingColumns())
         err << "sagres-demo: not in the database, left out: " << m << "\n";
+    if (parser.isSet(faultsOption)) {
+        QList<DemoFaults::Installation> made;
+        if (!DemoFaults::plant(folder, &made, &error)) {
+            err << "sagres-demo: " << error << "\n";
+            return 1;
+        }
+        out << "faults planted; export these to meet each check:\n";
+        for (const DemoFaults::Installation &i : made)
+            out << "  " << i.checks << ": --ini-dir " << i.folder << " --month " << i.month << "  (" << i.what
+                << ")\n";
+    }
     out << "done in " << QString::number(timer.elapsed() / 1000.0, 'f', 1) << " s\n";
     return 0;
 }

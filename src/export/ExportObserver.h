@@ -19,6 +19,8 @@ public:
     virtual void errorLogChanged() {}
     // The run's state changed between idle and running.
     virtual void runningChanged(bool /*running*/) {}
+    // The wait window ("Aguarde...") around a long check.
+    virtual void waitWindow(bool /*shown*/) {}
     // Let pending window events run; a stop request arrives during this call.
     virtual void processEvents() {}
 };

@@ -232,6 +232,7 @@ RunOutcome ExportRun::run(const ExportOptions &options)
     m_trace.setEnabled(options.diagnostic);
     m_courtTables.clear();
     m_courtTablesLoaded = false;
+    m_endedBy = ConsistencyCheck();
     m_running = true;
     m_observer->runningChanged(true);
 
@@ -317,8 +318,10 @@ bool ExportRun::runChecks(bool afterEntityCondition)
     for (const ConsistencyCheck &c : m_checks) {
         if ((c.number >= 13) != afterEntityCondition)
             continue;
-        if (c.run(*this) == CheckOutcome::EndRun)
+        if (c.run(*this) == CheckOutcome::EndRun) {
+            m_endedBy = c;
             return false;
+        }
     }
     return true;
 }
@@ -399,7 +402,10 @@ RunOutcome ExportRun::writingPhase()
     m_status.clear();
     m_observer->stepProgress(0, 0);
     m_observer->statusLine(QString());
-    m_log.clearFlag();
+    // The log was emptied when the run began: a row here was logged by a
+    // check (a bank-account save that failed) and must reach LOG_ERROS.XML.
+    if (m_log.rows().isEmpty())
+        m_log.clearFlag();
     m_state.Parar = false;
     m_state.zeros = QStringLiteral("000000");
     m_overall = 0;

@@ -86,6 +86,14 @@ public:
     // The court code tables of the tables folder, loaded at the first use in
     // a run; a file present but unreadable ends the run (RunFailure).
     CourtTables &courtTables();
+    // The same tables for the check that loads them file by file; once it
+    // calls courtTablesLoaded(), courtTables() does not read them again.
+    CourtTables &courtTablesToLoad() { return m_courtTables; }
+    void courtTablesLoaded() { m_courtTablesLoaded = true; }
+    // The consistency check that ended the last run; number 0 when none did.
+    const ConsistencyCheck &endedBy() const { return m_endedBy; }
+    // The wait window around a long check.
+    void waitWindow(bool shown) { m_observer->waitWindow(shown); }
     // The tables folder ("TD"); a folder that cannot be resolved ends the run.
     QString tablesFolder() const;
     QString programFolder() const;
@@ -140,6 +148,7 @@ private:
     QHash<QString, ElementWriterFn> m_writers;
     ElementWriterFn m_entriesWriter;
     QList<ConsistencyCheck> m_checks;
+    ConsistencyCheck m_endedBy;
     int m_overall = 0;
     int m_dividerPercent = 100;
     bool m_running = false;

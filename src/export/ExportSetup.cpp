@@ -1,6 +1,7 @@
 #include "export/ExportSetup.h"
 
 #include "export/ExportRun.h"
+#include "export/checks/Checks.h"
 #include "export/registers/AgentWriters.h"
 #include "export/registers/BankWriters.h"
 #include "export/registers/BudgetWriters.h"
@@ -29,4 +30,5 @@ void configureExport(ExportRun &run)
     run.registerWriter(QStringLiteral("Retencao"), Retencao);
     run.registerWriter(QStringLiteral("RestosInscritos"), [](ExportRun &r) { RestosInscritos(r); });
     run.registerWriter(QStringLiteral("RetencaoRestos"), [](ExportRun &r) { RetencaoRestos(r); });
+    run.setChecks(consistencyChecks());
 }

@@ -3,15 +3,21 @@
 #include "data/Tdm.h"
 #include "export/ErrorLog.h"
 
-Report errorReport(const ErrorLog &log, const Tdm &dm)
+Report reportWithHeading(const Tdm &dm, const QString &name, const QString &title)
 {
     Report r;
-    r.name = QStringLiteral("RelatorioErros");
+    r.name = name;
     r.clientName = dm.cliente(QStringLiteral("CLNT1")).toString().trimmed();
     r.address = dm.cliente(QStringLiteral("ENDERE")).toString().trimmed();
     r.cnpj = dm.cliente(QStringLiteral("CGC")).toString().trimmed();
     r.exerciseLine = QStringLiteral("Exercício: ") + dm.exercicio();
-    r.title = QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES");
+    r.title = title;
+    return r;
+}
+
+Report errorReport(const ErrorLog &log, const Tdm &dm)
+{
+    Report r = reportWithHeading(dm, QStringLiteral("RelatorioErros"), QStringLiteral("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"));
     for (const ErrorRow &e : log.rows()) {
         ReportBlock b;
         b.bandLeftLabel = QStringLiteral("TIPO: ");

@@ -18,6 +18,13 @@ struct ReportBlock {
     QList<QPair<QString, QString>> lines;
 };
 
+// A group of a report: its heading line, then a table of its own columns.
+struct ReportSection {
+    QString heading;
+    QStringList columns;
+    QList<QStringList> rows;
+};
+
 struct Report {
     QString name; // file base name when saved ("RelatorioErros")
     QString clientName;
@@ -25,6 +32,9 @@ struct Report {
     QString cnpj;
     QString exerciseLine; // "Exercício: 2014"
     QString title;
+    QStringList subtitles; // further title lines
+    QStringList notes;     // text lines under the titles, on the first page
+    QString footer;        // at the foot of every page
 
     QList<ReportBlock> blocks;
 
@@ -32,11 +42,16 @@ struct Report {
     QList<int> columnWidths;  // percent of the page width, optional
     QList<QStringList> rows;
 
+    QList<ReportSection> sections; // after the blocks or the table
+
     bool isTable() const { return !columns.isEmpty(); }
 };
 
 class ErrorLog;
 class Tdm;
+
+// A report whose heading shows the client row and the exercise.
+Report reportWithHeading(const Tdm &dm, const QString &name, const QString &title);
 
 // The error report of "Imprimir Erros": one block per log row, ordered by
 // SEQ then ID, with the full solution text.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "ExportTestSupport.h"
 
 namespace {
 
@@ -22,19 +22,29 @@ CliResult runCli(const QStringList &args)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The client, fund entity 2 of unit 101 and what passes every check, with
+// the rows of a test.
+void fillHost(const TestHost &host, const QString &rows = QString())
+{
+    TestDatabase::exec(host.hostDb,
+                       "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
+                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
+                       "VALUES (2, 'FUNDO', 2, 101, '020100');\n" +
+                           PassingChecksRows + rows);
+    ASSERT_TRUE(writeCourtTables(host.env));
+}
+
 } // namespace
 
 TEST(Cli, ExitCodesTellHowTheRunEnded)
 {
     TestDir dir;
     TestHost host(dir);
-    TestDatabase::exec(host.hostDb,
-                       "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
-                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n");
+    fillHost(host);
     const QString out = dir.file("out");
     QDir().mkpath(out);
-    const QStringList base = {"--ini-dir", host.programFolder, "--entity", "2", "--cpf-contador", "111.444.777-35",
-                              "--cpf-gestor", "529.982.247-25"};
+    const QStringList base = {"--ini-dir",      host.programFolder, "--entity",     "2",
+                              "--cpf-contador", "111.444.777-35",   "--cpf-gestor", "529.982.247-25"};
 
     // Help lists the exit codes.
     CliResult r = runCli({"--help"});
@@ -73,4 +83,56 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     r = runCli(base + QStringList{"--month", "3", "--out", out});
     EXPECT_EQ(r.exitCode, 5);
     EXPECT_TRUE(r.err.contains("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+}
+
+// Each question of the checks gets the answer its word means: "continue"
+// lets the run go on, "stop" ends it, and the run's end names the check.
+TEST(Cli, OnQuestionMeansWhatItSaysForEveryQuestion)
+{
+    TestDir dir;
+    TestHost host(dir);
+    // C9 asks "interromper?" (No goes on), C11 opens the payment dialog
+    // (closing it goes on), C19 asks "gerar mesmo assim?" (Yes goes on).
+    fillHost(host, "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (1, 2, '020100', 'N');\n"
+                   "INSERT INTO TABCATEC (CATEC, ELEMENTO, DESDOBRO, NOME) VALUES ('3.3.90.30.77', '30', '77', 'X');\n"
+                   "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CATEC, DATAE, VADEM) "
+                   "VALUES (10, '00010', 1, '3.3.90.30.77', '2014-02-03', 100);\n"
+                   "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (3, 17, 2, 'S', '2014-03-10');\n"
+                   "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA) VALUES ('7', '001', '1234-5', "
+                   "'12345-6', 2);\n");
+    const QString out = dir.file("out");
+    QDir().mkpath(out);
+    const QStringList base = {
+        "--ini-dir",      host.programFolder, "--entity",      "2", "--month", "3", "--out", out, "--cpf-contador",
+        "111.444.777-35", "--cpf-gestor",     "529.982.247-25"};
+
+    CliResult r = runCli({"--help"});
+    EXPECT_TRUE(r.out.contains("--on-question")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.simplified().contains("Deseja Gerar os Arquivos mesmo Assim?")) << r.out.toStdString();
+
+    r = runCli(base + QStringList{"--on-question", "continue"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Deseja interromper a Geração dos Arquivos?\n-> Não")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("[pergunta] DIARIO TCE")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("-> (janela fechada sem escolher)")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Deseja Gerar os Arquivos mesmo Assim?\n-> Sim")) << r.err.toStdString();
+    // The account report is written beside the log, and its path printed.
+    const QString pdf = host.programFolder + "/03-RelatorioContasSemClassificacao-01.pdf";
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(r.out.contains("Relatório: RELATORIO DE ERROS - EXPORTAÇÃO SAGRES: " + pdf)) << r.out.toStdString();
+
+    r = runCli(base + QStringList{"--on-question", "stop"});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Deseja interromper a Geração dos Arquivos?\n-> Sim")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("DIARIO TCE"));
+    EXPECT_TRUE(r.out.contains("Exportação encerrada pela verificação C9 (categorias econômicas sem código do TCE)."))
+        << r.out.toStdString();
+
+    // With the categories related, "stop" meets the payment dialog and takes "Vou efetuar!".
+    TestDatabase::exec(host.hostDb, "UPDATE TABCATEC SET COD_TCE = '339030';\n");
+    r = runCli(base);
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("-> Vou efetuar!")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Exportação encerrada pela verificação C11 (ordens de pagamento sem rateio)."))
+        << r.out.toStdString();
 }

@@ -89,3 +89,45 @@ void registerEmptyCommitments(ExportRun &run)
         w.finish();
     });
 }
+
+#include "config/PathResolver.h"
+#include "data/DataPacket.h"
+#include "export/CourtTables.h"
+
+const QString PassingChecksRows = QStringLiteral(
+    "INSERT INTO VERSAO (NROSCRIPT) VALUES (7315);\n"
+    "INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, NOME, TIPO) VALUES (1, '529.982.247-25', 'ANA DA SILVA', '1');\n"
+    "INSERT INTO TCEPI_GESTOR (CODIGO, CODIGO_AG, UNIDADE, DTINI) VALUES (1, 1, '020100', '2014-01-02');\n"
+    "INSERT INTO TCEPI_ORDENADOR (CODIGO, CODIGO_AG, UNIDADE, DTINI) VALUES (1, 1, '020100', '2014-01-02');\n"
+    "INSERT INTO CONPLA_TCE (BALCO, NOME, ESPECIFIC) VALUES ('111110200', 'BANCOS', '(2)');\n"
+    "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, DEBIT, CREDI, IE, UG) "
+    "VALUES (9000, '2014-12-31', '111110200', 0, 0, 40, 1);\n");
+
+bool writeCourtTables(const HostEnvironment &env, QString *error)
+{
+    const PathResult td = RETORNA_CAMINHO(env, QStringLiteral("TD"));
+    if (!td.ok()) {
+        if (error)
+            *error = td.error;
+        return false;
+    }
+    QDir().mkpath(td.path);
+    for (int t = 0; t < CourtTables::TableCount; ++t) {
+        DataPacket p;
+        const QStringList names = t == CourtTables::Sub
+                                      ? QStringList{"ELEMENTO", "SUB", "DESCRICAO"}
+                                      : QStringList{"CODIGO", "DESCRICAO"};
+        for (const QString &n : names) {
+            DataPacketField f;
+            f.name = n;
+            f.type = QStringLiteral("string");
+            f.width = 256;
+            p.fields << f;
+        }
+        p.rows << (t == CourtTables::Sub ? QList<QVariant>{"30", "001", "MATERIAL DE CONSUMO"}
+                                          : QList<QVariant>{"001", "RECURSOS ORDINÁRIOS"});
+        if (!p.save(QDir(td.path).filePath(CourtTables::fileName(CourtTables::Table(t))), error))
+            return false;
+    }
+    return true;
+}

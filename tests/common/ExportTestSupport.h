@@ -54,3 +54,12 @@ QStringList errorLines(const QList<ErrorRow> &rows);
 
 // Registers an "Empenhos" writer whose query finds no row.
 void registerEmptyCommitments(ExportRun &run);
+
+// Rows with which a host passes every consistency check (with an entity that
+// has CODAUDESP and CODLO_TCE): the tables version, one agent who manages and
+// orders the expenses of unit 020100, and a journal that reaches December.
+extern const QString PassingChecksRows;
+
+// Writes the three court code tables into the host's tables folder ("TD"),
+// one code each; false when the folder cannot be resolved or written.
+bool writeCourtTables(const HostEnvironment &env, QString *error = nullptr);

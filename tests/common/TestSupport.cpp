@@ -44,9 +44,16 @@ UserDialogs::Answer ScriptedDialogs::question(const QString &caption, const QStr
     return answers.isEmpty() ? Answer::No : answers.takeFirst();
 }
 
-int ScriptedDialogs::choose(const QString &caption, const QString &text, const QString &, const QString &)
+UserDialogs::Answer ScriptedDialogs::ask(const QString &caption, const QString &text, Icon icon, Answer goOn)
 {
-    calls.append({QStringLiteral("choose"), caption, text, Icon::Question, 0});
+    calls.append({QStringLiteral("question"), caption, text, icon, 0, goOn == Answer::Yes ? 0 : 1});
+    return answers.isEmpty() ? Answer::No : answers.takeFirst();
+}
+
+int ScriptedDialogs::choose(const QString &caption, const QString &text, Icon icon, const QString &,
+                            const QString &, int goOn)
+{
+    calls.append({QStringLiteral("choose"), caption, text, icon, 0, goOn});
     return choices.isEmpty() ? 0 : choices.takeFirst();
 }
 

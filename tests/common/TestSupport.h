@@ -31,10 +31,11 @@ public:
         QString text;
         Icon icon = Icon::None;
         int exitCode = 0;
+        int goOn = 0; // ask(): the answer that goes on (0 Yes, 1 No); choose(): the result that goes on
     };
 
     QList<Call> calls;
-    QList<Answer> answers;  // consumed by question(); No when empty
+    QList<Answer> answers;  // consumed by question() and ask(); No when empty
     QList<int> choices;     // consumed by choose(); 0 when empty
     QList<Report> reports;  // shown by showReport()
     int processEventsCount = 0;
@@ -42,8 +43,9 @@ public:
 
     void message(const QString &caption, const QString &text, Icon icon) override;
     Answer question(const QString &caption, const QString &text) override;
-    int choose(const QString &caption, const QString &text, const QString &first,
-               const QString &second) override;
+    Answer ask(const QString &caption, const QString &text, Icon icon, Answer goOn) override;
+    int choose(const QString &caption, const QString &text, Icon icon, const QString &first,
+               const QString &second, int goOn) override;
     void processEvents() override { ++processEventsCount; }
     void showReport(const Report &report) override;
     void endProgram(int exitCode) override;

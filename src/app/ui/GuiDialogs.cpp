@@ -1,5 +1,7 @@
 #include "app/ui/GuiDialogs.h"
 
+#include "app/ui/ChoiceDialog.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -50,7 +52,12 @@ void GuiDialogs::message(const QString &caption, const QString &text, Icon icon)
 
 UserDialogs::Answer GuiDialogs::question(const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, caption, displayText(text), QMessageBox::NoButton, m_parent);
+    return ask(caption, text, Icon::Question, Answer::Yes);
+}
+
+UserDialogs::Answer GuiDialogs::ask(const QString &caption, const QString &text, Icon icon, Answer)
+{
+    QMessageBox box(boxIcon(icon), caption, displayText(text), QMessageBox::NoButton, m_parent);
     QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     box.setDefaultButton(no);
@@ -58,15 +65,11 @@ UserDialogs::Answer GuiDialogs::question(const QString &caption, const QString &
     return box.clickedButton() == yes ? Answer::Yes : Answer::No;
 }
 
-int GuiDialogs::choose(const QString &caption, const QString &text, const QString &firstButton,
-                       const QString &secondButton)
+int GuiDialogs::choose(const QString &caption, const QString &text, Icon icon, const QString &firstButton,
+                       const QString &secondButton, int)
 {
-    QMessageBox box(QMessageBox::Question, caption, displayText(text), QMessageBox::NoButton, m_parent);
-    QPushButton *first = box.addButton(firstButton, QMessageBox::AcceptRole);
-    box.addButton(secondButton, QMessageBox::RejectRole);
-    box.setDefaultButton(first);
-    box.exec();
-    return box.clickedButton() == first ? 0 : 1;
+    ChoiceDialog box(caption, text, icon, firstButton, secondButton, m_parent);
+    return box.run();
 }
 
 void GuiDialogs::processEvents()

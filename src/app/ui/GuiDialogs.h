@@ -13,8 +13,9 @@ public:
 
     void message(const QString &caption, const QString &text, Icon icon) override;
     Answer question(const QString &caption, const QString &text) override;
-    int choose(const QString &caption, const QString &text, const QString &firstButton,
-               const QString &secondButton) override;
+    Answer ask(const QString &caption, const QString &text, Icon icon, Answer goOn) override;
+    int choose(const QString &caption, const QString &text, Icon icon, const QString &firstButton,
+               const QString &secondButton, int goOn) override;
     void processEvents() override;
     // A maximized print preview at 100 %, from which the report prints or is
     // saved to a file.

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -31,30 +32,41 @@ QString headingHtml(const Report &r, int page, int pages)
     if (page > 0)
         h += QStringLiteral("Página %1 de %2").arg(page).arg(pages);
     h += QStringLiteral("</td></tr></table>");
-    h += QStringLiteral("<p align=\"center\" style=\"font-size:12pt\"><b>") + esc(r.title) + QStringLiteral("</b></p><hr/>");
+    h += QStringLiteral("<p align=\"center\" style=\"font-size:12pt\"><b>") + esc(r.title);
+    for (const QString &line : r.subtitles)
+        h += QStringLiteral("<br/>") + esc(line);
+    h += QStringLiteral("</b></p><hr/>");
     return h;
+}
+
+QString tableHtml(const QStringList &columns, const QList<int> &widths, const QList<QStringList> &rows)
+{
+    QString b = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"0\"><tr>");
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString width = i < widths.size() ? QStringLiteral(" width=\"%1%\"").arg(widths[i]) : QString();
+        b += QStringLiteral("<th align=\"left\" bgcolor=\"#d8efd8\"") + width + QLatin1Char('>') + esc(columns[i])
+             + QStringLiteral("</th>");
+    }
+    b += QStringLiteral("</tr>");
+    for (const QStringList &row : rows) {
+        b += QStringLiteral("<tr>");
+        for (const QString &cell : row)
+            b += QStringLiteral("<td>") + esc(cell) + QStringLiteral("</td>");
+        b += QStringLiteral("</tr>");
+    }
+    b += QStringLiteral("</table>");
+    return b;
 }
 
 QString bodyHtml(const Report &r)
 {
     QString b;
-    if (r.isTable()) {
-        b += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"0\"><tr>");
-        for (int i = 0; i < r.columns.size(); ++i) {
-            const QString width = i < r.columnWidths.size() ? QStringLiteral(" width=\"%1%\"").arg(r.columnWidths[i]) : QString();
-            b += QStringLiteral("<th align=\"left\" bgcolor=\"#d8efd8\"") + width + QLatin1Char('>') + esc(r.columns[i])
-                 + QStringLiteral("</th>");
-        }
-        b += QStringLiteral("</tr>");
-        for (const QStringList &row : r.rows) {
-            b += QStringLiteral("<tr>");
-            for (const QString &cell : row)
-                b += QStringLiteral("<td>") + esc(cell) + QStringLiteral("</td>");
-            b += QStringLiteral("</tr>");
-        }
-        b += QStringLiteral("</table>");
-        return b;
-    }
+    for (const QString &line : r.notes)
+        b += QStringLiteral("<p style=\"margin-top:0; margin-bottom:0\">") + esc(line) + QStringLiteral("</p>");
+    if (!r.notes.isEmpty())
+        b += QStringLiteral("<p style=\"margin:0\">&nbsp;</p>");
+    if (r.isTable())
+        b += tableHtml(r.columns, r.columnWidths, r.rows);
     for (const ReportBlock &block : r.blocks) {
         b += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr bgcolor=\"#d8efd8\">");
         b += QStringLiteral("<td><b>") + esc(block.bandLeftLabel) + QStringLiteral("</b>") + esc(block.bandLeftValue)
@@ -65,6 +77,12 @@ QString bodyHtml(const Report &r)
             b += QStringLiteral("<p style=\"margin-top:2px; margin-bottom:2px\"><b>") + esc(line.first)
                  + QStringLiteral("</b> ") + esc(line.second) + QStringLiteral("</p>");
         b += QStringLiteral("<p style=\"margin:0\">&nbsp;</p>");
+    }
+    for (const ReportSection &section : r.sections) {
+        if (!section.heading.isEmpty())
+            b += QStringLiteral("<p style=\"margin-top:6px; margin-bottom:2px\"><b>") + esc(section.heading)
+                 + QStringLiteral("</b></p>");
+        b += tableHtml(section.columns, {}, section.rows);
     }
     return b;
 }
@@ -97,7 +115,10 @@ void paint(const Report &report, QPagedPaintDevice &device)
     heading.setPageSize(QSizeF(width, 1e9));
     heading.setHtml(headingHtml(report, 1, 1));
     const qreal headingHeight = heading.size().height();
-    const qreal footerHeight = device.logicalDpiY() * 0.2;
+    QFont footerFont = font;
+    footerFont.setPointSizeF(7.5);
+    const QFontMetricsF footerMetrics(footerFont, &device);
+    const qreal footerHeight = device.logicalDpiY() * 0.2 + (report.footer.isEmpty() ? 0 : footerMetrics.height());
 
     QTextDocument body;
     body.documentLayout()->setPaintDevice(&device);
@@ -126,8 +147,14 @@ void paint(const Report &report, QPagedPaintDevice &device)
         body.drawContents(&painter, clip);
         painter.restore();
 
-        const qreal y = page.height() - footerHeight / 2;
+        const qreal y = page.height() - footerHeight + device.logicalDpiY() * 0.1;
         painter.drawLine(QPointF(0, y), QPointF(width, y));
+        if (!report.footer.isEmpty()) {
+            painter.save();
+            painter.setFont(footerFont);
+            painter.drawText(QRectF(0, y, width, page.height() - y), Qt::AlignLeft | Qt::AlignVCenter, report.footer);
+            painter.restore();
+        }
     }
     painter.end();
 }

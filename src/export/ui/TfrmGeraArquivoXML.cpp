@@ -599,3 +599,17 @@ void TfrmGeraArquivoXML::processEvents()
 {
     QCoreApplication::processEvents();
 }
+
+void TfrmGeraArquivoXML::waitWindow(bool shown)
+{
+    if (!shown) {
+        delete m_wait;
+        return;
+    }
+    if (m_wait)
+        return;
+    auto *wait = new Tfrmaguarde(this);
+    m_wait = wait;
+    wait->show();
+    wait->repaint();
+}

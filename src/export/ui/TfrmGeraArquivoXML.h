@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -113,9 +114,14 @@ private:
             m_inner.message(caption, text, icon);
         }
         Answer question(const QString &caption, const QString &text) override { return m_inner.question(caption, text); }
-        int choose(const QString &caption, const QString &text, const QString &first, const QString &second) override
+        Answer ask(const QString &caption, const QString &text, Icon icon, Answer goOn) override
         {
-            return m_inner.choose(caption, text, first, second);
+            return m_inner.ask(caption, text, icon, goOn);
+        }
+        int choose(const QString &caption, const QString &text, Icon icon, const QString &first,
+                   const QString &second, int goOn) override
+        {
+            return m_inner.choose(caption, text, icon, first, second, goOn);
         }
         void processEvents() override { m_inner.processEvents(); }
         void showReport(const Report &report) override { m_inner.showReport(report); }
@@ -133,6 +139,7 @@ private:
     void errorLogChanged() override;
     void runningChanged(bool running) override;
     void processEvents() override;
+    void waitWindow(bool shown) override;
 
     WindowContext &m_context;
     NotingDialogs m_dialogs;
@@ -142,6 +149,7 @@ private:
     MonthDates m_dates;
     RunOutcome m_lastOutcome = RunOutcome::EndedByCheck;
     ProcessStarter m_starter;
+    QPointer<QWidget> m_wait;
 
     QLabel *m_title = nullptr;
     QComboBox *m_month = nullptr;

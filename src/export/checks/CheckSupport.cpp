@@ -1,0 +1,84 @@
+#include "export/checks/CheckSupport.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+namespace Checks {
+
+QString digitsOf(const QString &text)
+{
+    QString d;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    return d;
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+CheckOutcome endRun(ExportRun &run, const QString &caption, const QString &text, UserDialogs::Icon icon)
+{
+    run.dialogs().message(caption, text, icon);
+    return CheckOutcome::EndRun;
+}
+
+CheckOutcome askToStop(ExportRun &run, const QString &caption, const QString &text, UserDialogs::Icon icon,
+                       UserDialogs::Answer stopAnswer)
+{
+    const UserDialogs::Answer goOn =
+        stopAnswer == UserDialogs::Answer::Yes ? UserDialogs::Answer::No : UserDialogs::Answer::Yes;
+    return run.dialogs().ask(caption, text, icon, goOn) == stopAnswer ? CheckOutcome::EndRun : CheckOutcome::Continue;
+}
+
+Report checkReport(ExportRun &run, const QString &name, const QString &title)
+{
+    return reportWithHeading(run.dm(), name, title);
+}
+
+QString text(const QVariant &value)
+{
+    return value.toString().trimmed();
+}
+
+QString dateText(const QVariant &value)
+{
+    QDate d = value.toDate();
+    if (!d.isValid())
+        d = value.toDateTime().date();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString moneyText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull() || text(value).isEmpty())
+        return QString();
+    bool ok = false;
+    const double v = value.toString().toDouble(&ok);
+    return ok ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2) : text(value);
+}
+
+QString entityText(const QVariant &code, const QVariant &name)
+{
+    const QString n = text(name);
+    return n.isEmpty() ? text(code) : text(code) + QStringLiteral(" - ") + n;
+}
+
+QList<QList<QSqlRecord>> groupsBy(const QList<QSqlRecord> &rows, const std::function<QString(const QSqlRecord &)> &key)
+{
+    QList<QList<QSqlRecord>> groups;
+    QString last;
+    for (const QSqlRecord &r : rows) {
+        const QString k = key(r);
+        if (groups.isEmpty() || k != last)
+            groups.append(QList<QSqlRecord>());
+        groups.last().append(r);
+        last = k;
+    }
+    return groups;
+}
+
+} // namespace Checks

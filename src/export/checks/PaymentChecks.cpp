@@ -1,0 +1,167 @@
+#include "export/checks/Checks.h"
+
+#include "export/checks/CheckSupport.h"
+
+namespace Checks {
+
+namespace {
+
+using Icon = UserDialogs::Icon;
+
+QString rateioMenu()
+{
+    return QStringLiteral("Entre no módulo contas, no menu ") + quoted(QStringLiteral("Conta Corrente")) +
+           QStringLiteral(" - ") + quoted(QStringLiteral("6-Ordem de pagamento")) + QStringLiteral(" - ") +
+           quoted(QStringLiteral("6-Efetuar Rateio dos cheques p/ empenhos"));
+}
+
+QString paymentsWithoutCommitmentText()
+{
+    return QStringLiteral("Foram encontrados alguns pagamentos sem especificação do empenho!") + CR + rateioMenu();
+}
+
+// The dialog of C11 and C12: "Vou efetuar!" ends the run, "Já efetuei!" names
+// the first row to look at and ends it, closing the dialog goes on.
+CheckOutcome apportionmentDialog(ExportRun &run, const QString &text, const QString &whereToLook)
+{
+    const int choice =
+        run.dialogs().choose(QStringLiteral("DIARIO TCE"), text, Icon::Information, QStringLiteral("&Vou efetuar!"),
+                             QStringLiteral("&Já efetuei!"), UserDialogs::Closed);
+    if (choice == UserDialogs::Closed)
+        return CheckOutcome::Continue;
+    if (choice == 1)
+        run.dialogs().message(QStringLiteral("Atenção"),
+                              QStringLiteral("Se o Rateio já foi efetuado. Então verifique um possível problema com ") +
+                                  whereToLook + QStringLiteral("!"),
+                              Icon::Warning);
+    return CheckOutcome::EndRun;
+}
+
+} // namespace
+
+CheckOutcome paymentsWithoutCommitment(ExportRun &run)
+{
+    const MonthDates &d = run.state().dates;
+    const QList<QSqlRecord> rows = run.select(
+        QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG  INNER JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG=ORDPAG.ORDPG WHERE "
+                       "ID IS NULL AND ORDPAG.COMP='S' AND  ORDPAG.DTPAG>=") +
+        d.sDtIni + QStringLiteral(" AND  ORDPAG.DTPAG<=") + d.sDtFim);
+    if (rows.isEmpty())
+        return CheckOutcome::Continue;
+    return endRun(run, Interrompido, paymentsWithoutCommitmentText(), Icon::Warning);
+}
+
+CheckOutcome ordersWithoutApportionment(ExportRun &run)
+{
+    const MonthDates &d = run.state().dates;
+    const QList<QSqlRecord> rows = run.select(
+        QStringLiteral(
+            "SELECT ORDPAG.ORDPG,ORDPAG.ORDPGSEQ,ORDPAG.EMPRESA FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
+            "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND ORDPAG.DTPAG>=") +
+        d.sDtIni + QStringLiteral(" AND ORDPAG.DTPAG<=") + d.sDtFim);
+    if (rows.isEmpty())
+        return CheckOutcome::Continue;
+    const QSqlRecord &first = rows.first();
+    return apportionmentDialog(run, paymentsWithoutCommitmentText() + QStringLiteral("!"),
+                               QStringLiteral("a ORDEM DE PAGAMENTO N.") +
+                                   text(first.value(QStringLiteral("ORDPGSEQ"))) + QStringLiteral(" ENTIDADE:") +
+                                   text(first.value(QStringLiteral("EMPRESA"))));
+}
+
+CheckOutcome apportionmentAgainstPayments(ExportRun &run)
+{
+    const QString ini = run.state().dates.sDtIni;
+    const QString fim = run.state().dates.sDtFim;
+    const QList<QSqlRecord> rows = run.select(
+        QStringLiteral(
+            "SELECT B.PKEMP,b.nempg,SUM(B.VALOR) RATEIO,(SELECT SUM(A.VAPAG) FROM DESSUB A WHERE A.DTPAG>=") +
+        ini + QStringLiteral(" AND A.DTPAG<=") + fim +
+        QStringLiteral(" AND A.PKEMP=B.PKEMP) DESSUB,SUM(B.VALOR) -(SELECT SUM(A.VAPAG) FROM DESSUB A WHERE "
+                       "A.PKEMP=B.PKEMP AND   A.DTPAG>=") +
+        ini + QStringLiteral(" AND A.DTPAG<=") + fim +
+        QStringLiteral(" ) DIF FROM RATEIO_PAGAMENTO B WHERE  B.DTLAN>=") + ini + QStringLiteral(" AND B.DTLAN<=") +
+        fim +
+        QStringLiteral(" AND ITEM <> '99999' GROUP BY 1,2 HAVING CAST(SUM(B.VALOR) AS NUMERIC(14,2)) <>CAST((SELECT "
+                       "SUM(A.VAPAG) FROM DESSUB A WHERE A.PKEMP=B.PKEMP AND A.DTPAG>=") +
+        ini + QStringLiteral(" AND A.DTPAG<=") + fim + QStringLiteral(" ) AS  NUMERIC(14,2)) "));
+    if (rows.isEmpty())
+        return CheckOutcome::Continue;
+    return apportionmentDialog(
+        run,
+        QStringLiteral("Foram encontrados alguns Empenhos com problemas no rateio de pagamento!") + CR + rateioMenu() +
+            QStringLiteral("!"),
+        QStringLiteral("o empenho N.") + text(rows.first().value(QStringLiteral("NEMPG"))));
+}
+
+CheckOutcome ordersWithSeveralCheques(ExportRun &run)
+{
+    const RunState &s = run.state();
+    const QList<QSqlRecord> rows = run.select(
+        QStringLiteral("SELECT C.CODLO, A.ORDPG, A.EMPRESA, A.NEMPG, A.NUMSUB, EXTRACT(YEAR FROM A.DTLAN), COUNT(*)  "
+                       "FROM RATEIO_PAGAMENTO A         INNER JOIN DESPES B ON B.PKEMP = A.PKEMP         INNER JOIN "
+                       "DESFOR D ON D.CODIF = B.CODIF         INNER JOIN DESDIS C ON C.FICHA = B.FICHA         INNER "
+                       "JOIN DESCON E ON E.CONTA = A.CONTA         INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO "
+                       "AND B.VINCODIGO = G.VINCODIGO  WHERE      (A.DTLAN >= ") +
+        s.dates.sDtIni + QStringLiteral(" AND A.DTLAN <= ") + s.dates.sDtFim +
+        QStringLiteral(")  AND (B.VADEM > 0)  AND (A.CHEQN <> 'DESCONTO') ") +
+        s.filtroEmpresa(QStringLiteral("C.EMPRESA")) +
+        QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6  HAVING COUNT(*) > 1"));
+    if (rows.isEmpty())
+        return CheckOutcome::Continue;
+    run.dialogs().message(QStringLiteral("TCE-RR"),
+                          QStringLiteral("Reveja os pagamentos efetuado com vários cheque ou várias ") + CR +
+                              QStringLiteral("contas numa mesma ordem de pagamento. Faça uma parcela para ") + CR +
+                              QStringLiteral("cada cheque e/ou conta individualmente.") + CR + CR +
+                              QStringLiteral("A seguir será demostrado um relatório com as Ordens de pagamentos que ") +
+                              CR + QStringLiteral("estão nessa situação"),
+                          Icon::Information);
+    Report report = checkReport(run, QStringLiteral("RelatorioOrdensVariosCheques"),
+                                QStringLiteral("Relação de Ordens de Pagamentos com mais de um CHEQUE cadastrado"));
+    report.columns = {QStringLiteral("Entidade"), QStringLiteral("Ordem Pag."), QStringLiteral("Ano"),
+                      QStringLiteral("Empenho"),  QStringLiteral("Parcela"),    QStringLiteral("Qtd. de Cheques")};
+    report.footer = QStringLiteral("Inconsistencias para Exportação de Arquivos para o SAGRES");
+    for (const QSqlRecord &r : rows)
+        report.rows << QStringList{text(r.value(2)), text(r.value(1)), text(r.value(5)),
+                                   text(r.value(3)), text(r.value(4)), text(r.value(6))};
+    run.dialogs().showReport(report);
+    return askToStop(run, QStringLiteral("Atenção"), QStringLiteral("Deseja interromper a exportação dos Arquivos ?"),
+                     Icon::Information, UserDialogs::Answer::Yes);
+}
+
+CheckOutcome payablesOfTheExercise(ExportRun &run)
+{
+    const QList<QSqlRecord> rows =
+        run.select(QStringLiteral("SELECT D.EMPRESA, A.NEMPG, A.DATAE, A.VADEM, A.ANO_RESTO\n"
+                                  "FROM DESPES A\n"
+                                  "INNER JOIN DESDIS D ON D.FICHA = A.FICHA\n"
+                                  "WHERE\n"
+                                  "    D.BALCO LIKE '3211%'\n"
+                                  "AND EXTRACT(YEAR FROM A.DATAE) = (SELECT MEXER FROM CADCLI)\n"
+                                  "AND A.VADEM > 0\n"
+                                  "ORDER BY D.EMPRESA,  A.NEMPG"));
+    if (rows.isEmpty())
+        return CheckOutcome::Continue;
+    run.dialogs().message(QStringLiteral("TCE-RR"),
+                          QStringLiteral("Existem Restos à Pagar com Data do Empenho Dentro do Exercício Atual!") + CR +
+                              QStringLiteral("Será Necessário Corrigir Essas Informações Antes de Continuar") + CR +
+                              CR +
+                              QStringLiteral("Será Exibido a Seguir uma Lista com Todos Esses Empenhos Relacionados") +
+                              CR + QStringLiteral("Não é Recomendado Continuar Sem Corrigir Esse Problema!"),
+                          Icon::Information);
+    Report report =
+        checkReport(run, QStringLiteral("RelatorioRestosDoExercicio"),
+                    QStringLiteral("RELAÇÃO DE RESTOS A PAGAR COM DATA DE EMPENHO IGUAL A DATA DO EXERCÍCIO"));
+    report.columns = {QStringLiteral("Entidade"), QStringLiteral("Empenho"), QStringLiteral("Data do Emp."),
+                      QStringLiteral("Valor Emp."), QStringLiteral("Ano do Restos")};
+    for (const QSqlRecord &r : rows)
+        report.rows << QStringList{text(r.value(QStringLiteral("EMPRESA"))), text(r.value(QStringLiteral("NEMPG"))),
+                                   dateText(r.value(QStringLiteral("DATAE"))),
+                                   moneyText(r.value(QStringLiteral("VADEM"))),
+                                   text(r.value(QStringLiteral("ANO_RESTO")))};
+    run.dialogs().showReport(report);
+    return askToStop(run, Confirmacao,
+                     QStringLiteral("Foi Encontrado Problemas nos Restos à Pagar!, Deseja Interromper a Exportação?"),
+                     Icon::Question, UserDialogs::Answer::Yes);
+}
+
+} // namespace Checks

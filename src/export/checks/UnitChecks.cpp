@@ -1,0 +1,302 @@
+#include "export/checks/Checks.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+#include "export/checks/CheckSupport.h"
+
+namespace Checks {
+
+namespace {
+
+using Icon = UserDialogs::Icon;
+
+// Units of budget expense cards, previous-year units named on commitments and
+// those of payables open at the start of the exercise (cdsUNIDADE).
+const char *const UnitList = R"SQL(SELECT DISTINCT
+T.CODLO AS "CODLO",
+CAST(SUBSTRING(COALESCE(T.NOME,'') FROM 1 FOR 60) AS VARCHAR(60)) AS "NOME", /*
+CAST(SUBSTRING(COALESCE(A.CPF,'') FROM 1 FOR 15) AS VARCHAR(15)) AS "CPF", */
+CAST(COALESCE(E.EMPRESA,'0') AS INTEGER) AS "CODAUDESP"  FROM TABUNIDADE T
+INNER JOIN DESDIS D
+ON D.CODLO
+= T.CODLO
+INNER JOIN TABEMPRESA E
+ON E.EMPRESA = D.EMPRESA
+LEFT  JOIN TCEPI_GESTOR G
+ON G.UNIDADE = T.CODLO
+LEFT  JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO  = G.CODIGO_AG WHERE (D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> '')) UNION SELECT DISTINCT
+P.CODLO_ANT AS "CODLO",
+CAST(SUBSTRING(COALESCE(T.NOME,'') FROM 1 FOR 60) AS VARCHAR(60)), /*
+CAST(SUBSTRING(COALESCE(A.CPF,'') FROM 1 FOR 15) AS VARCHAR(15)), */
+CAST(COALESCE(E.EMPRESA,'0') AS INTEGER)  FROM DESPES P
+INNER JOIN TABUNIDADE T
+ON T.CODLO = P.CODLO_ANT
+LEFT JOIN DESDIS D
+ON D.FICHA
+= P.FICHA
+LEFT JOIN TABEMPRESA E
+ON E.EMPRESA = D.EMPRESA
+LEFT JOIN TCEPI_GESTOR G
+ON G.UNIDADE = T.CODLO
+LEFT JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO  = G.CODIGO_AG WHERE (NOT E.EMPRESA IS NULL) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) UNION SELECT DISTINCT
+P.CODLO_ANT AS "CODLO",
+CAST(SUBSTRING(COALESCE(T.NOME,'') FROM 1 FOR 60) AS VARCHAR(60)), /*
+CAST(SUBSTRING(COALESCE(A.CPF,'') FROM 1 FOR 15) AS VARCHAR(15)), */
+CAST(COALESCE(E.EMPRESA,'0') AS INTEGER)  FROM CALCULA_APAGAR(CAST('01.01.'||(SELECT MEXER FROM CADCLI) AS DATE))  C
+INNER JOIN DESDIS D
+ON D.FICHA = C.FICHA
+INNER JOIN DESPES P
+ON P.PKEMP = C.PKEMP
+LEFT  JOIN TABUNIDADE T
+ON T.CODLO = P.CODLO_ANT
+LEFT  JOIN TABEMPRESA E
+ON E.EMPRESA = D.EMPRESA
+LEFT  JOIN TCEPI_GESTOR G
+ON G.UNIDADE = T.CODLO
+LEFT  JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO  = G.CODIGO_AG WHERE
+(D.BALCO LIKE '3211%') AND (C.VADEM > 0) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> '')) ORDER BY 1)SQL";
+
+// Where each conflicting unit appears (cdsUNIDADE_REL).
+const char *const UnitConflicts = R"SQL(--UNIDADE ORÇAMENTÁRIA
+SELECT DISTINCT 
+   T.CODLO AS "CODLO", 
+   T.CODAUDESP AS "UNIDADE", 
+   CAST(0 AS INTEGER) AS EMPENHO, CAST('01.01.'||(SELECT MEXER FROM CADCLI) AS TIMESTAMP) AS DATA,
+   CAST(COALESCE(E.EMPRESA,'0') AS INTEGER) AS ENTIDADE, E.NOME AS "NOME_ENTIDADE",
+   CAST(SUBSTRING(COALESCE(A.CPF,'') FROM 1 FOR 15) AS VARCHAR(15)) AS "CPF"
+ FROM TABUNIDADE T 
+   INNER JOIN DESDIS D               ON D.CODLO   = T.CODLO 
+   INNER JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA 
+   LEFT  JOIN TCEPI_GESTOR G         ON G.UNIDADE = T.CODAUDESP
+   LEFT  JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO  = G.CODIGO_AG
+WHERE (D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> ''))
+UNION 
+SELECT DISTINCT 
+   P.CODLO_ANT AS "CODLO", 
+   T.CODAUDESP AS "UNIDADE", 
+   P.NEMPG AS EMPENHO,  P.DATAE AS DATA,
+   CAST(COALESCE(E.EMPRESA,'0') AS INTEGER) AS ENTIDADE, E.NOME AS "NOME_ENTIDADE",
+   CAST(SUBSTRING(COALESCE(A.CPF,'') FROM 1 FOR 15) AS VARCHAR(15)) AS "CPF"   
+ FROM DESPES P 
+   INNER JOIN TABUNIDADE T          ON T.CODLO = P.CODLO_ANT 
+   LEFT JOIN DESDIS D               ON D.FICHA   = P.FICHA 
+   LEFT JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA 
+   LEFT  JOIN TCEPI_GESTOR G         ON G.UNIDADE = T.CODAUDESP
+   LEFT  JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO  = G.CODIGO_AG   
+WHERE
+    (NOT E.EMPRESA IS NULL)
+AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> ''))    
+AND (NOT E.EMPRESA IN (SELECT FIRST 1
+                           DX.EMPRESA
+                         FROM TABUNIDADE TX
+                           INNER JOIN DESDIS DX               ON DX.CODLO   = TX.CODLO
+                           INNER JOIN TABEMPRESA EX           ON EX.EMPRESA = DX.EMPRESA
+                         WHERE TX.CODLO = P.CODLO_ANT))
+UNION
+SELECT DISTINCT 
+   P.CODLO_ANT AS "CODLO", 
+   T.CODAUDESP AS "UNIDADE", 
+   P.NEMPG AS EMPENHO, P.DATAE AS DATA,
+   CAST(COALESCE(E.EMPRESA,'0') AS INTEGER), E.NOME AS "NOME_ENTIDADE",
+   CAST(SUBSTRING(COALESCE(A.CPF,'') FROM 1 FOR 15) AS VARCHAR(15)) AS "CPF"   
+ FROM CALCULA_APAGAR(CAST('01.01.'||(SELECT MEXER FROM CADCLI) AS DATE))  C
+   INNER JOIN DESDIS D               ON D.FICHA = C.FICHA 
+   INNER JOIN DESPES P               ON P.PKEMP = C.PKEMP 
+   LEFT  JOIN TABUNIDADE T           ON T.CODLO = P.CODLO_ANT 
+   LEFT  JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA 
+   LEFT  JOIN TCEPI_GESTOR G         ON G.UNIDADE = T.CODAUDESP
+   LEFT  JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO  = G.CODIGO_AG   
+WHERE 
+     (D.BALCO LIKE '3211%')
+AND (C.VADEM > 0) 
+AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> ''))
+AND (NOT E.EMPRESA IN (SELECT FIRST 1
+                           DX.EMPRESA
+                         FROM TABUNIDADE TX
+                           INNER JOIN DESDIS DX               ON DX.CODLO   = TX.CODLO
+                           INNER JOIN TABEMPRESA EX           ON EX.EMPRESA = DX.EMPRESA
+                         WHERE TX.CODLO = P.CODLO_ANT))
+ORDER BY 1, 3)SQL";
+
+// Cards per unit and entity (cdsFICHA).
+const char *const UnitCards = R"SQL(SELECT DISTINCT
+       T.CODAUDESP AS "SAGRE",
+       T.CODLO,
+       E.EMPRESA,
+       D.FICHA,
+       CAST(SUBSTRING(COALESCE(T.NOME,'') FROM 1 FOR 60) AS VARCHAR(60)) AS "ENTIDADE"
+     FROM TABUNIDADE T
+       INNER JOIN DESDIS D               ON D.CODLO   = T.CODLO
+       INNER JOIN TABEMPRESA E           ON E.EMPRESA = D.EMPRESA
+    WHERE
+        (D.EXTRA = 'N')
+    ORDER BY  T.CODLO, E.EMPRESA, D.FICHA)SQL";
+
+// Payables whose unit no longer exists (cdsErro).
+const char *const PayablesOfMissingUnits =
+    R"SQL(SELECT DISTINCT  D.EMPRESA,  CAST('EMPENHO' AS VARCHAR(60)) AS "TIPO",  CAST(P.NEMPG AS VARCHAR(30)) AS "CHAVE",  CAST(P.CODLO_ANT AS VARCHAR(30)) AS "VALOR",  CAST('CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL' AS VARCHAR(250)) AS "ERRO",  CAST('ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE' AS VARCHAR(250)) AS "SOLUCAO" FROM CALCULA_APAGAR('01.01.2010') C INNER JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN DESPES P ON P.PKEMP = C.PKEMP WHERE P.CODLO_ANT NOT IN(SELECT T.CODLO FROM TABUNIDADE T) ORDER BY 1, 2)SQL";
+
+// The wait window for as long as the test runs, whatever way it ends.
+class WaitWindow {
+public:
+    explicit WaitWindow(ExportRun &run) : m_run(run) { m_run.waitWindow(true); }
+    ~WaitWindow() { m_run.waitWindow(false); }
+    WaitWindow(const WaitWindow &) = delete;
+    WaitWindow &operator=(const WaitWindow &) = delete;
+
+private:
+    ExportRun &m_run;
+};
+
+bool testUnderWaitWindow(ExportRun &run)
+{
+    WaitWindow wait(run);
+    return unitDuplicationTest(run);
+}
+
+QString upperCode(const QSqlRecord &r)
+{
+    return r.value(QStringLiteral("CODLO")).toString().toUpper();
+}
+
+// "OK" for the unit's own row (no commitment), "CORRIGIR" for a commitment.
+QString acao(const QVariant &empenho)
+{
+    const QString e = text(empenho);
+    bool ok = false;
+    const double n = e.toDouble(&ok);
+    return e.isEmpty() || (ok && n <= 0) ? QStringLiteral("OK") : QStringLiteral("CORRIGIR");
+}
+
+} // namespace
+
+bool unitDuplicationTest(ExportRun &run)
+{
+    // A code met again right after itself is a unit under a second name or
+    // entity. The codes are kept as data and compared in memory: a code
+    // holding an apostrophe or a wildcard can neither break nor widen the
+    // selection, as a filter text pasted together from them could.
+    QSet<QString> duplicated;
+    QString previous;
+    bool first = true;
+    for (const QSqlRecord &r : run.select(QString::fromUtf8(UnitList))) {
+        const QString code = r.value(QStringLiteral("CODLO")).toString();
+        if (!first && code == previous)
+            duplicated.insert(code.toUpper());
+        previous = code;
+        first = false;
+    }
+    if (duplicated.isEmpty())
+        return false;
+
+    QList<QSqlRecord> conflicts;
+    for (const QSqlRecord &r : run.select(QString::fromUtf8(UnitConflicts)))
+        if (duplicated.contains(upperCode(r)))
+            conflicts.append(r);
+    if (conflicts.isEmpty())
+        return false;
+
+    run.dialogs().message(
+        QStringLiteral("TCE-RR [SAGRES 2014]"),
+        QStringLiteral("Existem Unidade Orçamentárias Duplicadas,") + CR +
+            QStringLiteral("Verifique os Restos à Pagar que possam estar Em Entidade Diferentes com a Mesma Undiade "
+                           "Orçamentária,") +
+            CR +
+            QStringLiteral("Verifique Também se não Existema Mais de Um Agente Político Cadastra para a Mesma "
+                           "Unidade Orçamentária,") +
+            CR + QStringLiteral("Verifique se a mesma unidade orçamentária não consta em mais de uma entidade!"),
+        Icon::None);
+
+    Report units = checkReport(run, QStringLiteral("RelatorioUnidadesDuplicadas"),
+                               QStringLiteral("RELAÇÃO DE EMPENHO COM UNIDADE ORÇAMENTÁRIA DIFERENTE"));
+    units.subtitles << QStringLiteral("OU GESTORES / ORDENADORES IGUAIS COM DUAS OU MAIS UNIDADES ORÇAMENTÁRIAS");
+    units.columns = {QStringLiteral("Unidade"),  QStringLiteral("Empenho"), QStringLiteral("Data do Emp."),
+                     QStringLiteral("Entidade"), QStringLiteral("TIPO"),    QStringLiteral("Gestor")};
+    units.columnWidths = {10, 14, 12, 40, 10, 14};
+    for (const QSqlRecord &r : conflicts)
+        units.rows << QStringList{
+            text(r.value(QStringLiteral("CODLO"))),
+            text(r.value(QStringLiteral("EMPENHO"))),
+            dateText(r.value(QStringLiteral("DATA"))),
+            entityText(r.value(QStringLiteral("ENTIDADE")), r.value(QStringLiteral("NOME_ENTIDADE"))),
+            acao(r.value(QStringLiteral("EMPENHO"))),
+            text(r.value(QStringLiteral("CPF")))};
+    run.dialogs().showReport(units);
+
+    QList<QSqlRecord> cards;
+    for (const QSqlRecord &r : run.select(QString::fromUtf8(UnitCards)))
+        if (duplicated.contains(upperCode(r)))
+            cards.append(r);
+    if (!cards.isEmpty()) {
+        Report list =
+            checkReport(run, QStringLiteral("RelatorioFichasPorUnidade"),
+                        QStringLiteral("RELAÇÃO DE UNIDADES ORÇAMENTÁRIAS QUE CONSTAM EM MAIS DE UMA ENTIDADE"));
+        for (const QList<QSqlRecord> &group : groupsBy(cards, upperCode)) {
+            ReportSection s;
+            s.heading =
+                QStringLiteral("LISTA DE FICHAS PARA UNIDADE: ") + text(group.first().value(QStringLiteral("CODLO")));
+            s.columns = {QStringLiteral("Sagres"), QStringLiteral("Unidade"), QStringLiteral("Ficha"),
+                         QStringLiteral("Entidade")};
+            for (const QSqlRecord &r : group)
+                s.rows << QStringList{
+                    text(r.value(QStringLiteral("SAGRE"))), text(r.value(QStringLiteral("CODLO"))),
+                    text(r.value(QStringLiteral("FICHA"))),
+                    entityText(r.value(QStringLiteral("EMPRESA")), r.value(QStringLiteral("ENTIDADE")))};
+            list.sections << s;
+        }
+        run.dialogs().showReport(list);
+    }
+    return true;
+}
+
+CheckOutcome unitsJanuary(ExportRun &run)
+{
+    if (run.state().dates.monthText() != QLatin1String("01"))
+        return CheckOutcome::Continue;
+    if (!testUnderWaitWindow(run))
+        return CheckOutcome::Continue;
+    return askToStop(run, Confirmacao,
+                     QStringLiteral("Foi Encontrado Problemas com as Unidades Orçamentárias!, Deseja Interromper a "
+                                    "Exportação?"),
+                     Icon::Question, UserDialogs::Answer::Yes);
+}
+
+CheckOutcome unitsEveryMonth(ExportRun &run)
+{
+    return testUnderWaitWindow(run) ? CheckOutcome::EndRun : CheckOutcome::Continue;
+}
+
+CheckOutcome payablesOfMissingUnits(ExportRun &run)
+{
+    QList<QSqlRecord> rows = run.select(QString::fromUtf8(PayablesOfMissingUnits));
+    if (rows.isEmpty())
+        return CheckOutcome::Continue;
+    // Grouped by kind, then by key: one block per group.
+    auto key = [](const QSqlRecord &r) {
+        return text(r.value(QStringLiteral("TIPO"))) + QLatin1Char('\n') + text(r.value(QStringLiteral("CHAVE")));
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&key](const QSqlRecord &a, const QSqlRecord &b) { return key(a) < key(b); });
+    Report report =
+        checkReport(run, QStringLiteral("RelatorioProblemas"), QStringLiteral("RELAÇÃO DE PROBLEMAS ENCONTRADOS"));
+    for (const QList<QSqlRecord> &group : groupsBy(rows, key)) {
+        const QSqlRecord &head = group.first();
+        ReportBlock b;
+        b.bandLeftLabel = QStringLiteral("Tipo: ");
+        b.bandLeftValue = text(head.value(QStringLiteral("TIPO")));
+        b.bandRightLabel = QStringLiteral("ID: ");
+        b.bandRightValue = text(head.value(QStringLiteral("CHAVE")));
+        b.lines.append({QStringLiteral("CAMPO:"), text(head.value(QStringLiteral("VALOR")))});
+        for (const QSqlRecord &r : group) {
+            b.lines.append({QStringLiteral("Erro:"), text(r.value(QStringLiteral("ERRO")))});
+            b.lines.append({QStringLiteral("Solução:"), text(r.value(QStringLiteral("SOLUCAO")))});
+        }
+        report.blocks << b;
+    }
+    run.dialogs().showReport(report);
+    return CheckOutcome::Continue;
+}
+
+} // namespace Checks
