@@ -450,7 +450,8 @@ void Builder::carriedOver()
 void Builder::mergedEntityPayable(TableWriter &des)
 {
     // An authority merged into the town hall in 2013: its payables are the
-    // town hall's now and are never sent under it.
+    // town hall's now and are never sent under it. Its unit went with it, so
+    // no unit code is shared with a living entity.
     const int code = 6;
     writer(QStringLiteral("TABEMPRESA"),
            {QStringLiteral("EMPRESA"), QStringLiteral("NOME"), QStringLiteral("TIPO"), QStringLiteral("CODAUDESP"),
@@ -460,12 +461,12 @@ void Builder::mergedEntityPayable(TableWriter &des)
     writer(QStringLiteral("DESDIS"), {QStringLiteral("FICHA"), QStringLiteral("EMPRESA"), QStringLiteral("CODLO"),
                                       QStringLiteral("EXTRA"), QStringLiteral("BALCO"), QStringLiteral("RPROC"),
                                       QStringLiteral("FONGRUPO"), QStringLiteral("BALCO_TCE")})
-        .add({ficha, code, QStringLiteral("020100"), QStringLiteral("S"), QStringLiteral("321120000"),
+        .add({ficha, code, QStringLiteral("029700"), QStringLiteral("S"), QStringLiteral("321120000"),
               QStringLiteral("N"), 1, QStringLiteral("631100000")});
     const Card &model = m_cards.front();
     des.add({++m_pkemp, QStringLiteral("13999"), ficha, m_suppliers.back().codif, model.catec.mid(0, 1),
              model.catec.mid(2, 1), model.catec.mid(4, 2), model.catec.mid(7, 2), model.catec.mid(10, 2), model.catec,
-             model.catec, QStringLiteral("04.122.0001.2001"), QStringLiteral("020100"), 1,
+             model.catec, QStringLiteral("04.122.0001.2001"), QStringLiteral("029700"), 1,
              QStringLiteral("PREGÃO PRESENCIAL"), QStringLiteral("3/13"), QStringLiteral("OR"), QDate(Y - 1, 11, 20),
              Demo::money(150000), QString::number(Y - 1),
              QStringLiteral("RESTOS A PAGAR DA AUTARQUIA INCORPORADA - SERVIÇOS DE SINALIZAÇÃO VIÁRIA"),
