@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "config/LaunchContract.h"
 #include "demo/DemoGenerator.h"
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sagres-demo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SAGRES_VERSION));
+    QCoreApplication::setApplicationVersion(LaunchContract::programVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
