@@ -16,23 +16,22 @@
 
 namespace {
 
-const char *const Usage =
-    "Usage: sagres-rr2014 ZELT_TCERR_2014 USUÁRIO\n"
-    "Módulo TCE-RR [SAGRES 2014] do sistema ZELT: gera os arquivos mensais do SAGRES\n"
-    "e mantém os relacionamentos e cadastros que eles pedem.\n"
-    "\n"
-    "O sistema ZELT inicia o módulo com o marcador ZELT_TCERR_2014 e o nome do usuário\n"
-    "conectado; iniciado de outra forma, o módulo avisa e termina.\n"
-    "\n"
-    "Options:\n"
-    "  --help     mostra esta ajuda\n"
-    "  --version  mostra a versão do programa\n"
-    "\n"
-    "Ambiente:\n"
-    "  SAGRES_PROGRAM_DIR  pasta do sistema ZELT, com o ZELT.INI (padrão: a pasta do programa)\n"
-    "  SAGRES_DB_USER, SAGRES_DB_PASSWORD  usuário e senha do banco de dados\n"
-    "  SAGRES_HELP_URL     endereço do Arquivo de Help\n"
-    "  SAGRES_MIRLAN_URL   endereço de download do Mirlan\n";
+const char *const Usage = "Usage: sagres-rr2014 ZELT_TCERR_2014 USUÁRIO\n"
+                          "Módulo TCE-RR [SAGRES 2014] do sistema ZELT: gera os arquivos mensais do SAGRES\n"
+                          "e mantém os relacionamentos e cadastros que eles pedem.\n"
+                          "\n"
+                          "O sistema ZELT inicia o módulo com o marcador ZELT_TCERR_2014 e o nome do usuário\n"
+                          "conectado; iniciado de outra forma, o módulo avisa e termina.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --help     mostra esta ajuda\n"
+                          "  --version  mostra a versão do programa\n"
+                          "\n"
+                          "Ambiente:\n"
+                          "  SAGRES_PROGRAM_DIR  pasta do sistema ZELT, com o ZELT.INI (padrão: a pasta do programa)\n"
+                          "  SAGRES_DB_USER, SAGRES_DB_PASSWORD  usuário e senha do banco de dados\n"
+                          "  SAGRES_HELP_URL     endereço do Arquivo de Help\n"
+                          "  SAGRES_MIRLAN_URL   endereço de download do Mirlan\n";
 
 // --help and --version are answered before anything needs a display or the
 // database; any other start goes through the launch contract.

@@ -174,10 +174,11 @@ int main(int argc, char **argv)
         + QString::fromUtf8(ExitCodesHelp));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption iniDir(QStringLiteral("ini-dir"),
-                                    QStringLiteral("Pasta que contém o ZELT.INI do sistema (padrão: SAGRES_PROGRAM_DIR, "
-                                                   "senão a pasta do programa)."),
-                                    QStringLiteral("DIR"));
+    const QCommandLineOption iniDir(
+        QStringLiteral("ini-dir"),
+        QStringLiteral("Pasta que contém o ZELT.INI do sistema (padrão: SAGRES_PROGRAM_DIR, "
+                       "senão a pasta do programa)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption summaryOpt(QStringLiteral("summary"),
                                         QStringLiteral("Abre a instalação como o programa e mostra um resumo."));
     const QCommandLineOption month(QStringLiteral("month"), QStringLiteral("Mês de referência, 1 a 12."),

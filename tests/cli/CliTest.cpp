@@ -14,8 +14,7 @@ struct CliResult {
     QString err;
 };
 
-CliResult runCli(const QStringList &args,
-                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+CliResult runCli(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
