@@ -16,11 +16,12 @@
 
 namespace {
 
-const char *const Usage = "Usage: sagres-rr2014 ZELT_TCERR_2014 USUÁRIO\n"
+// printf format; both %s are the launch marker.
+const char *const Usage = "Usage: sagres-rr2014 %s USUÁRIO\n"
                           "Módulo TCE-RR [SAGRES 2014] do sistema ZELT: gera os arquivos mensais do SAGRES\n"
                           "e mantém os relacionamentos e cadastros que eles pedem.\n"
                           "\n"
-                          "O sistema ZELT inicia o módulo com o marcador ZELT_TCERR_2014 e o nome do usuário\n"
+                          "O sistema ZELT inicia o módulo com o marcador %s e o nome do usuário\n"
                           "conectado; iniciado de outra forma, o módulo avisa e termina.\n"
                           "\n"
                           "Options:\n"
@@ -44,7 +45,7 @@ bool answeredInformationRequest(int argc, char **argv)
         return true;
     }
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, stdout);
+        std::printf(Usage, LaunchContract::kLaunchMarker, LaunchContract::kLaunchMarker);
         return true;
     }
     return false;
