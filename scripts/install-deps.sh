@@ -10,6 +10,7 @@ PACKAGES=(
   firebird3.0-server
   libgtest-dev libgmock-dev
   poppler-utils
+  help2man desktop-file-utils file
 )
 
 missing=()

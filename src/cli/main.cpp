@@ -136,7 +136,12 @@ const char *ExitCodesHelp = "Códigos de saída:\n"
                             "  3  encerrado por uma verificação dos dados informados ou de consistência\n"
                             "  4  interrompido pelo usuário (Ctrl+C)\n"
                             "  5  falha (banco de dados, arquivo)\n"
-                            "  6  uso incorreto da linha de comando\n";
+                            "  6  uso incorreto da linha de comando\n"
+                            "\n"
+                            "Ambiente:\n"
+                            "  SAGRES_PROGRAM_DIR  pasta do sistema ZELT quando --ini-dir não é dado\n"
+                            "  SAGRES_DB_USER, SAGRES_DB_PASSWORD  usuário e senha do banco de dados\n"
+                            "  SAGRES_SQL_TRACE    quando definida, mostra no stderr cada comando SQL executado\n";
 
 } // namespace
 
@@ -161,7 +166,7 @@ int main(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sagres-export"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SAGRES_VERSION));
+    QCoreApplication::setApplicationVersion(LaunchContract::programVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -169,9 +174,11 @@ int main(int argc, char **argv)
         + QString::fromUtf8(ExitCodesHelp));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption iniDir(QStringLiteral("ini-dir"),
-                                    QStringLiteral("Pasta que contém o ZELT.INI do sistema (a pasta do programa)."),
-                                    QStringLiteral("DIR"));
+    const QCommandLineOption iniDir(
+        QStringLiteral("ini-dir"),
+        QStringLiteral("Pasta que contém o ZELT.INI do sistema (padrão: SAGRES_PROGRAM_DIR, "
+                       "senão a pasta do programa)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption summaryOpt(QStringLiteral("summary"),
                                         QStringLiteral("Abre a instalação como o programa e mostra um resumo."));
     const QCommandLineOption month(QStringLiteral("month"), QStringLiteral("Mês de referência, 1 a 12."),

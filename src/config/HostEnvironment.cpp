@@ -16,7 +16,9 @@ QString HostEnvironment::defaultClientSeparator()
 HostEnvironment HostEnvironment::fromSystem()
 {
     HostEnvironment env;
-    env.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    const QString configured = qEnvironmentVariable("SAGRES_PROGRAM_DIR");
+    env.programFolder = QDir::toNativeSeparators(configured.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                      : QDir(configured).absolutePath());
 #ifdef Q_OS_WIN
     env.appData = qEnvironmentVariable("APPDATA");
 #else

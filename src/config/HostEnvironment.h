@@ -14,7 +14,9 @@ struct HostEnvironment {
     QString clientSeparator = defaultClientSeparator();
 
     static QString defaultClientSeparator();
-    // The running program's folder and the user's APPDATA.
+    // The program folder and the user's APPDATA. The program folder is the one
+    // SAGRES_PROGRAM_DIR names, else the executable's: an installed program sits
+    // in a system folder, apart from the suite's files.
     static HostEnvironment fromSystem();
     // As fromSystem(), with another program folder (the CLI's --ini-dir).
     static HostEnvironment withProgramFolder(const QString &folder);

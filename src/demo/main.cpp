@@ -6,13 +6,14 @@
 #include <QTextStream>
 
 #include "demo/DemoFaults.h"
+#include "config/LaunchContract.h"
 #include "demo/DemoGenerator.h"
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sagres-demo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SAGRES_VERSION));
+    QCoreApplication::setApplicationVersion(LaunchContract::programVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

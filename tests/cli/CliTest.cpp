@@ -14,9 +14,10 @@ struct CliResult {
     QString err;
 };
 
-CliResult runCli(const QStringList &args)
+CliResult runCli(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(SAGRES_CLI_PATH), args);
     EXPECT_TRUE(p.waitForFinished(120000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -135,4 +136,33 @@ TEST(Cli, OnQuestionMeansWhatItSaysForEveryQuestion)
     EXPECT_TRUE(r.err.contains("-> Vou efetuar!")) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Exportação encerrada pela verificação C11 (ordens de pagamento sem rateio)."))
         << r.out.toStdString();
+}
+
+// Installed, the program sits in a system folder: the suite's folder comes
+// from --ini-dir, else from SAGRES_PROGRAM_DIR, else it is the program's own.
+TEST(Cli, ProgramFolderFromIniDirThenEnvironment)
+{
+    TestDir dir;
+    TestHost host(dir);
+    TestDatabase::exec(host.hostDb, "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA', 'RR');\n");
+    QDir().mkpath(dir.file("empty"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    env.insert("SAGRES_PROGRAM_DIR", host.programFolder);
+    CliResult r = runCli({"--summary"}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Banco: " + host.hostDb + "\n")) << r.out.toStdString();
+
+    env.insert("SAGRES_PROGRAM_DIR", dir.file("empty"));
+    r = runCli({"--summary", "--ini-dir", host.programFolder}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Banco: " + host.hostDb + "\n")) << r.out.toStdString();
+
+    r = runCli({"--summary"}, env);
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains("Base de Dados do sistema não encontrada")) << r.err.toStdString();
+
+    // The build tree's program folder holds no ZELT.INI either.
+    env.remove("SAGRES_PROGRAM_DIR");
+    EXPECT_EQ(runCli({"--summary"}, env).exitCode, 5);
 }
