@@ -9,6 +9,7 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   firebird3.0-server
   libgtest-dev libgmock-dev
+  libxml2-utils util-linux
 )
 
 missing=()

@@ -2,14 +2,12 @@
 #include <QStyleFactory>
 #include <QTimer>
 
-
 #include "app/ui/GuiDialogs.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/HostEnvironment.h"
 #include "config/LaunchContract.h"
 #include "data/Tdm.h"
-#include "data/TerminationSignals.h"
 
 namespace {
 
@@ -25,10 +23,7 @@ HostEnvironment hostEnvironment()
 
 int main(int argc, char **argv)
 {
-    // A termination signal ends the program through a normal quit: event
-    // loops end and the connections close as on "Sair".
-    routeTerminationSignals(
-        [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection); });
+    routeTerminationToMainWindow();
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setApplicationName(LaunchContract::processTitle());

@@ -10,8 +10,8 @@ struct CliExit {
 };
 
 // Dialogs without a screen: messages go to stderr, questions take the answer
-// given on the command line, reports become PDF files, and ending the
-// program leaves with its code.
+// given on the command line, reports become PDF files (a report that cannot
+// be written throws RunFailure), and ending the program leaves with its code.
 class CliDialogs : public UserDialogs {
 public:
     explicit CliDialogs(Answer defaultAnswer = Answer::No) : m_answer(defaultAnswer) {}

@@ -141,6 +141,7 @@ private:
     QString m_exercicio;
     MonthDates m_dates;
     RunOutcome m_lastOutcome = RunOutcome::EndedByCheck;
+    bool m_closeAfterRun = false;
     ProcessStarter m_starter;
 
     QLabel *m_title = nullptr;
