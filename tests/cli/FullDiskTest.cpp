@@ -132,12 +132,15 @@ protected:
         return seed;
     }
 
-    static void expectFailureNaming(const CliRun &r, const QString &file)
+    // Exit code 5 with the file and the cause; a run that could not write its
+    // files never reports them as written.
+    static void expectFailureNaming(const CliRun &r, const QString &file, bool filesWereWritten = false)
     {
         EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(file)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("No space left on device")) << r.err.toStdString();
-        EXPECT_FALSE(r.err.contains("Arquivos Gerados Com")) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains("Arquivos Gerados Com"), filesWereWritten) << r.err.toStdString();
+        EXPECT_EQ(r.out.contains("Arquivos em:"), filesWereWritten) << r.out.toStdString();
     }
 
     TestDir dir;
@@ -189,9 +192,9 @@ TEST_F(FullDisk, ErrorLog)
 TEST_F(FullDisk, Report)
 {
     CliRun r = run({{host->programFolder, programSeed(), 2}}, args());
-    expectFailureNaming(r, QDir::toNativeSeparators(host->programFolder + "/03-RelatorioErros-01.pdf"));
-    EXPECT_EQ(QDir(r.snapshots[0]).entryList(QDir::Files), QStringList({"LOG_ERROS.XML", "ZELT.INI"}));
     // The files and the log were complete before the report was tried.
+    expectFailureNaming(r, QDir::toNativeSeparators(host->programFolder + "/03-RelatorioErros-01.pdf"), true);
+    EXPECT_EQ(QDir(r.snapshots[0]).entryList(QDir::Files), QStringList({"LOG_ERROS.XML", "ZELT.INI"}));
     ErrorLog log;
     QString error;
     EXPECT_TRUE(log.load(r.snapshots[0] + "/LOG_ERROS.XML", &error)) << error.toStdString();
