@@ -7,6 +7,8 @@
 
 #include "ExportTestSupport.h"
 #include "config/LaunchContract.h"
+#include "data/DataPacket.h"
+#include "export/CourtTables.h"
 
 namespace {
 
@@ -76,11 +78,21 @@ protected:
             GTEST_SKIP() << "no private mount namespace here (unshare --user or root needed)";
         m_unshare = command;
         host = std::make_unique<TestHost>(dir);
-        // An almost empty host: the writers log what is missing and write the
-        // three files anyway, so the run ends with the error log and its report.
-        TestDatabase::exec(host->hostDb,
-                           "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
-                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, 101);\n");
+        // An almost empty host that gets past the consistency checks: the
+        // writers log what is missing and write the three files anyway, so the
+        // run ends with the error log and its report.
+        TestDatabase::exec(
+            host->hostDb,
+            "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
+            "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (2, 'FUNDO', 2, 101, '020100');\n"
+            "INSERT INTO VERSAO (NROSCRIPT) VALUES (7315);\n"
+            "INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, NOME, TIPO) VALUES (1, '529.982.247-25', 'ANA', '1');\n"
+            "INSERT INTO TCEPI_GESTOR (CODIGO, CODIGO_AG, UNIDADE, DTINI) VALUES (1, 1, '020100', '2014-01-02');\n"
+            "INSERT INTO TCEPI_ORDENADOR (CODIGO, CODIGO_AG, UNIDADE, DTINI) VALUES (1, 1, '020100', '2014-01-02');\n"
+            "INSERT INTO CONPLA_TCE (BALCO, NOME, ESPECIFIC) VALUES ('111110200', 'BANCOS', '(2)');\n"
+            "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, DEBIT, CREDI, IE, UG) "
+            "VALUES (9000, '2014-12-31', '111110200', 0, 0, 40, 1);\n");
+        writeCourtTables();
         out = dir.file("out");
         QDir().mkpath(out);
     }
@@ -120,6 +132,28 @@ protected:
         r.out = QString::fromUtf8(p.readAllStandardOutput());
         r.err = QString::fromUtf8(p.readAllStandardError());
         return r;
+    }
+
+    // One code in each court code table of the tables folder.
+    void writeCourtTables()
+    {
+        const QString folder = host->baseFolder + "TABDEF/";
+        for (int t = 0; t < CourtTables::TableCount; ++t) {
+            DataPacket p;
+            const QStringList names = t == CourtTables::Sub ? QStringList{"ELEMENTO", "SUB", "DESCRICAO"}
+                                                            : QStringList{"CODIGO", "DESCRICAO"};
+            for (const QString &n : names) {
+                DataPacketField f;
+                f.name = n;
+                f.type = "string";
+                f.width = 256;
+                p.fields << f;
+            }
+            p.rows << (t == CourtTables::Sub ? QList<QVariant>{"30", "001", "MATERIAL DE CONSUMO"}
+                                              : QList<QVariant>{"001", "RECURSOS ORDINARIOS"});
+            QString error;
+            ASSERT_TRUE(p.save(folder + CourtTables::fileName(CourtTables::Table(t)), &error)) << error.toStdString();
+        }
     }
 
     // The seed of the program's folder: its files as they are now.

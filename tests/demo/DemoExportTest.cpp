@@ -46,6 +46,8 @@ DemoRun exportMonth(const QString &installation, int month)
     }
     ExportRun run(dm, dialogs);
     configureExport(run);
+    // The files are under test here; the consistency checks have their own tests.
+    run.setChecks({});
     ExportOptions o;
     o.month = month;
     o.outputFolder = installation + "/saida/";
