@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   poppler-utils
   help2man desktop-file-utils file
+  libxml2-utils util-linux
 )
 
 missing=()

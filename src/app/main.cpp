@@ -12,7 +12,6 @@
 #include "config/HostEnvironment.h"
 #include "config/LaunchContract.h"
 #include "data/Tdm.h"
-#include "data/TerminationSignals.h"
 
 namespace {
 
@@ -57,10 +56,7 @@ int main(int argc, char **argv)
 {
     if (answeredInformationRequest(argc, argv))
         return 0;
-    // A termination signal ends the program through a normal quit: event
-    // loops end and the connections close as on "Sair".
-    routeTerminationSignals(
-        [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection); });
+    routeTerminationToMainWindow();
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setApplicationName(LaunchContract::processTitle());

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "export/ElementWriter.h"
 #include "export/reports/ReportRenderer.h"
 
 #include <QCoreApplication>
@@ -77,13 +78,13 @@ void CliDialogs::showReport(const Report &report)
     const QString path = QDir(m_reportFolder.isEmpty() ? QDir::currentPath() : m_reportFolder)
                              .filePath(QStringLiteral("%1%2-%3.pdf").arg(m_reportPrefix, base).arg(m_reports, 2, 10, QLatin1Char('0')));
     QString error;
-    if (ReportRenderer::writePdf(report, path, &error)) {
-        m_files << path;
-        std::fprintf(stdout, "Relatório: %s: %s\n", qPrintable(report.title), qPrintable(path));
-        std::fflush(stdout);
-    } else
-        std::fprintf(stderr, "[relatório] %s: não foi possível gravar %s: %s\n", qPrintable(report.title),
-                     qPrintable(path), qPrintable(error));
+    // Without a screen the file is the report: one that cannot be written is
+    // a file error like any other and ends the run.
+    if (!ReportRenderer::writePdf(report, path, &error))
+        throw RunFailure{error};
+    m_files << path;
+    std::fprintf(stdout, "Relatório: %s: %s\n", qPrintable(report.title), qPrintable(path));
+    std::fflush(stdout);
 }
 
 void CliDialogs::endProgram(int exitCode)

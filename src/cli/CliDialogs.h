@@ -11,8 +11,9 @@ struct CliExit {
 };
 
 // Dialogs without a screen: messages go to stderr, questions are answered by
-// the policy given on the command line, reports become PDF files, and ending
-// the program leaves with its code.
+// the policy given on the command line, reports become PDF files (a report
+// that cannot be written throws RunFailure), and ending the program leaves
+// with its code.
 class CliDialogs : public UserDialogs {
 public:
     // Continue gives every question of the run the answer that lets it go on,

@@ -307,7 +307,12 @@ int main(int argc, char **argv)
             out(QStringLiteral("Arquivos em: %1").arg(runFolder));
             const QString log = QDir(env.programFolder).filePath(ErrorLog::fileName());
             out(QStringLiteral("Log de erros: %1 (%2 erros)").arg(log).arg(run.errorLog().rows().size()));
-            dialogs.showReport(errorReport(run.errorLog(), dm));
+            try {
+                dialogs.showReport(errorReport(run.errorLog(), dm));
+            } catch (const RunFailure &f) {
+                dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), f.message, UserDialogs::Icon::Error);
+                return ExitFailed;
+            }
             break;
         }
         case RunOutcome::EndedByCheck:

@@ -1,7 +1,6 @@
 #include "config/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -10,6 +9,8 @@
 // Debian ships the template bodies behind this switch.
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
+
+#include "data/CheckedFile.h"
 
 // CSimpleIniA compares section and key names without regard to case.
 struct IniFile::Impl : CSimpleIniA {
@@ -71,11 +72,14 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     m_ini->SetValue(s.constData(), k.constData(), v.constData());
 }
 
-bool IniFile::save()
+bool IniFile::save(QString *error)
 {
     std::string out;
-    if (m_ini->Save(out) < 0)
+    if (m_ini->Save(out) < 0) {
+        if (error)
+            *error = QStringLiteral("Não foi possível preparar o arquivo ") + m_path;
         return false;
+    }
     // Keep the Windows code page the host's other modules read.
     QStringEncoder cp1252("windows-1252");
     QByteArray bytes;
@@ -85,12 +89,7 @@ bool IniFile::save()
     else
         bytes = text.toLatin1();
     bytes.replace("\r\n", "\n").replace("\n", "\r\n");
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return CheckedFile::writeFile(m_path, bytes, error);
 }
 
 QString IniFile::read(const QString &path, const QString &section, const QString &key,

@@ -22,8 +22,9 @@ public:
                   const QString &defaultValue = QString()) const;
     bool contains(const QString &section, const QString &key) const;
     void setValue(const QString &section, const QString &key, const QString &value);
-    // Writes the file atomically; false when it cannot be written.
-    bool save();
+    // Writes the file atomically; false when it cannot be written, with a
+    // message naming the file and the cause in *error.
+    bool save(QString *error = nullptr);
 
     // One-shot read of a single key, the file read afresh.
     static QString read(const QString &path, const QString &section, const QString &key,

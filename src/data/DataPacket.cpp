@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTime>
 #include <QXmlStreamReader>
+
+#include "data/CheckedFile.h"
+#include "data/XmlText.h"
 
 #include <climits>
 #include <cmath>
@@ -738,9 +740,8 @@ bool DataPacket::build(QByteArray *out, QString *error) const
                                     .arg(v.toString(), fields.at(i).name, fields.at(i).type)
                                     .arg(r + 1));
             xml += QLatin1Char(' ') + fields.at(i).name + QLatin1String("=\"");
-            if (!appendEscaped(&xml, text))
-                return failWith(QStringLiteral("caractere de controle no campo %1 do registro %2")
-                                    .arg(fields.at(i).name).arg(r + 1));
+            // Host text may hold what XML cannot carry; it must never stop a log.
+            appendEscaped(&xml, xmlCarriableText(text));
             xml += QLatin1Char('"');
         }
         xml += QLatin1String("/>\n");
@@ -768,16 +769,5 @@ bool DataPacket::save(const QString &path, QString *error) const
             *error = QStringLiteral("%1: %2").arg(target, problem);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: não foi possível criar o arquivo: %2").arg(target, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: não foi possível gravar o arquivo: %2").arg(target, file.errorString());
-        return false;
-    }
-    return true;
+    return CheckedFile::writeFile(path, bytes, error);
 }

@@ -55,9 +55,9 @@ public:
     // on failure.
     bool load(const QString &path, QString *error);
     bool loadFromData(const QByteArray &bytes, QString *error, const QString &sourceName = QString());
-    // Writes through a temporary file renamed over the target (QSaveFile), UTF-8 with
+    // Writes through a temporary file renamed over the target (CheckedFile), UTF-8 with
     // <?xml version="1.0" standalone="yes"?> declaration; false + *error on failure (also when a value
-    // does not fit its column's type or holds a character XML cannot carry).
+    // does not fit its column's type). Characters XML cannot carry are left out of text values.
     bool save(const QString &path, QString *error) const;
     // The bytes save writes; empty when a value cannot be written (save gives the reason).
     QByteArray toXml() const;

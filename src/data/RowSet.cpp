@@ -820,10 +820,32 @@ TransactionGuard::TransactionGuard(const QSqlDatabase &db) : m_db(db)
     }
 }
 
+TransactionGuard::TransactionGuard(const QSqlDatabase &db, const QString &savepoint) : TransactionGuard(db)
+{
+    if (m_owns || !m_lastError.isEmpty() || !m_db.isValid())
+        return;
+    if (savepointStatement(QStringLiteral("SAVEPOINT ") + savepoint))
+        m_savepoint = savepoint;
+}
+
 TransactionGuard::~TransactionGuard() { rollback(); }
+
+bool TransactionGuard::savepointStatement(const QString &statement)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(statement))
+        return true;
+    if (m_lastError.isEmpty())
+        m_lastError = dbMessage(q.lastError());
+    return false;
+}
 
 bool TransactionGuard::commit()
 {
+    if (!m_savepoint.isEmpty() && !m_done) {
+        m_done = true;
+        return savepointStatement(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    }
     if (!m_owns || m_done)
         return m_lastError.isEmpty();
     m_done = true;
@@ -836,6 +858,12 @@ bool TransactionGuard::commit()
 
 void TransactionGuard::rollback()
 {
+    if (!m_savepoint.isEmpty() && !m_done) {
+        m_done = true;
+        savepointStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint)
+            && savepointStatement(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        return;
+    }
     if (m_owns && !m_done) {
         m_done = true;
         m_db.rollback();

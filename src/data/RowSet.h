@@ -198,6 +198,10 @@ private:
 class TransactionGuard {
 public:
     explicit TransactionGuard(const QSqlDatabase &db);
+    // As above; when a transaction is already open the guard joins it behind a
+    // savepoint of that name, so that rollback() (or leaving the scope without
+    // commit()) undoes only what was done since, and commit() releases it.
+    TransactionGuard(const QSqlDatabase &db, const QString &savepoint);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard &) = delete;
     TransactionGuard &operator=(const TransactionGuard &) = delete;
@@ -209,9 +213,12 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    bool savepointStatement(const QString &statement);
+
     QSqlDatabase m_db;
     bool m_owns = false;
     bool m_done = false;
+    QString m_savepoint; // set while a savepoint of ours is active
     QString m_lastError;
 };
 

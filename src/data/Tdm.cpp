@@ -144,9 +144,9 @@ bool Tdm::reopenCliente()
     if (!q.exec(QStringLiteral("SELECT * FROM CADCLI")) || !q.next())
         return false;
     m_cliente = detachedRecord(q);
-    const QString mexer = m_cliente.value(QStringLiteral("MEXER")).toString().trimmed();
-    if (!mexer.isEmpty())
-        m_exercicio = mexer;
+    // Once the row is read the year is MEXER, empty or not: an empty one must
+    // reach the export's year check, not hide behind the INI's Ano.
+    m_exercicio = m_cliente.value(QStringLiteral("MEXER")).toString().trimmed();
     return true;
 }
 

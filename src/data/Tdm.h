@@ -47,7 +47,8 @@ public:
     const QSqlRecord &qrCliente() const { return m_cliente; }
     QVariant cliente(const QString &field) const;
     bool reopenCliente();
-    // Exercise year: MEXER of the client row, or Ano of the INI until it is read.
+    // Exercise year: MEXER of the client row (empty when MEXER is NULL or
+    // empty), or Ano of the INI until the row is read.
     QString exercicio() const { return m_exercicio; }
 
     // qrAux: a command without result. On failure *error holds the database message.

@@ -2,6 +2,7 @@
 
 #include "data/Sql.h"
 #include "export/ExportRun.h"
+#include "export/SagresXml.h"
 
 ElementWriter::ElementWriter(ExportRun &run, const ElementInfo &info) : m_run(run), m_info(info)
 {
@@ -38,6 +39,10 @@ void ElementWriter::forEachRow(const QList<QSqlRecord> &rows, const std::functio
     m_run.stepProgress(0, total);
     for (const QSqlRecord &row : rows) {
         write(row);
+        // A file that can no longer be written ends the run now, not after
+        // every remaining row was formatted for nothing.
+        if (xml().failed())
+            throw RunFailure{xml().errorMessage()};
         ++m_position;
         m_run.stepProgress(m_position, total);
         m_run.processEvents();

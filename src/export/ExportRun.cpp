@@ -41,6 +41,38 @@ QString invalidIntegerMessage(const QString &text)
     return QLatin1Char('\'') + text + QStringLiteral("' não é um valor inteiro válido");
 }
 
+QString cpfAsMaskShows(const QString &typed)
+{
+    static const QString mask = QStringLiteral("___.___.___-__");
+    const auto isSlot = [](qsizetype i) { return i != 3 && i != 7 && i != 11; };
+    bool shaped = typed.size() == mask.size();
+    for (qsizetype i = 0; shaped && i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        shaped = isSlot(i) ? (c.isDigit() && c.unicode() < 128) || c == QLatin1Char('_') || c == QLatin1Char(' ')
+                           : c == mask.at(i);
+    }
+    QString shown = mask;
+    if (shaped) {
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            if (isSlot(i) && typed.at(i) != QLatin1Char(' '))
+                shown[i] = typed.at(i);
+        return shown;
+    }
+    const QString digits = digitsOf(typed);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < shown.size() && next < digits.size(); ++i)
+        if (isSlot(i))
+            shown[i] = digits.at(next++);
+    return shown;
+}
+
+int errorLogPositionAfterErrors(const QString &stored)
+{
+    bool ok = false;
+    const int percent = stored.trimmed().toInt(&ok);
+    return ok && percent >= 0 && percent < 99 ? percent : 70;
+}
+
 bool isDigits(const QString &text)
 {
     if (text.isEmpty())
@@ -212,12 +244,7 @@ bool ExportRun::savePanelPosition(int percent, QString *error) const
         return false;
     IniFile ini(path);
     ini.setValue(Section, QStringLiteral("PNLERRO"), QString::number(percent));
-    if (!ini.save()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar ") + path;
-        return false;
-    }
-    return true;
+    return ini.save(error);
 }
 
 RunOutcome ExportRun::run(const ExportOptions &options)
@@ -267,10 +294,10 @@ bool ExportRun::prepare()
     IniFile ini(path);
     ini.setValue(Section, QStringLiteral("XML_CAMINHO"), m_options.outputFolder);
     ini.setValue(Section, QStringLiteral("XML_UNIDADE"), m_options.unitCode);
-    ini.setValue(Section, QStringLiteral("XML_CONTADOR"), m_options.cpfContador);
-    ini.setValue(Section, QStringLiteral("XML_GESTOR"), m_options.cpfGestor);
-    if (!ini.save()) {
-        m_dialogs.message(Atencao, QStringLiteral("Não foi possível gravar ") + path, UserDialogs::Icon::Error);
+    ini.setValue(Section, QStringLiteral("XML_CONTADOR"), cpfAsMaskShows(m_options.cpfContador));
+    ini.setValue(Section, QStringLiteral("XML_GESTOR"), cpfAsMaskShows(m_options.cpfGestor));
+    if (!ini.save(&error)) {
+        m_dialogs.message(Atencao, error, UserDialogs::Icon::Error);
         return false;
     }
     m_status.clear();
@@ -451,11 +478,7 @@ RunOutcome ExportRun::writingPhase()
         QString ignored;
         const QString path = paramPath(&ignored);
         const QString stored = path.isEmpty() ? QString() : IniFile(path).value(Section, QStringLiteral("PNLERRO"));
-        bool ok = false;
-        const int percent = stored.trimmed().toInt(&ok);
-        m_dividerPercent = (stored.isEmpty() || stored == QLatin1String("99") || !ok || percent < 0 || percent > 100)
-                               ? 70
-                               : percent;
+        m_dividerPercent = errorLogPositionAfterErrors(stored);
         return RunOutcome::WrittenWithErrors;
     }
     if (m_state.ARQUIVOEXPORTAR) {

@@ -154,6 +154,19 @@ private:
     bool m_running = false;
 };
 
+// A CPF as the field's mask "000.000.000-00" shows it, with "_" for each digit
+// not typed: the form kept in TCERRPARAM.ini, so that the field shows it again
+// as it was (an empty field is "___.___.___-__", never "..-"). A value already
+// in the mask's shape keeps its blanks where they are; any other value has
+// its digits placed in order.
+QString cpfAsMaskShows(const QString &typed);
+
+// Where the divider goes after a run with errors, from the PNLERRO kept: the
+// position the user left it at, unless that is empty, not a percentage, "99",
+// or a position that hides the log (the window keeps 100 when it is closed
+// with the log hidden); then 70 %, so the log the user is told to look at shows.
+int errorLogPositionAfterErrors(const QString &stored);
+
 // "'x' não é um valor inteiro válido": what a code that is not a number gives.
 QString invalidIntegerMessage(const QString &text);
 bool isDigits(const QString &text);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QSqlError>
+
 #include "data/Sql.h"
+#include "export/ElementWriter.h"
 #include "export/ValueForms.h"
 
 namespace {
@@ -99,14 +102,17 @@ RevenueCodeMap::RevenueCodeMap(const QSqlDatabase &db) : m_error(std::make_share
     m_loader = [db, error = m_error]() {
         QList<QPair<QString, QString>> rows;
         Sql::Query q(db);
-        if (!q.exec(statement())) {
-            *error = q.lastError();
-            return rows;
-        }
         error->clear();
-        while (q.next())
-            rows.append({q.value(0).toString(), q.value(1).toString()});
-        return rows;
+        if (q.exec(statement())) {
+            while (q.next())
+                rows.append({q.value(0).toString(), q.value(1).toString()});
+            // Errors met while rows are fetched count as much as a refused statement.
+            if (!q.raw().lastError().isValid())
+                return rows;
+        }
+        // Without the map every revenue code would silently go out empty.
+        *error = q.lastError();
+        throw RunFailure{*error};
     };
 }
 

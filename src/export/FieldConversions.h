@@ -33,8 +33,9 @@ public:
     static QString statement();
 
     explicit RevenueCodeMap(Loader loader);
-    // Runs statement() on db. A failed statement loads no row (and is tried
-    // again at the next lookup); its text is kept in lastError().
+    // Runs statement() on db. A database error ends the run like any other:
+    // the lookup throws RunFailure with the database's message (kept in
+    // lastError() too), and the next lookup tries the statement again.
     explicit RevenueCodeMap(const QSqlDatabase &db);
 
     // The COD_TCE of the code, or "" when the code has no row.

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QDir>
 
+#include "data/XmlText.h"
+
 namespace {
 
 // The writer itself starts the root on a new line.
@@ -52,10 +54,10 @@ bool SagresXmlWriter::begin(const QString &folder, const SagresFileFrame &frame,
 {
     cancel();
     m_frame = frame;
-    m_file = std::make_unique<QSaveFile>(QDir(folder).filePath(frame.fileName));
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<CheckedFile>(QDir(folder).filePath(frame.fileName));
+    if (!m_file->open()) {
         if (error)
-            *error = m_file->errorString();
+            *error = m_file->errorMessage();
         m_file.reset();
         return false;
     }
@@ -112,15 +114,26 @@ void SagresXmlWriter::endElement()
 
 void SagresXmlWriter::textElement(const QString &qualifiedName, const QString &text)
 {
-    if (text.isEmpty())
+    const QString clean = xmlCarriableText(text);
+    if (clean.isEmpty())
         m_writer->writeEmptyElement(qualifiedName);
     else
-        m_writer->writeTextElement(qualifiedName, text);
+        m_writer->writeTextElement(qualifiedName, clean);
 }
 
 void SagresXmlWriter::attribute(const QString &qualifiedName, const QString &value)
 {
-    m_writer->writeAttribute(qualifiedName, value);
+    m_writer->writeAttribute(qualifiedName, xmlCarriableText(value));
+}
+
+bool SagresXmlWriter::failed() const
+{
+    return m_file && m_file->failed();
+}
+
+QString SagresXmlWriter::errorMessage() const
+{
+    return m_file ? m_file->errorMessage() : QString();
 }
 
 bool SagresXmlWriter::commit(QString *error)
@@ -136,17 +149,18 @@ bool SagresXmlWriter::commit(QString *error)
         m_buffer = nullptr;
         return writerOk;
     }
-    if (!writerOk) {
+    // The file's own message names the cause of a failed write; a writer
+    // error without one can only be text the stream refused.
+    if (!writerOk && !m_file->failed()) {
         if (error)
-            *error = QStringLiteral("Erro ao gravar ") + m_file->fileName();
-        m_file->cancelWriting();
-        m_file->commit();
+            *error = QStringLiteral("Não foi possível gravar o arquivo %1: texto inválido para XML")
+                         .arg(QDir::toNativeSeparators(m_file->path()));
         m_file.reset();
         return false;
     }
     const bool ok = m_file->commit();
     if (!ok && error)
-        *error = m_file->errorString();
+        *error = m_file->errorMessage();
     m_file.reset();
     return ok;
 }
@@ -158,9 +172,5 @@ void SagresXmlWriter::cancel()
         delete m_buffer;
         m_buffer = nullptr;
     }
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file->commit(); // with writing cancelled this only removes the temporary file
-        m_file.reset();
-    }
+    m_file.reset(); // drops the temporary file
 }

@@ -2,11 +2,12 @@
 
 #include <QList>
 #include <QPair>
-#include <QSaveFile>
 #include <QString>
 #include <QXmlStreamWriter>
 
 #include <memory>
+
+#include "data/CheckedFile.h"
 
 // The frame of one SAGRES file: root element, namespace declarations and the
 // PrestacaoContas header.
@@ -35,8 +36,9 @@ struct PrestacaoContas {
 
 // Streams one SAGRES document to a temporary file beside its final name; the
 // file appears under that name only when commit() succeeds, so a stop or a
-// failure never leaves a truncated file behind. Two spaces per level, one
-// element per line, UTF-8.
+// failure (a full disk included) never leaves a truncated file behind. Two
+// spaces per level, one element per line, UTF-8. Text and attribute values
+// lose what XML cannot carry on their way in, so host text never stops a file.
 class SagresXmlWriter {
 public:
     SagresXmlWriter() = default;
@@ -56,8 +58,12 @@ public:
     void textElement(const QString &qualifiedName, const QString &text);
     void attribute(const QString &qualifiedName, const QString &value);
 
-    // Closes the root and moves the file to its final name.
+    // Closes the root and moves the file to its final name; *error names the
+    // file and the cause when that cannot be done.
     bool commit(QString *error);
+    // A write to the file failed already; commit() will refuse.
+    bool failed() const;
+    QString errorMessage() const;
     // Drops the temporary file; the final name is left as it was.
     void cancel();
 
@@ -68,7 +74,7 @@ private:
     void writeFrame(const PrestacaoContas &header);
 
     SagresFileFrame m_frame;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<CheckedFile> m_file;
     std::unique_ptr<QXmlStreamWriter> m_writer;
     class QBuffer *m_buffer = nullptr;
 };

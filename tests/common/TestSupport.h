@@ -21,6 +21,21 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+// While it lives, every write this process makes past `bytes` into any file
+// is refused by the kernel (EFBIG), as a full disk refuses it. Only for tests
+// that hold no database open: the embedded engine writes from this process too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long long m_soft = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 // Answers questions from a script and records every call, so that tests can
 // check the exact messages the user would have seen.
 class ScriptedDialogs : public UserDialogs {

@@ -275,7 +275,6 @@ TEST(DataPacket, RefusesToWriteWhatCannotBeReadBack)
         {"text in integer", field("SEQ", "i4"), QStringLiteral("abc"), "campo SEQ (i4) no registro 1"},
         {"fraction in integer", field("SEQ", "i4"), 1.5, "SEQ"},
         {"text in date", field("DIA", "date"), QStringLiteral("ontem"), "DIA"},
-        {"control character", field("OBS", "string", 10), QStringLiteral("a\x01z"), "OBS"},
         {"bad field name", field("DUAS PALAVRAS", "string", 10), QStringLiteral("x"), "DUAS PALAVRAS"},
     };
     TestDir dir;
@@ -290,6 +289,16 @@ TEST(DataPacket, RefusesToWriteWhatCannotBeReadBack)
         EXPECT_TRUE(p.toXml().isEmpty());
         EXPECT_FALSE(QFile::exists(dir.file("T.XML")));
     }
+
+    // Host text XML cannot carry never stops a packet: it is left out.
+    DataPacket text;
+    text.fields = {field("OBS", "string", 10)};
+    text.rows = {{QStringLiteral("a\x01z") + QChar(0) + QStringLiteral("\x0B!")}};
+    QString textError;
+    ASSERT_TRUE(text.save(dir.file("OBS.XML"), &textError)) << str(textError);
+    DataPacket textBack;
+    ASSERT_TRUE(textBack.load(dir.file("OBS.XML"), &textError)) << str(textError);
+    EXPECT_EQ(textBack.value(0, "OBS").toString(), "az!");
 
     DataPacket ok;
     ok.fields = {field("A", "i4")};

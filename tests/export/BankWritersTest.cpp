@@ -335,3 +335,50 @@ TEST(ConciliacaoBancaria, FailedSaveKeepsTheMonthAndTheNextGenerationRepairsIt)
     EXPECT_GT(after.filter("1 03.2014").first().section(' ', 2).toInt(), 510);
     EXPECT_EQ(elements(f.output(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 7);
 }
+
+// A transaction already open on the connection is joined, as the suppliers'
+// recording does: the month is recorded inside it and ends with it. A failed
+// save undoes only the month's rewrite, never the rest of the owner's work.
+TEST(ConciliacaoBancaria, JoinsATransactionAlreadyOpen)
+{
+    BankFixture f(ReconciliationRows);
+    QSqlDatabase db = f.dm->Conexao();
+    const auto clientName = [&f] {
+        auto q = f.dm->qrAtualiza("SELECT CLNT1 FROM CADCLI");
+        return q->next() ? q->value(0).toString() : QString();
+    };
+
+    ASSERT_TRUE(db.transaction());
+    ASSERT_TRUE(f.dm->qrAux("UPDATE CADCLI SET CLNT1 = 'ALTERADO PELO DONO'"));
+    Generation g = generate(f, 3, "1");
+    EXPECT_EQ(g.outcome, RunOutcome::WrittenWithErrors);
+    EXPECT_EQ(errorLines(g.run->errorLog().rows()),
+              QStringList{"7|CONCILIAÇÃO BANCARIA|000000000107|CLASSIF. PI NÃO INFORMADA|" + SolucaoContas});
+    EXPECT_EQ(elements(f.output(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 6);
+    const QStringList recorded = f.recorded();
+    EXPECT_EQ(recorded.filter("1 03.2014").size(), 6);
+    EXPECT_EQ(recorded.filter("1 01.2014").size(), 4);
+    // Still the owner's transaction: nothing was committed behind its back.
+    ASSERT_TRUE(db.commit());
+    EXPECT_EQ(f.recorded(), recorded);
+    EXPECT_EQ(clientName(), "ALTERADO PELO DONO");
+
+    // A save that fails half-way inside the owner's transaction.
+    TestDatabase::exec(f.host.hostDb,
+                       "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, AGENCIA_XML, CONTA_XML, DV_CONTA_XML, BALCO, "
+                       "BALCO_TCE, CLASSPI, RECUR, EMPRESA, DT_INSERIR) VALUES ('106', '001', '1234', '1234567', "
+                       "'8888', '1', '111203', '111120100', '1', 'BB APLICACAO', 1, '01.01.2014');\n");
+    ASSERT_TRUE(db.transaction());
+    ASSERT_TRUE(f.dm->qrAux("UPDATE CADCLI SET CLNT1 = 'SEGUNDA ALTERACAO'"));
+    const Generation failed = generate(f, 3, "1");
+    EXPECT_EQ(failed.outcome, RunOutcome::WrittenWithErrors);
+    EXPECT_EQ(f.recorded(), recorded);
+    EXPECT_EQ(clientName(), "SEGUNDA ALTERACAO");
+    ASSERT_TRUE(db.commit());
+    EXPECT_EQ(f.recorded(), recorded);
+    EXPECT_EQ(clientName(), "SEGUNDA ALTERACAO");
+    bool logged = false;
+    for (const ErrorRow &r : failed.run->errorLog().rows())
+        logged = logged || (r.id == "03.2014" && r.erro.contains("truncation"));
+    EXPECT_TRUE(logged) << errorLines(failed.run->errorLog().rows()).join("\n").toStdString();
+}

@@ -277,3 +277,81 @@ TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
     ASSERT_TRUE(q->next());
     EXPECT_EQ(q->value(0).toInt(), 2);
 }
+
+TEST(ExportRun, DividerAfterErrorsShowsTheLogWhateverPositionWasKept)
+{
+    const QList<std::pair<QString, int>> cases = {
+        {"", 70}, {"99", 70}, {"100", 70}, {"120", 70}, {"-5", 70}, {"abc", 70}, {"45", 45}, {" 30 ", 30}, {"0", 0},
+    };
+    for (const auto &[stored, percent] : cases)
+        EXPECT_EQ(errorLogPositionAfterErrors(stored), percent) << stored.toStdString();
+
+    // The window keeps 100 when it closes with the log hidden; the next run
+    // with errors must still show the log.
+    ExportFixture f;
+    IniFile ini(f.host.baseFolder + "ARQ2014/TCERRPARAM.ini");
+    ini.setValue("PCERR", "PNLERRO", "100");
+    ASSERT_TRUE(ini.save());
+    ExportRun run(*f.dm, f.dialogs);
+    run.registerWriter("Orcamento", [](ExportRun &r) {
+        ElementWriter w(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
+        w.run("SELECT FICHA FROM DESDIS", [&](const QSqlRecord &) { w.error(1, "ORCAMENTO", "1", "E", "S"); });
+        w.finish();
+    });
+    EXPECT_EQ(run.run(f.options()), RunOutcome::WrittenWithErrors);
+    EXPECT_EQ(run.errorLogPosition(), 70);
+}
+
+TEST(ExportRun, CpfKeptAsTheMaskShowsIt)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"", "___.___.___-__"},
+        {"..-", "___.___.___-__"},
+        {"111.444.777-35", "111.444.777-35"},
+        {"11144477735", "111.444.777-35"},
+        {"111.4__.___-__", "111.4__.___-__"},
+        {"111.   .777-  ", "111.___.777-__"},
+        {"1114", "111.4__.___-__"},
+        {"111444777350099", "111.444.777-35"},
+    };
+    for (const auto &[typed, shown] : cases)
+        EXPECT_EQ(cpfAsMaskShows(typed), shown) << typed.toStdString();
+
+    ExportFixture f;
+    ExportOptions o = f.options();
+    o.cpfContador = "..-";
+    o.cpfGestor = "52998224725";
+    ExportRun run(*f.dm, f.dialogs);
+    run.run(o);
+    IniFile ini(f.host.baseFolder + "ARQ2014/TCERRPARAM.ini");
+    EXPECT_EQ(ini.value("PCERR", "XML_CONTADOR"), "___.___.___-__");
+    EXPECT_EQ(ini.value("PCERR", "XML_GESTOR"), "529.982.247-25");
+}
+
+// Once the client row is read the year is MEXER, even when it is empty: the
+// INI's Ano must not stand in for it.
+TEST(ExportRun, ExerciseYearIsMexerEvenWhenEmpty)
+{
+    struct Case {
+        const char *mexer;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"NULL", "O Exercício () não é Válido!"},
+        {"''", "O Exercício () não é Válido!"},
+        {"'14'", "O Exercício (14) não é Válido!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mexer);
+        ExportHost h({QStringLiteral("INSERT INTO CADCLI (MEXER, CLNT1) VALUES (%1, 'PREFEITURA');\n"
+                                     "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'F', 2, 101);")
+                          .arg(c.mexer)});
+        ASSERT_TRUE(h.opened);
+        EXPECT_EQ(h.dm->exercicio(), QString(c.mexer).remove('\'').replace("NULL", ""));
+        ExportRun run(*h.dm, h.dialogs);
+        EXPECT_EQ(run.run(h.options(3, "2", "F")), RunOutcome::EndedByCheck);
+        ASSERT_FALSE(h.dialogs.calls.isEmpty());
+        EXPECT_EQ(h.dialogs.calls.last().text, c.message);
+        EXPECT_TRUE(filesUnder(h.out).isEmpty());
+    }
+}

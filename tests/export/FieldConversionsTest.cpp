@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "data/Connections.h"
+#include "export/ElementWriter.h"
 #include "export/FieldConversions.h"
 
 namespace {
@@ -146,7 +147,9 @@ TEST(FieldConversions, DevolveReceitaReadsTheHostTable)
     EXPECT_EQ(map.DEVOLVE_RECEITA("4112.01.00"), "");
 }
 
-TEST(FieldConversions, RevenueMapStatementFailureLoadsNothing)
+// A database error behind the map ends the run like any other, instead of
+// every revenue code going out empty.
+TEST(FieldConversions, RevenueMapStatementFailureEndsTheRun)
 {
     TestDir dir;
     const QString db = TestDatabase::createWith(dir.file("norec.fdb"), "CREATE TABLE OTHER (ID INTEGER);\n");
@@ -154,7 +157,15 @@ TEST(FieldConversions, RevenueMapStatementFailureLoadsNothing)
     ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
 
     RevenueCodeMap map(c.db());
-    EXPECT_EQ(map.DEVOLVE_RECEITA("1112.01.00"), "");
-    EXPECT_EQ(map.rowCount(), 0);
-    EXPECT_FALSE(map.lastError().isEmpty());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            map.DEVOLVE_RECEITA("1112.01.00");
+            ADD_FAILURE() << "a failed statement must end the run";
+        } catch (const RunFailure &f) {
+            EXPECT_TRUE(f.message.contains("RECDIS")) << f.message.toStdString();
+        }
+        EXPECT_EQ(map.rowCount(), 0);
+        EXPECT_FALSE(map.lastError().isEmpty());
+    }
 }

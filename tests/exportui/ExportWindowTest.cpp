@@ -341,6 +341,44 @@ TEST_F(ExportWindow, DividerAfterARunWithErrorsAndOnClosing)
     EXPECT_EQ(IniFile::read(paramIni(), "PCERR", "PNLERRO"), QString::number(shown));
 }
 
+// The window closed with the log hidden keeps 100; the next run with errors
+// must show the log all the same.
+TEST_F(ExportWindow, ALogHiddenWhenTheWindowClosedShowsAfterTheNextRunWithErrors)
+{
+    {
+        auto w = open();
+        EXPECT_EQ(w->errorLogPercent(), 100);
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(IniFile::read(paramIni(), "PCERR", "PNLERRO"), "100");
+    auto w = open();
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+    EXPECT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
+    EXPECT_EQ(w->errorLogPercent(), 70);
+    EXPECT_GT(w->gridErros()->height(), 50);
+}
+
+// The CPF fields are kept as their mask shows them, blanks included, and come
+// back as they were.
+TEST_F(ExportWindow, CpfFieldsAreKeptAsTheMaskShowsThem)
+{
+    {
+        auto w = open();
+        fill(*w);
+        w->edCpfContador()->clear();
+        w->edCpfGestor()->setText("529.98");
+        w->btnGerar()->click();
+    }
+    EXPECT_EQ(IniFile::read(paramIni(), "PCERR", "XML_CONTADOR"), "___.___.___-__");
+    EXPECT_EQ(IniFile::read(paramIni(), "PCERR", "XML_GESTOR"), "529.98_.___-__");
+    auto w = open();
+    EXPECT_EQ(w->edCpfContador()->displayText(), "___.___.___-__");
+    EXPECT_EQ(w->edCpfGestor()->displayText(), "529.98_.___-__");
+    EXPECT_EQ(w->options().cpfGestor, "529.98_.___-__");
+}
+
 TEST_F(ExportWindow, CancelarStopsTheRunBeforeAndDuringWriting)
 {
     // During writing: the click arrives while the element walks its rows.

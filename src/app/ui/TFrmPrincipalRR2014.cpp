@@ -1,6 +1,7 @@
 #include "app/ui/TFrmPrincipalRR2014.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,13 +14,17 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 #include "app/ui/BackdropHost.h"
 #include "data/StartupMoves.h"
+#include "data/TerminationSignals.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
 
@@ -77,6 +82,28 @@ QToolButton#btnAjuda { color: white; background: transparent; border: none; }
 
 } // namespace
 
+void routeTerminationToMainWindow()
+{
+    routeTerminationSignals([] {
+        // Before the application exists there is nothing to close.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            std::_Exit(1);
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (auto *main = qobject_cast<TFrmPrincipalRR2014 *>(w)) {
+                        main->endOnTermination(1);
+                        return;
+                    }
+                }
+                QCoreApplication::exit(1);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 int sideMarginWidth(int windowWidth)
 {
     return qMax(0, qRound((windowWidth - 1024) / 2.0));
@@ -120,6 +147,13 @@ TFrmPrincipalRR2014::TFrmPrincipalRR2014(Tdm &dm, UserDialogs &dialogs, const Wi
     bg.setColor(QPalette::Window, QColor(236, 239, 236));
     m_background->setPalette(bg);
     centreLayout->addWidget(m_background);
+    m_childArea = new QScrollArea(m_centre);
+    m_childArea->setObjectName(QStringLiteral("childArea"));
+    m_childArea->setFrameShape(QFrame::NoFrame);
+    m_childArea->setWidgetResizable(true);
+    m_childArea->setAlignment(Qt::AlignCenter);
+    m_childArea->hide();
+    centreLayout->addWidget(m_childArea);
     body->addWidget(m_leftMargin);
     body->addWidget(m_centre, 1);
     body->addWidget(m_rightMargin);
@@ -384,7 +418,9 @@ bool TFrmPrincipalRR2014::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmPrincipalRR2014::updateBackground()
 {
-    m_background->setVisible(!(m_child && m_child->isVisible()));
+    const bool childShown = m_child && m_child->isVisible();
+    m_background->setVisible(!childShown);
+    m_childArea->setVisible(childShown);
 }
 
 bool TFrmPrincipalRR2014::closeChild()
@@ -414,13 +450,46 @@ void TFrmPrincipalRR2014::gerarArquivos()
         child->setWindowFlags(Qt::Widget);
         child->setAttribute(Qt::WA_DeleteOnClose);
         child->installEventFilter(this);
-        connect(child, &QObject::destroyed, this, [this] { updateBackground(); });
-        m_centre->layout()->addWidget(child);
+        connect(child, &QObject::destroyed, this, [this] {
+            updateBackground();
+            // The window was closed while the child finished its run.
+            if (m_closeWhenChildGone)
+                QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        });
+        m_childArea->setWidget(child);
         m_child = child;
         m_background->hide();
+        m_childArea->show();
         child->show();
     }
     setUpdatesEnabled(true);
+}
+
+TFrmPrincipalRR2014::~TFrmPrincipalRR2014()
+{
+    // The child goes first, while the panels its destruction updates still exist.
+    if (m_child)
+        disconnect(m_child, nullptr, this, nullptr);
+    delete m_child;
+}
+
+void TFrmPrincipalRR2014::closeEvent(QCloseEvent *event)
+{
+    // A child busy with a run refuses to close; it was asked to stop and
+    // closes itself when the run has ended, and this window follows it.
+    if (!closeChild()) {
+        m_closeWhenChildGone = true;
+        event->ignore();
+        return;
+    }
+    m_closeWhenChildGone = false;
+    QMainWindow::closeEvent(event);
+}
+
+void TFrmPrincipalRR2014::endOnTermination(int exitCode)
+{
+    close();
+    QCoreApplication::exit(exitCode);
 }
 
 void TFrmPrincipalRR2014::sair()

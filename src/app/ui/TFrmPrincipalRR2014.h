@@ -10,11 +10,17 @@
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QUrl;
 
 // Width of each side panel framing the centre area: the centre stays 1024
 // pixels wide on wider windows.
 int sideMarginWidth(int windowWidth);
+
+// Termination signals (SIGTERM, SIGINT) stop a run the way "Cancelar" does,
+// close the windows as the close button would and quit, through the main
+// window's endOnTermination(). Call before the first connection is opened.
+void routeTerminationToMainWindow();
 
 // The main window: black banner, teal command panel, the embedded export
 // window (at most one) in the centre, and the status bar. Every other window
@@ -27,6 +33,7 @@ public:
                         const LaunchContract::LaunchArguments &launch,
                         const ExternalPrograms::Settings &settings = ExternalPrograms::Settings::fromEnvironment(),
                         QWidget *parent = nullptr);
+    ~TFrmPrincipalRR2014() override;
 
     // The launch marker was missing or wrong: the refusal was shown and the
     // end of the program requested.
@@ -40,8 +47,16 @@ public:
     void abrirColetor();
     void acertaCadastrosDuplicados();
     void abrirAjuda();
+    // A termination signal: closes as the window's close button does (a run
+    // in the child is asked to stop first and the window closes once it has),
+    // and ends every event loop, modal ones included, so that nothing waits
+    // for a click. The program then leaves with exitCode.
+    void endOnTermination(int exitCode);
 
     QWidget *child() const { return m_child; }
+    // Holds the embedded child: a child larger than the room left for it
+    // scrolls instead of pushing the window past the screen.
+    QScrollArea *childArea() const { return m_childArea; }
     QWidget *backgroundPanel() const { return m_background; }
     QWidget *leftMargin() const { return m_leftMargin; }
     QWidget *rightMargin() const { return m_rightMargin; }
@@ -59,6 +74,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -76,6 +92,8 @@ private:
     bool m_refused = false;
     bool m_shown = false;
     QPointer<QWidget> m_child;
+    QScrollArea *m_childArea = nullptr;
+    bool m_closeWhenChildGone = false;
     QWidget *m_centre = nullptr;
     QWidget *m_background = nullptr;
     QWidget *m_leftMargin = nullptr;

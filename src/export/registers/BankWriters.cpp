@@ -216,12 +216,12 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     };
 
     // The month's old lines go only when its new ones are stored: one
-    // transaction for the deletion and the inserts.
-    TransactionGuard tx(db);
+    // transaction for the deletion and the inserts. A transaction already
+    // open is joined, as the suppliers' recording does; a savepoint lets a
+    // failure undo this month's rewrite without ending the owner's transaction.
+    TransactionGuard tx(db, QStringLiteral("SAGRES_CONCILIA_GRAVA"));
     if (!tx.lastError().isEmpty())
         return fail(tx.lastError());
-    if (!tx.ownsTransaction())
-        return fail(QStringLiteral("Já existe uma transação aberta na conexão"));
 
     QString dbError;
     // Only this entity's lines: another entity's lines of the month carry the

@@ -6,8 +6,10 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
+
+#include "data/CheckedFile.h"
+#include "data/XmlText.h"
 
 namespace ReportRenderer {
 
@@ -15,7 +17,8 @@ namespace {
 
 QString esc(const QString &s)
 {
-    QString e = s.toHtmlEscaped();
+    // Host text reaches the report here; what XML cannot carry has no place in it either.
+    QString e = xmlCarriableText(s).toHtmlEscaped();
     e.replace(QLatin1String("\r\n"), QLatin1String("<br/>"));
     e.replace(QLatin1Char('\r'), QLatin1String("<br/>"));
     e.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
@@ -161,23 +164,24 @@ void paint(const Report &report, QPagedPaintDevice &device)
 
 bool writePdf(const Report &report, const QString &path, QString *error)
 {
-    // Drawn into a temporary file renamed at the end, like every file we write.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Drawn into a temporary file renamed at the end, like every file we write;
+    // the PDF engine ignores failed writes, the file does not.
+    CheckedFile file(path);
+    if (!file.open()) {
         if (error)
-            *error = file.errorString();
+            *error = file.errorMessage();
         return false;
     }
     {
         QPdfWriter pdf(&file);
-        pdf.setTitle(report.title);
+        pdf.setTitle(xmlCarriableText(report.title));
         pdf.setCreator(QStringLiteral("TCE-RR [SAGRES 2014]"));
         pdf.setResolution(300);
         paint(report, pdf);
     }
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = file.errorMessage();
         return false;
     }
     return true;

@@ -379,8 +379,9 @@ ExportOptions TfrmGeraArquivoXML::options() const
     o.entityCode = m_entity->text();
     o.entityName = m_entityName->text();
     o.unitCode = m_unit->text();
-    o.cpfContador = m_cpfContador->text();
-    o.cpfGestor = m_cpfGestor->text();
+    // As the mask shows it: text() drops the blanks ("..-" for an empty field).
+    o.cpfContador = m_cpfContador->displayText();
+    o.cpfGestor = m_cpfGestor->displayText();
     o.consolidated = m_consolidated->isChecked();
     o.diagnostic = diagnostic();
     return o;
@@ -433,6 +434,11 @@ void TfrmGeraArquivoXML::gerarArquivos()
     }
     if (m_lastOutcome == RunOutcome::EndedByCheck)
         focusFieldOf(m_dialogs.lastMessage);
+    // Closed while the run worked: the run has stopped, the close goes on now.
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        close();
+    }
 }
 
 void TfrmGeraArquivoXML::focusFieldOf(const QString &message)
@@ -529,14 +535,17 @@ void TfrmGeraArquivoXML::abrirArquivo(int row)
 
 void TfrmGeraArquivoXML::closeEvent(QCloseEvent *event)
 {
-    // The run works inside this window's own calls: it must end first.
+    // The run works inside this window's own calls: it must end first, then
+    // the window closes by itself.
     if (m_run.isRunning()) {
         m_run.requestStop();
+        m_closeAfterRun = true;
         event->ignore();
         return;
     }
     QString error;
-    m_run.savePanelPosition(errorLogPercent(), &error);
+    if (!m_run.savePanelPosition(errorLogPercent(), &error))
+        m_context.dialogs.message(QStringLiteral("Atenção"), error, UserDialogs::Icon::Error);
     event->accept();
 }
 

@@ -148,6 +148,7 @@ private:
     QString m_exercicio;
     MonthDates m_dates;
     RunOutcome m_lastOutcome = RunOutcome::EndedByCheck;
+    bool m_closeAfterRun = false;
     ProcessStarter m_starter;
     QPointer<QWidget> m_wait;
 
