@@ -225,12 +225,12 @@ void AssignmentWindow::listOpened()
         return;
     // CODIGO_AG is read for the row, not shown.
     list->setColumnHidden(editor().list().fieldIndex(QStringLiteral("CODIGO_AG")), true);
-    list->setColumnWidth(0, 60);
-    list->setColumnWidth(2, 110);
-    list->setColumnWidth(3, 230);
-    list->setColumnWidth(4, 70);
-    list->setColumnWidth(5, 200);
-    list->setColumnWidth(6, 85);
+    list->setColumnWidth(0, 50);
+    list->setColumnWidth(2, 105);
+    list->setColumnWidth(3, 200);
+    list->setColumnWidth(4, 65);
+    list->setColumnWidth(5, 275);
+    list->setColumnWidth(6, 80);
 }
 
 void AssignmentWindow::setAgent(const QVariant &codigo, const QVariant &cpf, const QVariant &nome)

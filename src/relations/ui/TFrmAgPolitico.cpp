@@ -60,7 +60,7 @@ TFrmAgPolitico::TFrmAgPolitico(WindowContext &context, QWidget *parent)
     layout->addLayout(commands);
     layout->addWidget(m_pages, 1);
     layout->addLayout(bottomBar());
-    resize(760, 580);
+    resize(760, 540);
 }
 
 QWidget *TFrmAgPolitico::buildCadastro()
