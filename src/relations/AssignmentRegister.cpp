@@ -24,6 +24,7 @@ const AssignmentKind &AssignmentKind::gestor()
         QStringLiteral("Gestores Cadastrados Com Sucesso!"),
         QStringLiteral("SELECT CODIGO, CPF, NOME FROM TCEPI_AGENTEPOLITICO WHERE (COALESCE(TIPO, 0) > 0) AND (CODIGO = "),
         &Tdm::cdsGESTOR,
+        &RegisterSets::gestorStatement,
     };
     return kind;
 }
@@ -44,6 +45,7 @@ const AssignmentKind &AssignmentKind::ordenador()
         QStringLiteral("Ordenadores de Despesa Cadastrados Com Sucesso!"),
         QStringLiteral("SELECT CODIGO,  CPF,  NOME FROM TCEPI_AGENTEPOLITICO WHERE (COALESCE(TIPO, 0) > 0) AND (CODIGO = "),
         &Tdm::cdsORDENADOR,
+        &RegisterSets::ordenadorStatement,
     };
     return kind;
 }
@@ -107,55 +109,49 @@ namespace AssignmentRegister {
 
 QString listStatement(const AssignmentKind &kind)
 {
-    return QStringLiteral("SELECT\n"
-                          "    %1.CODIGO,\n"
-                          "    %1.CODIGO_AG, A.CPF, A.NOME,\n"
-                          "    %1.UNIDADE, T.NOME AS \"NOME_UNIDADE\",\n"
-                          "    %1.DTINI,\n"
-                          "    %1.DTFIM\n"
-                          "FROM %2 %1\n"
-                          "INNER JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO = %1.CODIGO_AG\n"
-                          "LEFT JOIN  TABUNIDADE T ON T.CODLO = %1.UNIDADE")
-        .arg(kind.alias, kind.table);
+    // The edited set's statement without its key condition: every row.
+    const QString edited = kind.editedStatement();
+    return edited.left(edited.lastIndexOf(QStringLiteral("\nWHERE ")));
 }
 
-Lookup findAgent(Tdm &dm, const AssignmentKind &kind, int code, Agent *agent, QString *error)
+namespace {
+
+// The first row of a statement with one bound value.
+Lookup lookUp(Tdm &dm, const QString &sql, const QString &placeholder, const QVariant &value, QVariantList *row,
+              QString *error)
 {
     Sql::Query q(dm.Conexao());
-    if (!q.prepare(kind.agentLookupStart + QStringLiteral(":CODIGO)"))) {
-        *error = q.lastError();
-        return Lookup::Failed;
+    bool ok = q.prepare(sql);
+    if (ok) {
+        q.bind(placeholder, value);
+        ok = q.exec();
     }
-    q.bind(QStringLiteral(":CODIGO"), code);
-    if (!q.exec()) {
+    if (!ok) {
         *error = q.lastError();
         return Lookup::Failed;
     }
     if (!q.next())
         return Lookup::NotFound;
-    *agent = {q.value(0), q.value(1), q.value(2)};
+    row->clear();
+    for (int i = 0; i < q.record().count(); ++i)
+        row->append(q.value(i));
     return Lookup::Found;
 }
 
-Lookup findUnit(Tdm &dm, const QString &code, Unit *unit, QString *error)
+} // namespace
+
+Lookup findAgent(Tdm &dm, const AssignmentKind &kind, int code, QVariantList *agent, QString *error)
+{
+    return lookUp(dm, kind.agentLookupStart + QStringLiteral(":CODIGO)"), QStringLiteral(":CODIGO"), code, agent,
+                  error);
+}
+
+Lookup findUnit(Tdm &dm, const QString &code, QVariantList *unit, QString *error)
 {
     dm.reopenCliente();
-    Sql::Query q(dm.Conexao());
     const QString sql = QStringLiteral("SELECT U.UNIDADE, U.NOME FROM (\n") + UnitList::unordered(dm.exercicio())
                         + QStringLiteral("\n) U WHERE U.UNIDADE = :UNIDADE");
-    if (!q.prepare(sql)) {
-        *error = q.lastError();
-        return Lookup::Failed;
-    }
-    q.bind(QStringLiteral(":UNIDADE"), code.trimmed());
-    if (!q.exec()) {
-        *error = q.lastError();
-        return Lookup::Failed;
-    }
-    if (!q.next())
-        return Lookup::NotFound;
-    *unit = {q.value(0).toString(), q.value(1).toString()};
-    return Lookup::Found;
+    return lookUp(dm, sql, QStringLiteral(":UNIDADE"), code.trimmed(), unit, error);
 }
 
 AllUnits assignToAllUnits(RegisterEditor &editor, const AssignmentKind &kind)
@@ -169,7 +165,9 @@ AllUnits assignToAllUnits(RegisterEditor &editor, const AssignmentKind &kind)
 
     dm.reopenCliente();
     const QString year = dm.exercicio();
-    Unit first;
+    struct {
+        QString unidade, nome;
+    } first;
     {
         Sql::Query q(dm.Conexao());
         if (!q.exec(UnitList::statement(year)))

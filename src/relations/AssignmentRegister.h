@@ -26,6 +26,8 @@ struct AssignmentKind {
     // Up to the code: the two windows space their column lists differently.
     QString agentLookupStart;
     RowSet &(Tdm::*editedSet)();
+    // The statement of the data module's set that edits one row.
+    QString (*editedStatement)();
 
     static const AssignmentKind &gestor();
     static const AssignmentKind &ordenador();
@@ -36,19 +38,12 @@ namespace AssignmentRegister {
 // The window's read-only list.
 QString listStatement(const AssignmentKind &kind);
 
-// The agent of a typed code (agents of a type other than none or "0").
-struct Agent {
-    QVariant codigo, cpf, nome;
-};
 enum class Lookup { Found, NotFound, Failed };
-Lookup findAgent(Tdm &dm, const AssignmentKind &kind, int code, Agent *agent, QString *error);
-
-struct Unit {
-    QString unidade;
-    QString nome;
-};
-// The unit of a typed host code, looked up in the unit list.
-Lookup findUnit(Tdm &dm, const QString &code, Unit *unit, QString *error);
+// The agent of a typed code (agents of a type other than none or "0"):
+// CODIGO, CPF and NOME.
+Lookup findAgent(Tdm &dm, const AssignmentKind &kind, int code, QVariantList *agent, QString *error);
+// The unit of a typed host code, looked up in the unit list: UNIDADE and NOME.
+Lookup findUnit(Tdm &dm, const QString &code, QVariantList *unit, QString *error);
 
 // The agent on screen for every unit of the unit list: the row being edited
 // takes the first unit, a new row is added for each further one, all with

@@ -173,6 +173,10 @@ template <typename T> void whenShown(std::function<void(T *)> action, int timeou
             if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
+                // The window system activates a modal window it shows; the
+                // offscreen platform may not have done so yet.
+                QApplication::setActiveWindow(t);
+                QApplication::processEvents();
                 action(t);
                 return;
             }

@@ -233,17 +233,39 @@ void AssignmentWindow::listOpened()
     list->setColumnWidth(6, 80);
 }
 
-void AssignmentWindow::setAgent(const QVariant &codigo, const QVariant &cpf, const QVariant &nome)
+const QStringList &AssignmentWindow::agentFields()
 {
-    form().setValue(QStringLiteral("CODIGO_AG"), codigo);
-    form().setValue(QStringLiteral("CPF"), cpf);
-    form().setValue(QStringLiteral("NOME"), nome);
+    static const QStringList fields = {QStringLiteral("CODIGO_AG"), QStringLiteral("CPF"), QStringLiteral("NOME")};
+    return fields;
 }
 
-void AssignmentWindow::setUnit(const QVariant &unidade, const QVariant &nome)
+const QStringList &AssignmentWindow::unitFields()
 {
-    form().setValue(QStringLiteral("UNIDADE"), unidade);
-    form().setValue(QStringLiteral("NOME_UNIDADE"), nome);
+    static const QStringList fields = {QStringLiteral("UNIDADE"), QStringLiteral("NOME_UNIDADE")};
+    return fields;
+}
+
+void AssignmentWindow::setFields(const QStringList &fields, const QVariantList &values)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        form().setValue(fields.at(i), values.value(i));
+}
+
+void AssignmentWindow::showLookup(AssignmentRegister::Lookup result, const QStringList &fields,
+                                  const QVariantList &values, const QString &notFound, const QString &error)
+{
+    switch (result) {
+    case AssignmentRegister::Lookup::Found:
+        setFields(fields, values);
+        break;
+    case AssignmentRegister::Lookup::NotFound:
+        setFields(fields, {});
+        plainMessage(notFound);
+        break;
+    case AssignmentRegister::Lookup::Failed:
+        context().dm.TRATA_ERRO_BANCO(error);
+        break;
+    }
 }
 
 void AssignmentWindow::agentLeft()
@@ -253,26 +275,16 @@ void AssignmentWindow::agentLeft()
         return;
     const std::optional<int> code = TypedValues::integer(typed);
     if (!code) {
-        setAgent({}, {}, {});
+        setFields(agentFields(), {});
         context().dialogs.message(TypedValues::errorCaption(),
                                   TypedValues::notANumber(QStringLiteral("Código do Agente Político")),
                                   UserDialogs::Icon::Error);
         return;
     }
-    AssignmentRegister::Agent agent;
+    QVariantList agent;
     QString error;
-    switch (AssignmentRegister::findAgent(context().dm, m_kind, *code, &agent, &error)) {
-    case AssignmentRegister::Lookup::Found:
-        setAgent(agent.codigo, agent.cpf, agent.nome);
-        break;
-    case AssignmentRegister::Lookup::NotFound:
-        setAgent({}, {}, {});
-        plainMessage(AssignmentRegister::agentNotFound());
-        break;
-    case AssignmentRegister::Lookup::Failed:
-        context().dm.TRATA_ERRO_BANCO(error);
-        break;
-    }
+    const auto result = AssignmentRegister::findAgent(context().dm, m_kind, *code, &agent, &error);
+    showLookup(result, agentFields(), agent, AssignmentRegister::agentNotFound(), error);
 }
 
 void AssignmentWindow::unitLeft()
@@ -280,20 +292,10 @@ void AssignmentWindow::unitLeft()
     const QString typed = m_unit->text();
     if (typed.trimmed().isEmpty())
         return;
-    AssignmentRegister::Unit unit;
+    QVariantList unit;
     QString error;
-    switch (AssignmentRegister::findUnit(context().dm, typed, &unit, &error)) {
-    case AssignmentRegister::Lookup::Found:
-        setUnit(unit.unidade, unit.nome);
-        break;
-    case AssignmentRegister::Lookup::NotFound:
-        setUnit({}, {});
-        plainMessage(AssignmentRegister::unitNotFound());
-        break;
-    case AssignmentRegister::Lookup::Failed:
-        context().dm.TRATA_ERRO_BANCO(error);
-        break;
-    }
+    const auto result = AssignmentRegister::findUnit(context().dm, typed, &unit, &error);
+    showLookup(result, unitFields(), unit, AssignmentRegister::unitNotFound(), error);
 }
 
 void AssignmentWindow::pesquisarAgente()
@@ -302,10 +304,10 @@ void AssignmentWindow::pesquisarAgente()
         return;
     TFrmPesqAgentePublico search(context().dm, context().dialogs, this);
     if (MOSTRA_FUNDO(&search) == kResultOk)
-        setAgent(search.value(QStringLiteral("CODIGO")), search.value(QStringLiteral("CPF")),
-                 search.value(QStringLiteral("NOME")));
+        setFields(agentFields(), {search.value(QStringLiteral("CODIGO")), search.value(QStringLiteral("CPF")),
+                                  search.value(QStringLiteral("NOME"))});
     else
-        setAgent({}, {}, {});
+        setFields(agentFields(), {});
     form().focus(QStringLiteral("CODIGO_AG"));
 }
 
@@ -315,9 +317,9 @@ void AssignmentWindow::pesquisarUnidade()
         return;
     TFrmPesqUnidadeOrc search(context().dm, context().dialogs, this);
     if (MOSTRA_FUNDO(&search) == kResultOk)
-        setUnit(search.value(QStringLiteral("UNIDADE")), search.value(QStringLiteral("NOME")));
+        setFields(unitFields(), {search.value(QStringLiteral("UNIDADE")), search.value(QStringLiteral("NOME"))});
     else
-        setUnit({}, {});
+        setFields(unitFields(), {});
     form().focus(QStringLiteral("CODIGO_AG"));
 }
 

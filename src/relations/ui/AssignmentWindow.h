@@ -49,10 +49,15 @@ protected:
     void listOpened() override;
 
 private:
+    // The fields a found agent and a found unit fill.
+    static const QStringList &agentFields();
+    static const QStringList &unitFields();
     void agentLeft();
     void unitLeft();
-    void setAgent(const QVariant &codigo, const QVariant &cpf, const QVariant &nome);
-    void setUnit(const QVariant &unidade, const QVariant &nome);
+    void setFields(const QStringList &fields, const QVariantList &values);
+    // Found: the values in the fields; not found: the fields emptied and the message.
+    void showLookup(AssignmentRegister::Lookup result, const QStringList &fields, const QVariantList &values,
+                    const QString &notFound, const QString &error);
     void plainMessage(const QString &text);
 
     const AssignmentKind &m_kind;
