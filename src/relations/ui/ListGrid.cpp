@@ -81,6 +81,11 @@ void ListGrid::selectCurrent()
     }
 }
 
+void ListGrid::detach()
+{
+    m_model->setRowSet(nullptr);
+}
+
 void ListGrid::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {

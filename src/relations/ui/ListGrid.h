@@ -20,6 +20,9 @@ public:
     // its current row.
     void reload();
     void selectCurrent();
+    // Forgets the row set; its owner calls this before the set goes away
+    // (a window's members die before the widgets it owns).
+    void detach();
 
 Q_SIGNALS:
     // A double-click or Enter on a row.

@@ -56,6 +56,8 @@ RegisterWindow::RegisterWindow(WindowContext &context, RowSet &edited, QWidget *
 
 RegisterWindow::~RegisterWindow()
 {
+    if (m_grid)
+        m_grid->detach();
     m_editor.closeAll();
 }
 

@@ -112,6 +112,11 @@ SearchWindow::SearchWindow(Tdm &dm, UserDialogs &dialogs, const QString &title, 
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
+SearchWindow::~SearchWindow()
+{
+    m_grid->detach();
+}
+
 QRadioButton *SearchWindow::rbOption(Option option) const
 {
     return m_options[int(option)];

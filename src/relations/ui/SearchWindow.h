@@ -26,6 +26,8 @@ class SearchWindow : public QDialog {
 public:
     enum class Option { Code, StartsWith, Contains };
 
+    ~SearchWindow() override;
+
     QLineEdit *edPesquisa() const { return m_field; }
     QRadioButton *rbOption(Option option) const;
     QPushButton *btnPesquisar() const { return m_search; }
