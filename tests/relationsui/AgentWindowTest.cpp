@@ -371,3 +371,34 @@ TEST_F(AgentWindow, ColumnTitlesSortTheList)
     clickTitle(3);
     EXPECT_EQ(listed(*w).first().section('|', 3), ""); // DAVI, no type, first
 }
+
+TEST_F(AgentWindow, ALostConnectionKeepsTheEditAndFailsNavigationWithItsMessage)
+{
+    auto w = open();
+    w->btnInserir()->click();
+    fillNewAgent(*w, "AGENTE SEM CONEXAO");
+    QSqlDatabase db = dm->Conexao();
+    db.close();
+    w->btnOk()->click();
+    const QStringList refused = takeMessages();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("message|Erro|Ocorreram Problemas...")) << refused[0].toStdString();
+    EXPECT_TRUE(w->inEditMode());
+    EXPECT_EQ(w->edNome()->text(), "AGENTE SEM CONEXAO");
+
+    ASSERT_TRUE(db.open());
+    w->btnOk()->click();
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_FALSE(w->inEditMode());
+    EXPECT_EQ(single("SELECT NOME FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 8").toString(), "AGENTE SEM CONEXAO");
+
+    db.close();
+    w->btnPrimeiro()->click();
+    EXPECT_EQ(takeMessages(), QStringList{"message|Erro|Erro ao Abrir o Registro!"});
+    EXPECT_EQ(dialogs.calls.size(), 0);
+    EXPECT_FALSE(w->inEditMode());
+    ASSERT_TRUE(db.open());
+    w->btnPrimeiro()->click();
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(w->edNome()->text(), "ANA SILVA");
+}

@@ -341,6 +341,13 @@ TEST_P(AssignmentWindowTest, ARefusedSaveKeepsTheEditAndNeedsAnAgent)
     w->btnCancelar()->click();
     EXPECT_EQ(w->edDataInicio()->text(), "01/04/2014");
     EXPECT_EQ(stored("WHERE CODIGO > 2").first().section('|', 3, 3), "2014-04-01");
+
+    // "&Excluir" deletes the row on screen without a question.
+    w->btnExcluir()->click();
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(stored("WHERE CODIGO > 2").isEmpty());
+    EXPECT_EQ(listed(*w).size(), 2);
+    EXPECT_EQ(shown(*w), "||||||");
 }
 
 TEST_P(AssignmentWindowTest, NavigationButtonsWalkTheList)
