@@ -148,7 +148,7 @@ Lookup findAgent(Tdm &dm, const AssignmentKind &kind, int code, QVariantList *ag
 
 Lookup findUnit(Tdm &dm, const QString &code, QVariantList *unit, QString *error)
 {
-    dm.reopenCliente();
+    // The exercise year as last read: a field left is no reason to read it again.
     const QString sql = QStringLiteral("SELECT U.UNIDADE, U.NOME FROM (\n") + UnitList::unordered(dm.exercicio())
                         + QStringLiteral("\n) U WHERE U.UNIDADE = :UNIDADE");
     return lookUp(dm, sql, QStringLiteral(":UNIDADE"), code.trimmed(), unit, error);

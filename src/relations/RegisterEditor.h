@@ -43,7 +43,6 @@ public:
     bool openList(const ListQuery &query);
     // The last query again, with the shown row made current when it is listed.
     bool reloadList();
-    const ListQuery &listQuery() const { return m_query; }
 
     // A row is shown when the edited set is open on one.
     bool hasShownRow() const;

@@ -111,12 +111,6 @@ void RecordForm::load(const RowSet &set)
         setValue(f.name, hasRow ? set.value(f.name) : QVariant());
 }
 
-void RecordForm::clear()
-{
-    for (const Field &f : m_fields)
-        setValue(f.name, QVariant());
-}
-
 QString RecordForm::text(const QString &field) const
 {
     const Field *f = find(field);
@@ -144,12 +138,6 @@ QVariant RecordForm::value(const QString &field) const
         return at >= 0 ? QVariant(f->codes.value(at)) : f->kept;
     }
     return text(field);
-}
-
-QWidget *RecordForm::widget(const QString &field) const
-{
-    const Field *f = find(field);
-    return f ? f->widget.data() : nullptr;
 }
 
 void RecordForm::focus(const QString &field)

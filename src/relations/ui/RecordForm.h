@@ -45,7 +45,6 @@ public:
     // The set's current row (its edit buffer while editing); blanks when
     // the set is closed or empty.
     void load(const RowSet &set);
-    void clear();
     // Checks the typed fields in their order; the first that does not fit
     // gets a message naming it and the focus, and false is returned.
     // Otherwise every field is copied into the set's current row.
@@ -55,7 +54,6 @@ public:
     // A display field's value, or the typed text of another field.
     QVariant value(const QString &field) const;
     void setValue(const QString &field, const QVariant &value);
-    QWidget *widget(const QString &field) const;
     void focus(const QString &field);
 
     // Runs before a field is left with Enter, Down or Up; false keeps the focus.
@@ -64,7 +62,6 @@ public:
     // while the form is active (edit mode).
     void setLeaveAction(const QString &field, std::function<void()> action);
     void setActive(bool active) { m_active = active; }
-    bool isActive() const { return m_active; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

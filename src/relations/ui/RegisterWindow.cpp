@@ -161,7 +161,6 @@ void RegisterWindow::setEditMode()
 void RegisterWindow::showRow()
 {
     m_form->load(m_editor.edited());
-    rowShown();
 }
 
 bool RegisterWindow::openList(const ListQuery &query)

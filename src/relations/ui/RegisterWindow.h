@@ -72,8 +72,6 @@ protected:
     virtual bool checkRequired() { return true; }
     // The field that takes the focus when editing starts.
     virtual void focusFirstField() = 0;
-    // After the shown row changed (loaded, saved, cancelled, deleted).
-    virtual void rowShown() {}
     // After the list was opened again.
     virtual void listOpened() {}
 
