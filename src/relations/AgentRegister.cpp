@@ -73,9 +73,10 @@ std::optional<ListQuery> searchQuery(SearchBy by, const QString &text, QString *
             q.parameters.insert(QStringLiteral("CODIGO"), *code);
         }
     } else {
-        // The typed text is a part of the name, case as typed.
-        condition = QStringLiteral(" WHERE NOME LIKE :NOME ");
-        q.parameters.insert(QStringLiteral("NOME"), QLatin1Char('%') + text + QLatin1Char('%'));
+        // The typed text is a part of the name, case as typed; the value is
+        // held to the name's length, the wildcards are the statement's own.
+        condition = QStringLiteral(" WHERE NOME LIKE '%' || :NOME || '%' ");
+        q.parameters.insert(QStringLiteral("NOME"), text);
     }
     q.statement = oneLineSelect(true) + condition + QStringLiteral("ORDER BY CODIGO");
     return q;

@@ -44,8 +44,8 @@ TEST(AgentRegisterStatements, ListSearchAndNavigation)
     // Typed text goes in as a bound value, never into the statement.
     const auto byName = AgentRegister::searchQuery(AgentRegister::SearchBy::Description, "D'AVILA", &problem);
     ASSERT_TRUE(byName);
-    EXPECT_EQ(byName->statement, OneLineSelect + " WHERE NOME LIKE :NOME ORDER BY CODIGO");
-    EXPECT_EQ(byName->parameters.value("NOME"), QVariant("%D'AVILA%"));
+    EXPECT_EQ(byName->statement, OneLineSelect + " WHERE NOME LIKE '%' || :NOME || '%' ORDER BY CODIGO");
+    EXPECT_EQ(byName->parameters.value("NOME"), QVariant("D'AVILA"));
 
     const auto byCode = AgentRegister::searchQuery(AgentRegister::SearchBy::Code, " 12 ", &problem);
     ASSERT_TRUE(byCode);

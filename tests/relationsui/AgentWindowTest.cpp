@@ -303,6 +303,12 @@ TEST_F(AgentWindow, SearchByDescriptionAndByCode)
     type(w->edPesquisa(), "x' OR '1'='1");
     w->btnPesquisar()->click();
     EXPECT_TRUE(names(*w).isEmpty());
+    // As long as a name can be: nothing found, and no error.
+    type(w->edPesquisa(), QString(70, 'A'));
+    EXPECT_EQ(w->edPesquisa()->text().size(), 60);
+    w->btnPesquisar()->click();
+    EXPECT_TRUE(names(*w).isEmpty());
+    EXPECT_EQ(takeMessages(), QStringList());
 
     w->rbCodigo()->click();
     type(w->edPesquisa(), "5");

@@ -153,6 +153,8 @@ QWidget *TFrmAgPolitico::buildVisualizar()
     page->setObjectName(QStringLiteral("tsVisualizar"));
     m_search = new StyledEdit(page);
     m_search->setObjectName(QStringLiteral("edPesquisa"));
+    // A part of a name: no longer than a name.
+    m_search->setMaxLength(60);
     auto *options = new StyledRadioGroup(page);
     options->setObjectName(QStringLiteral("rgPesquisa"));
     m_byCode = new QRadioButton(QStringLiteral("&Código"), options);
