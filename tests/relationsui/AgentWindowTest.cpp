@@ -22,18 +22,7 @@ protected:
     }
 
     // The list as shown: "CODIGO|CPF|NOME|TIPO" per row.
-    static QStringList listed(TFrmAgPolitico &w)
-    {
-        QStringList out;
-        QAbstractItemModel *m = w.grid()->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                cells << m->data(m->index(r, c)).toString().trimmed();
-            out << cells.join('|');
-        }
-        return out;
-    }
+    static QStringList listed(TFrmAgPolitico &w) { return listedRows(w.grid()); }
 
     static QStringList names(TFrmAgPolitico &w)
     {

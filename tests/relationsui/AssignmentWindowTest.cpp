@@ -26,19 +26,7 @@ protected:
         return w;
     }
 
-    static QStringList listed(AssignmentWindow &w)
-    {
-        QStringList out;
-        QAbstractItemModel *m = w.grid()->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (!w.grid()->isColumnHidden(c))
-                    cells << static_cast<QStyledItemDelegate *>(w.grid()->itemDelegate())->displayText(m->data(m->index(r, c)), QLocale()).trimmed();
-            out << cells.join('|');
-        }
-        return out;
-    }
+    static QStringList listed(AssignmentWindow &w) { return listedRows(w.grid()); }
 
     QStringList stored(const QString &where = QString()) const
     {

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -158,6 +160,23 @@ protected:
 private:
     std::unique_ptr<WindowContext> m_context;
 };
+
+// The rows of a list as the user reads them: "cell|cell|..." over the shown
+// columns, dates as dd/mm/yyyy, blanks trimmed.
+inline QStringList listedRows(QTableView *grid)
+{
+    QStringList out;
+    QAbstractItemModel *m = grid->model();
+    auto *delegate = static_cast<QStyledItemDelegate *>(grid->itemDelegate());
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                cells << delegate->displayText(m->data(m->index(r, c)), QLocale()).trimmed();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
 
 // Runs action on the first visible window of type T once it is on the
 // screen (a window opened modally through the backdrop host), so that a test

@@ -298,17 +298,23 @@ void AssignmentWindow::unitLeft()
     showLookup(result, unitFields(), unit, AssignmentRegister::unitNotFound(), error);
 }
 
+void AssignmentWindow::pick(SearchWindow &search, const QStringList &fields, const QStringList &chosen)
+{
+    // Anything but OK empties the fields.
+    QVariantList values;
+    if (MOSTRA_FUNDO(&search) == kResultOk)
+        for (const QString &field : chosen)
+            values << search.value(field);
+    setFields(fields, values);
+    form().focus(QStringLiteral("CODIGO_AG"));
+}
+
 void AssignmentWindow::pesquisarAgente()
 {
     if (!inEditMode())
         return;
     TFrmPesqAgentePublico search(context().dm, context().dialogs, this);
-    if (MOSTRA_FUNDO(&search) == kResultOk)
-        setFields(agentFields(), {search.value(QStringLiteral("CODIGO")), search.value(QStringLiteral("CPF")),
-                                  search.value(QStringLiteral("NOME"))});
-    else
-        setFields(agentFields(), {});
-    form().focus(QStringLiteral("CODIGO_AG"));
+    pick(search, agentFields(), {QStringLiteral("CODIGO"), QStringLiteral("CPF"), QStringLiteral("NOME")});
 }
 
 void AssignmentWindow::pesquisarUnidade()
@@ -316,11 +322,7 @@ void AssignmentWindow::pesquisarUnidade()
     if (!inEditMode())
         return;
     TFrmPesqUnidadeOrc search(context().dm, context().dialogs, this);
-    if (MOSTRA_FUNDO(&search) == kResultOk)
-        setFields(unitFields(), {search.value(QStringLiteral("UNIDADE")), search.value(QStringLiteral("NOME"))});
-    else
-        setFields(unitFields(), {});
-    form().focus(QStringLiteral("CODIGO_AG"));
+    pick(search, unitFields(), {QStringLiteral("UNIDADE"), QStringLiteral("NOME")});
 }
 
 void AssignmentWindow::cadastrarTodasUnidades()

@@ -7,6 +7,7 @@ class DateField;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class SearchWindow;
 
 // The twin windows TFrmAgPoliticoGestorUnidade (managers, TCEPI_GESTOR) and
 // TFrmAgPoliticoOrdenador (expense ordainers, TCEPI_ORDENADOR): an agent of
@@ -55,6 +56,8 @@ private:
     void agentLeft();
     void unitLeft();
     void setFields(const QStringList &fields, const QVariantList &values);
+    // Shows the search; after OK the chosen row's fields go into fields.
+    void pick(SearchWindow &search, const QStringList &fields, const QStringList &chosen);
     // Found: the values in the fields; not found: the fields emptied and the message.
     void showLookup(AssignmentRegister::Lookup result, const QStringList &fields, const QVariantList &values,
                     const QString &notFound, const QString &error);
