@@ -913,6 +913,8 @@ namespace RegisterSets {
 
 namespace {
 
+// UNIDADE holds the unit's host code, so the unit's name is found by CODLO
+// (the unit's SAGRES code CODAUDESP would name another unit, or none).
 QString assignmentStatement(const QString &table, const QString &alias)
 {
     const QString a = alias;
@@ -924,7 +926,7 @@ QString assignmentStatement(const QString &table, const QString &alias)
                           "    %1.DTFIM\n"
                           "FROM %2 %1\n"
                           "INNER JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO = %1.CODIGO_AG\n"
-                          "LEFT JOIN  TABUNIDADE T ON T.CODAUDESP = %1.UNIDADE\n"
+                          "LEFT JOIN  TABUNIDADE T ON T.CODLO = %1.UNIDADE\n"
                           "WHERE %1.CODIGO =:CODIGO")
         .arg(a, table);
 }

@@ -72,7 +72,7 @@ void Builder::registers()
     auto &ord = writer(QStringLiteral("TCEPI_ORDENADOR"), {QStringLiteral("CODIGO"), QStringLiteral("CODIGO_AG"),
                                                            QStringLiteral("UNIDADE"), QStringLiteral("DTINI"),
                                                            QStringLiteral("DTFIM")});
-    // TIPO: 1 mayor, 2 vice-mayor, 3 council president, 4 secretary.
+    // TIPO: 1 mayor, 2 vice-mayor, 4 council president, 5 municipal secretary.
     struct Agent {
         int code;
         int tipo;
@@ -83,29 +83,30 @@ void Builder::registers()
     const QList<Agent> agents = {
         {1, 1, {QStringLiteral("020100")}, QDate(Y, 1, 2), QDate()},
         {2, 2, {}, QDate(Y, 1, 2), QDate()},
-        {3, 3, {QStringLiteral("010100")}, QDate(Y, 1, 2), QDate()},
-        {4, 4, {QStringLiteral("020200"), QStringLiteral("020900")}, QDate(Y, 1, 2), QDate()},
-        {5, 4, {QStringLiteral("020300")}, QDate(Y, 1, 2), QDate()},
+        {3, 4, {QStringLiteral("010100")}, QDate(Y, 1, 2), QDate()},
+        {4, 5, {QStringLiteral("020200"), QStringLiteral("020900")}, QDate(Y, 1, 2), QDate()},
+        {5, 5, {QStringLiteral("020300")}, QDate(Y, 1, 2), QDate()},
         // The education secretary left in March; the next one took over the next day.
-        {6, 4, {QStringLiteral("020400")}, QDate(Y, 1, 2), QDate(Y, 3, 14)},
-        {7, 4, {QStringLiteral("020400")}, QDate(Y, 3, 15), QDate()},
-        {8, 4, {QStringLiteral("020500")}, QDate(Y, 1, 2), QDate()},
-        {9, 4, {QStringLiteral("020600")}, QDate(Y, 1, 2), QDate()},
-        {10, 4, {QStringLiteral("020700")}, QDate(Y, 1, 2), QDate()},
-        {11, 4, {QStringLiteral("030100")}, QDate(Y, 2, 3), QDate()},
+        {6, 5, {QStringLiteral("020400")}, QDate(Y, 1, 2), QDate(Y, 3, 14)},
+        {7, 5, {QStringLiteral("020400")}, QDate(Y, 3, 15), QDate()},
+        {8, 5, {QStringLiteral("020500")}, QDate(Y, 1, 2), QDate()},
+        {9, 5, {QStringLiteral("020600")}, QDate(Y, 1, 2), QDate()},
+        {10, 5, {QStringLiteral("020700")}, QDate(Y, 1, 2), QDate()},
+        {11, 5, {QStringLiteral("030100")}, QDate(Y, 2, 3), QDate()},
     };
-    int gestor = 0;
-    int ordenador = 0;
     for (const Agent &a : agents) {
         const QString name = QString::fromLatin1(firstNames[(a.code * 5) % 16]) + u' '
             + QString::fromLatin1(lastNames[(a.code * 7) % 12]);
-        ag.add({a.code, Demo::formatCpf(Demo::cpfDigits(m_rng)), m_rng.digits(7), QStringLiteral("SSP/RR"), name,
+        // Rows go in with CODIGO 0, as the register windows send them: the
+        // host's triggers number agents 1, 2, ... in this order (a.code), and
+        // the generators end past the demo's rows, ready for the next window insert.
+        ag.add({0, Demo::formatCpf(Demo::cpfDigits(m_rng)), m_rng.digits(7), QStringLiteral("SSP/RR"), name,
                 QStringLiteral("SERRA DO TEPEQUÉM"), QStringLiteral("RR"),
                 name.section(u' ', 0, 0).toLower() + QStringLiteral("@tepequem.rr.gov.br"), QString::number(a.tipo),
                 a.start});
         for (const QString &u : a.units) {
-            ges.add({++gestor, a.code, u, a.start, a.end.isValid() ? QVariant(a.end) : QVariant()});
-            ord.add({++ordenador, a.code, u, a.start, a.end.isValid() ? QVariant(a.end) : QVariant()});
+            ges.add({0, a.code, u, a.start, a.end.isValid() ? QVariant(a.end) : QVariant()});
+            ord.add({0, a.code, u, a.start, a.end.isValid() ? QVariant(a.end) : QVariant()});
         }
     }
 }

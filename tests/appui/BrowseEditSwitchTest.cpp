@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,6 +16,7 @@
 
 #include "app/ui/BrowseEditSwitch.h"
 #include "app/ui/ControlKinds.h"
+#include "app/ui/DateField.h"
 
 namespace {
 
@@ -48,6 +51,9 @@ TEST(BrowseEditSwitch, EachKindFollowsItsRow)
         {"drop-down", make<QComboBox>(), E::Disabled, E::Enabled, true},
         {"date field", make<QDateEdit>(), E::Disabled, E::Enabled, true},
         {"date field tag 99", make<QDateEdit>("", 99), E::Unchanged, E::Unchanged},
+        {"date field with empty state", make<DateField>(), E::Disabled, E::Enabled, true},
+        {"date field with empty state, tag 99", make<DateField>("", 99), E::Unchanged, E::Unchanged},
+        {"styled text field", make<StyledEdit>(), E::Unchanged, E::Unchanged},
         {"check box", make<QCheckBox>(), E::Disabled, E::Enabled},
         {"radio group", make<RadioGroup>(), E::Disabled, E::Enabled},
         {"styled radio group", make<StyledRadioGroup>(), E::Unchanged, E::Enabled},
@@ -120,4 +126,32 @@ TEST(BrowseEditSwitch, InnerPartsAndOtherWindowsAreLeftAlone)
     EXPECT_TRUE(group->isEnabled());
     EXPECT_FALSE(inner->isEnabled());
     EXPECT_TRUE(foreign->isEnabled());
+}
+
+TEST(BrowseEditSwitch, ControlsOnTabPagesAndInScrollAreasAreSwitched)
+{
+    QDialog window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *tabs = new QTabWidget(&window);
+    auto *page = new QWidget;
+    auto *onPage = new QLineEdit(page);
+    auto *grid = new QTableView(page);
+    tabs->addTab(page, "page");
+    tabs->setUsesScrollButtons(true);
+    layout->addWidget(tabs);
+    auto *scroll = new QScrollArea(&window);
+    auto *content = new QWidget;
+    auto *inScroll = new QLineEdit(content);
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
+
+    MODO_NAVEGACAO(&window);
+    EXPECT_FALSE(onPage->isEnabled());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_FALSE(inScroll->isEnabled());
+    EXPECT_TRUE(tabs->tabBar()->isEnabled());
+    MODO_EDICAO(&window);
+    EXPECT_TRUE(onPage->isEnabled());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_TRUE(inScroll->isEnabled());
 }

@@ -153,12 +153,12 @@ TEST(RowSetStatements, RegisterStatementsAreExact)
               QStringLiteral("SELECT\n    G.CODIGO,\n    G.CODIGO_AG, A.CPF, A.NOME,\n"
                              "    G.UNIDADE, T.NOME AS \"NOME_UNIDADE\",\n    G.DTINI,\n    G.DTFIM\n"
                              "FROM TCEPI_GESTOR G\nINNER JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG\n"
-                             "LEFT JOIN  TABUNIDADE T ON T.CODAUDESP = G.UNIDADE\nWHERE G.CODIGO =:CODIGO"));
+                             "LEFT JOIN  TABUNIDADE T ON T.CODLO = G.UNIDADE\nWHERE G.CODIGO =:CODIGO"));
     EXPECT_EQ(RegisterSets::ordenadorStatement(),
               QStringLiteral("SELECT\n    O.CODIGO,\n    O.CODIGO_AG, A.CPF, A.NOME,\n"
                              "    O.UNIDADE, T.NOME AS \"NOME_UNIDADE\",\n    O.DTINI,\n    O.DTFIM\n"
                              "FROM TCEPI_ORDENADOR O\nINNER JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO = O.CODIGO_AG\n"
-                             "LEFT JOIN  TABUNIDADE T ON T.CODAUDESP = O.UNIDADE\nWHERE O.CODIGO =:CODIGO"));
+                             "LEFT JOIN  TABUNIDADE T ON T.CODLO = O.UNIDADE\nWHERE O.CODIGO =:CODIGO"));
 }
 
 TEST_F(RowSetTest, RegisterSetsOpenByCodeWithTheirFieldRules)

@@ -7,12 +7,14 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include "app/ui/ControlKinds.h"
+#include "app/ui/DateField.h"
 
 // The switch, control kind by control kind. The first column is the kind of
 // the original design, the second the Qt class that plays it here; a class
@@ -21,8 +23,9 @@
 //
 // | design kind                          | Qt class                     | browse          | edit            |
 // |--------------------------------------|------------------------------|-----------------|-----------------|
-// | date field, tag 99                   | QDateTimeEdit (QDateEdit)    | unchanged       | unchanged       |
-// | date field, other tag                | QDateTimeEdit (QDateEdit)    | disabled, grey  | enabled, window |
+// | date field, tag 99                   | QDateTimeEdit, DateField     | unchanged       | unchanged       |
+// | date field, other tag                | QDateTimeEdit, DateField     | disabled, grey  | enabled, window |
+// | styled text field                    | StyledEdit                   | unchanged       | unchanged       |
 // | text field (plain, masked, bound)    | QLineEdit                    | disabled, grey  | enabled, window |
 // | memo                                 | QPlainTextEdit, QTextEdit    | disabled, grey  | enabled, window |
 // | drop-down list (plain, bound)        | QComboBox                    | disabled, grey  | enabled, window |
@@ -102,8 +105,10 @@ Rule styledGlyphRule(const QWidget *w, bool edit)
 
 Rule ruleFor(QWidget *w, bool edit)
 {
-    if (qobject_cast<QDateTimeEdit *>(w))
+    if (qobject_cast<QDateTimeEdit *>(w) || qobject_cast<DateField *>(w))
         return controlTag(w) == 99 ? keep() : set(edit, true);
+    if (qobject_cast<StyledEdit *>(w))
+        return keep();
     if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
         qobject_cast<QComboBox *>(w))
         return set(edit, true);
@@ -138,8 +143,15 @@ void walk(QWidget *parent, bool edit)
     for (QWidget *w : children) {
         // Another window's controls, and the parts Qt builds inside its own
         // widgets (a tab bar's scroll arrows), are not the window's controls.
-        if (w->isWindow() || w->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar *>(w))
+        if (w->isWindow() || qobject_cast<QTabBar *>(w))
             continue;
+        if (w->objectName().startsWith(QLatin1String("qt_"))) {
+            // Except the containers Qt builds to hold them: the pages of a
+            // tab widget, the viewport of a scroll area.
+            if (qobject_cast<QStackedWidget *>(w) || w->objectName() == QLatin1String("qt_scrollarea_viewport"))
+                walk(w, edit);
+            continue;
+        }
         const Rule rule = ruleFor(w, edit);
         if (!rule.matched) {
             walk(w, edit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -20,6 +21,14 @@ class StyledGlyphButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
+};
+
+// The styled pack's text field, which the switch leaves as it is: a search
+// field that must stay open in browse mode.
+class StyledEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
 };
 
 // A group of radio buttons, disabled in browse mode with its buttons.

@@ -1,6 +1,8 @@
 #include "app/ui/WindowRegistry.h"
 
 #include "export/ui/TfrmGeraArquivoXML.h"
+#include "relations/ui/AssignmentWindow.h"
+#include "relations/ui/TFrmAgPolitico.h"
 
 // Each window of the program is registered here once it exists, under its
 // command name. Until then the command's button or menu entry stays disabled.
@@ -8,5 +10,14 @@ void registerProgramWindows(WindowRegistry &registry)
 {
     registry.registerEmbedded(QLatin1String(Commands::GerarArquivos), [](WindowContext &context, QWidget *parent) {
         return static_cast<QWidget *>(new TfrmGeraArquivoXML(context, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AgPolitico), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFrmAgPolitico(context, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AgPoliticoGestorUnidade), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(AssignmentWindow::TFrmAgPoliticoGestorUnidade(context, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AgPoliticoOrdenador), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(AssignmentWindow::TFrmAgPoliticoOrdenador(context, parent));
     });
 }
