@@ -13,8 +13,12 @@
 namespace {
 
 // A town hall with its own unit and one ordinary expense card, and nothing
-// in the registers yet: a new installation.
+// in the registers yet: a new installation, otherwise ready for the checks.
 const QString EmptyRegisters = ClientRow + QStringLiteral(
+    "INSERT INTO VERSAO (NROSCRIPT) VALUES (7315);\n"
+    "INSERT INTO CONPLA_TCE (BALCO, NOME, ESPECIFIC) VALUES ('111110200', 'BANCOS', '(2)');\n"
+    "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, DEBIT, CREDI, IE, UG) "
+    "VALUES (9000, '2014-12-31', '111110200', 0, 0, 40, 1);\n"
     "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (1, 'PREFEITURA', 1, 101, '0201');\n"
     "INSERT INTO TABUNIDADE (CODLO, NOME, CODAUDESP) VALUES ('0201', 'GABINETE DO PREFEITO', '20101');\n"
     "INSERT INTO TABUNIDADE (CODLO, NOME, CODAUDESP) VALUES ('0202', 'SECRETARIA DE SAUDE', '20202');\n"
@@ -81,6 +85,8 @@ TEST_F(ExportAfterRegistering, TheMonthsFileSendsWhatTheWindowsRegistered)
     }
     EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.texts().join("\n").toStdString();
 
+    QString error;
+    ASSERT_TRUE(writeCourtTables(host.env, &error)) << error.toStdString();
     ExportRun run(*dm, dialogs);
     configureExport(run);
     const RunOutcome outcome = run.run(options(3, "1", "PREFEITURA"));
