@@ -1,6 +1,11 @@
 #include "app/ui/WindowRegistry.h"
 
+#include "data/Tdm.h"
 #include "export/ui/TfrmGeraArquivoXML.h"
+#include "utilities/ui/TfrmAcertaFornecedorPI.h"
+#include "utilities/ui/TfrmAcerto.h"
+#include "utilities/ui/TfrmCaminhoNotas.h"
+#include "utilities/ui/TfrmContaCorrentePI.h"
 
 // Each window of the program is registered here once it exists, under its
 // command name. Until then the command's button or menu entry stays disabled.
@@ -8,5 +13,17 @@ void registerProgramWindows(WindowRegistry &registry)
 {
     registry.registerEmbedded(QLatin1String(Commands::GerarArquivos), [](WindowContext &context, QWidget *parent) {
         return static_cast<QWidget *>(new TfrmGeraArquivoXML(context, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AcertaRefFornecedor), [](WindowContext &c, QWidget *parent) {
+        return static_cast<QDialog *>(new TfrmAcertaFornecedorPI(c.dm, c.dialogs, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AcertaRefContasCorrentes), [](WindowContext &c, QWidget *parent) {
+        return static_cast<QDialog *>(new TfrmContaCorrentePI(c.dm, c.dialogs, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AcertaRefGeral), [](WindowContext &c, QWidget *parent) {
+        return static_cast<QDialog *>(new TfrmAcerto(c.dm, c.dialogs, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::CaminhoColetor), [](WindowContext &c, QWidget *parent) {
+        return static_cast<QDialog *>(new TfrmCaminhoNotas(c.dm.environment(), c.dialogs, parent));
     });
 }
