@@ -27,18 +27,9 @@ const QString Seed = ClientRow + QStringLiteral(
 
 const QString Dates = QStringLiteral("SELECT CONTA, DT_INSERIR FROM DESCON ORDER BY CONTA");
 
-class CurrentAccountsWindow : public ::testing::Test {
+class CurrentAccountsWindow : public WindowTest<TfrmContaCorrentePI> {
 protected:
-    ExportHost db{{Seed}};
-    std::unique_ptr<TfrmContaCorrentePI> w;
-
-    void open()
-    {
-        ASSERT_TRUE(db.opened);
-        w = std::make_unique<TfrmContaCorrentePI>(*db.dm, db.dialogs);
-        w->show();
-        QApplication::processEvents();
-    }
+    CurrentAccountsWindow() : WindowTest(Seed) {}
 
     QStringList accounts() const { return columnTexts(w->grid(), "CONTA"); }
 
@@ -49,24 +40,7 @@ protected:
         QTest::keyClicks(w->edtData(), digits);
     }
 
-    // Types a date into the DATA cell of row as a user does: the editor
-    // opens, the digits are typed, and leaving the cell hands the value over.
-    void typeInDataCell(int row, const QString &digits)
-    {
-        QTableView *grid = w->grid();
-        const QModelIndex cell = grid->model()->index(row, columnTitled(grid, "DATA"));
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto *editor = grid->findChild<DateField *>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        editor->setCursorPosition(0);
-        QTest::keyClicks(editor, digits);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The view hands the value over and drops the editor through queued events.
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void typeInDataCell(int row, const QString &digits) { typeIntoCell(w->grid(), row, "DATA", digits); }
 };
 
 } // namespace

@@ -16,19 +16,16 @@ const QString Seed = ClientRow + QStringLiteral(
 const QString Base = QStringLiteral("SELECT PROGRAMA, NOME, DT_INSERIR FROM TABPROGRAMA ");
 const QString ByName = QStringLiteral(" where UPPER(NOME) LIKE ");
 
-class QueryWindow : public ::testing::Test {
+class QueryWindow : public WindowTest<TfrmCosulta> {
 protected:
-    ExportHost db{{Seed}};
-    std::unique_ptr<TfrmCosulta> w;
+    QueryWindow() : WindowTest(Seed) {}
 
     void open()
     {
-        ASSERT_TRUE(db.opened);
-        w = std::make_unique<TfrmCosulta>(*db.dm);
-        w->setFiltro(Base);
-        w->setCampo(ByName);
-        w->show();
-        QApplication::processEvents();
+        WindowTest::open([](TfrmCosulta &q) {
+            q.setFiltro(Base);
+            q.setCampo(ByName);
+        });
     }
 
     QStringList search(const QString &text)

@@ -34,18 +34,9 @@ const QString AllDates = QStringLiteral(
     "SELECT 'U' || CODLO, DT_INSERIR FROM TABUNIDADE UNION ALL "
     "SELECT 'F' || FICHA, DT_INSERIR FROM DESDIS ORDER BY 1");
 
-class RepairWindow : public ::testing::Test {
+class RepairWindow : public WindowTest<TfrmAcerto> {
 protected:
-    ExportHost db{{Seed}};
-    std::unique_ptr<TfrmAcerto> w;
-
-    void open()
-    {
-        ASSERT_TRUE(db.opened);
-        w = std::make_unique<TfrmAcerto>(*db.dm, db.dialogs);
-        w->show();
-        QApplication::processEvents();
-    }
+    RepairWindow() : WindowTest(Seed) {}
 
     const TfrmAcerto::Box &box(const QString &name)
     {

@@ -22,38 +22,15 @@ const QString Seed = ClientRow + QStringLiteral(
 
 const QString Refs = QStringLiteral("SELECT CPFCNPJ, REF, NOME FROM SAGRES_FORNECEDOR ORDER BY CPFCNPJ");
 
-class SupplierWindow : public ::testing::Test {
+class SupplierWindow : public WindowTest<TfrmAcertaFornecedorPI> {
 protected:
-    ExportHost db{{Seed}};
-    std::unique_ptr<TfrmAcertaFornecedorPI> w;
-
-    void open()
-    {
-        ASSERT_TRUE(db.opened);
-        w = std::make_unique<TfrmAcertaFornecedorPI>(*db.dm, db.dialogs);
-        w->show();
-        QApplication::processEvents();
-    }
+    SupplierWindow() : WindowTest(Seed) {}
 
     QStringList names() const { return columnTexts(w->grid(), "NOME"); }
 
     void typeInCell(int row, const QString &title, const QString &text)
     {
-        QTableView *grid = w->grid();
-        const QModelIndex cell = grid->model()->index(row, columnTitled(grid, title));
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (!editor)
-            editor = grid->viewport()->findChild<QLineEdit *>();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The view hands the value over and drops the editor through queued events.
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        typeIntoCell(w->grid(), row, title, text);
     }
 };
 

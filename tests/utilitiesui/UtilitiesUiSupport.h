@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -102,3 +106,46 @@ inline QStringList tableRows(const Tdm &dm, const QString &sql)
     }
     return rows;
 }
+
+// Types text into a cell of the grid as a user does: the cell's editor opens,
+// its text is replaced, and Enter hands the value over.
+inline void typeIntoCell(QTableView *grid, int row, const QString &title, const QString &text)
+{
+    const QModelIndex cell = grid->model()->index(row, columnTitled(grid, title));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    editor->setCursorPosition(0);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view hands the value over and drops the editor through queued events.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A window of type W over a host seeded with seed, shown by open() as its
+// caller shows it.
+template <typename W>
+class WindowTest : public ::testing::Test {
+protected:
+    explicit WindowTest(const QString &seed) : db({seed}) {}
+
+    void open(const std::function<void(W &)> &before = {})
+    {
+        ASSERT_TRUE(db.opened);
+        if constexpr (std::is_constructible_v<W, Tdm &, UserDialogs &>)
+            w = std::make_unique<W>(*db.dm, db.dialogs);
+        else
+            w = std::make_unique<W>(*db.dm);
+        if (before)
+            before(*w);
+        w->show();
+        QApplication::processEvents();
+    }
+
+    ExportHost db;
+    std::unique_ptr<W> w;
+};
