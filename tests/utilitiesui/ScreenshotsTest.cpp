@@ -137,41 +137,35 @@ Tdm *MaintenanceScreens::dm = nullptr;
 
 } // namespace
 
-TEST_F(MaintenanceScreens, CurrentAccounts)
+// One test: the demo municipality is built once for all the windows.
+TEST_F(MaintenanceScreens, EveryWindowFitsA1024By768ScreenWithDemoData)
 {
-    TfrmContaCorrentePI w(*dm, *dialogs);
-    check(&w, "utilities-contas-correntes");
-    EXPECT_GT(w.grid()->model()->rowCount(), 5);
-    EXPECT_GT(w.cbEntidade()->count(), 2);
-}
-
-TEST_F(MaintenanceScreens, SuppliersSent)
-{
-    TfrmAcertaFornecedorPI w(*dm, *dialogs);
-    w.cbReferencia()->show();
-    check(&w, "utilities-fornecedores");
-    EXPECT_GT(w.grid()->model()->rowCount(), 5);
-}
-
-TEST_F(MaintenanceScreens, ReferenceRepairs)
-{
-    TfrmAcerto w(*dm, *dialogs);
-    check(&w, "utilities-acerto");
-}
-
-TEST_F(MaintenanceScreens, QueryWindowOverProgrammes)
-{
-    TfrmCosulta w(*dm);
-    const RepairTarget *programme = repairTarget("programa");
-    w.setFiltro(programme->searchBase);
-    w.setCampo(programme->searchPrefix);
-    check(&w, "utilities-consulta");
-    EXPECT_GT(w.grid()->model()->rowCount(), 3);
-}
-
-TEST_F(MaintenanceScreens, CollectorPath)
-{
-    TfrmCaminhoNotas w(dm->environment(), *dialogs);
-    check(&w, "utilities-coletor");
-    EXPECT_TRUE(dialogs->calls.isEmpty());
+    {
+        TfrmContaCorrentePI w(*dm, *dialogs);
+        check(&w, "utilities-contas-correntes");
+        EXPECT_GT(w.grid()->model()->rowCount(), 5);
+        EXPECT_GT(w.cbEntidade()->count(), 2);
+    }
+    {
+        TfrmAcertaFornecedorPI w(*dm, *dialogs);
+        check(&w, "utilities-fornecedores");
+        EXPECT_GT(w.grid()->model()->rowCount(), 5);
+    }
+    {
+        TfrmAcerto w(*dm, *dialogs);
+        check(&w, "utilities-acerto");
+    }
+    {
+        TfrmCosulta w(*dm);
+        const RepairTarget *programme = repairTarget("programa");
+        w.setFiltro(programme->searchBase);
+        w.setCampo(programme->searchPrefix);
+        check(&w, "utilities-consulta");
+        EXPECT_GT(w.grid()->model()->rowCount(), 3);
+    }
+    {
+        TfrmCaminhoNotas w(dm->environment(), *dialogs);
+        check(&w, "utilities-coletor");
+    }
+    EXPECT_TRUE(dialogs->calls.isEmpty()) << dialogs->texts().join("\n").toStdString();
 }
