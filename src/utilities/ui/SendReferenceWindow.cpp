@@ -38,17 +38,7 @@ void SendReferenceWindow::build(const Layout &layout)
     filterRow->addWidget(m_filtrar, 0, Qt::AlignBottom);
 
     m_model = new RowSetModel(&m_list.rows(), this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new RowSetDelegate(m_model, layout.highlightEmptyField, m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid = rowSetGrid(m_model, layout.highlightEmptyField, true, this);
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto *referenceLabel = new QLabel(QStringLiteral("Selecione a Referência que Deseja Importar no SAGRES"), this);

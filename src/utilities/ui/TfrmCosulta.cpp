@@ -29,16 +29,7 @@ TfrmCosulta::TfrmCosulta(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), 
     top->addWidget(m_search);
 
     m_model = new RowSetModel(&m_result, this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new RowSetDelegate(m_model, QString(), m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid = rowSetGrid(m_model, QString(), false, this);
 
     m_ok = plainButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("btnOk"));

@@ -82,6 +82,23 @@ void showColumns(QTableView *grid, RowSetModel *model, const QList<GridColumn> &
     }
 }
 
+QTableView *rowSetGrid(RowSetModel *model, const QString &highlightEmptyField, bool editable, QWidget *parent)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setModel(model);
+    grid->setItemDelegate(new RowSetDelegate(model, highlightEmptyField, grid));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                         | QAbstractItemView::AnyKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setHighlightSections(false);
+    return grid;
+}
+
 RowSetDelegate::RowSetDelegate(RowSetModel *model, const QString &highlightEmptyField, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model), m_highlight(highlightEmptyField)
 {

@@ -45,6 +45,11 @@ struct GridColumn {
 // Shows the model's fields as columns says, in that order, and hides the others.
 void showColumns(QTableView *grid, RowSetModel *model, const QList<GridColumn> &columns);
 
+// A grid over model, a whole row selected at a time, painted by a
+// RowSetDelegate (highlightEmptyField may be empty); editable grids open a
+// cell's editor on a double-click or a key.
+QTableView *rowSetGrid(RowSetModel *model, const QString &highlightEmptyField, bool editable, QWidget *parent);
+
 // Paints a row-set grid: alternating rows, the selected row highlighted, an
 // empty cell of the highlighted field in light red and rows with unsaved
 // changes in bold. Dates show as dd/mm/yyyy and are typed in a DateField.
