@@ -27,7 +27,7 @@ TfrmContaCorrentePI::TfrmContaCorrentePI(Tdm &dm, UserDialogs &dialogs, QWidget 
     row->addWidget(accountBox, 1);
     row->addWidget(entityBox, 3);
 
-    m_data = new DateField(this);
+    m_data = new MaskedDateEdit(this);
     m_data->setObjectName(QStringLiteral("edtData"));
 
     build({QStringLiteral("Acerta Conta Corrente para Exportar para o  SAGRES"),

@@ -16,7 +16,7 @@ public:
 
     QLineEdit *edtConta() const { return m_conta; }
     QComboBox *cbEntidade() const { return m_entidade; }
-    DateField *edtData() const { return m_data; }
+    MaskedDateEdit *edtData() const { return m_data; }
 
 protected:
     QString filterStatement() const override;
@@ -27,5 +27,5 @@ protected:
 private:
     QLineEdit *m_conta;
     QComboBox *m_entidade;
-    DateField *m_data;
+    MaskedDateEdit *m_data;
 };

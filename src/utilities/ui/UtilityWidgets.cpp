@@ -30,13 +30,13 @@ QPushButton *plainButton(const QString &text, QWidget *parent, int minimumWidth)
     return button;
 }
 
-DateField::DateField(QWidget *parent) : QLineEdit(parent)
+MaskedDateEdit::MaskedDateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
     setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
 }
 
-bool DateField::isBlank() const
+bool MaskedDateEdit::isBlank() const
 {
     for (const QChar c : text())
         if (c.isDigit())
@@ -44,14 +44,14 @@ bool DateField::isBlank() const
     return true;
 }
 
-QDate DateField::date() const
+QDate MaskedDateEdit::date() const
 {
     if (isBlank())
         return QDate();
     return QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
 }
 
-void DateField::setDate(const QDate &date)
+void MaskedDateEdit::setDate(const QDate &date)
 {
     setText(date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
 }
@@ -156,13 +156,13 @@ QWidget *RowSetDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
                                       const QModelIndex &index) const
 {
     if (isDate(index))
-        return new DateField(parent);
+        return new MaskedDateEdit(parent);
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
 void RowSetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (auto *date = qobject_cast<DateField *>(editor)) {
+    if (auto *date = qobject_cast<MaskedDateEdit *>(editor)) {
         date->setDate(index.data(Qt::EditRole).toDate());
         return;
     }
@@ -171,7 +171,7 @@ void RowSetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 
 void RowSetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    if (auto *date = qobject_cast<DateField *>(editor)) {
+    if (auto *date = qobject_cast<MaskedDateEdit *>(editor)) {
         // A date half typed or impossible keeps the cell as it was.
         if (date->isBlank())
             model->setData(index, QVariant(QMetaType::fromType<QDate>()));

@@ -20,11 +20,11 @@ QLabel *titleBand(const QString &text, QWidget *parent);
 QPushButton *plainButton(const QString &text, QWidget *parent, int minimumWidth = 90);
 
 // A date typed as dd/mm/yyyy that may be left empty.
-class DateField : public QLineEdit {
+class MaskedDateEdit : public QLineEdit {
     Q_OBJECT
 
 public:
-    explicit DateField(QWidget *parent = nullptr);
+    explicit MaskedDateEdit(QWidget *parent = nullptr);
 
     // Nothing typed.
     bool isBlank() const;
@@ -52,7 +52,7 @@ QTableView *rowSetGrid(RowSetModel *model, const QString &highlightEmptyField, b
 
 // Paints a row-set grid: alternating rows, the selected row highlighted, an
 // empty cell of the highlighted field in light red and rows with unsaved
-// changes in bold. Dates show as dd/mm/yyyy and are typed in a DateField.
+// changes in bold. Dates show as dd/mm/yyyy and are typed in a MaskedDateEdit.
 class RowSetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
