@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "UtilitiesUiSupport.h"
-#include "export/ExportSetup.h"
+#include "export/registers/ProgrammeWriters.h"
 #include "utilities/ui/TfrmAcerto.h"
 
 namespace {
@@ -13,7 +13,8 @@ const QString Seed = ClientRow + QStringLiteral(
     "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
     "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES ('0001', 'GESTAO ADMINISTRATIVA', '2014-01-02');\n"
     "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES ('0002', 'SAUDE PARA TODOS', '2014-04-10');\n"
-    "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES ('0003', 'EDUCACAO BASICA', '2014-04-20');\n");
+    "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES ('0003', 'EDUCACAO BASICA', '2014-04-20');\n"
+    "INSERT INTO TABPROGRAMA (PROGRAMA, NOME, DT_INSERIR) VALUES ('0004', 'ESPORTE E LAZER', '2014-03-05');\n");
 
 const QString Moved = QStringLiteral("  <Programa>\n"
                                      "    <codigoPrograma>0002</codigoPrograma>\n"
@@ -30,8 +31,9 @@ TEST(ProgrammeReference, MovedToMarchThroughTheWindowIsSentInMarch)
     ExportHost db({Seed});
     ASSERT_TRUE(db.opened);
     const auto exportMonth = [&db](int month) {
+        // The programmes' writer alone: the consistency checks have tests of their own.
         ExportRun run(*db.dm, db.dialogs);
-        configureExport(run);
+        run.registerWriter("Programas", Programas);
         const RunOutcome outcome = run.run(db.options(month, "1", "PREFEITURA"));
         EXPECT_TRUE(outcome == RunOutcome::WrittenOk || outcome == RunOutcome::WrittenWithErrors)
             << month << ": " << db.dialogs.texts().join("\n").toStdString();
@@ -41,7 +43,9 @@ TEST(ProgrammeReference, MovedToMarchThroughTheWindowIsSentInMarch)
         return QString::fromUtf8(file);
     };
 
-    EXPECT_FALSE(exportMonth(3).contains("<codigoPrograma>0002</codigoPrograma>"));
+    const QString marchBefore = exportMonth(3);
+    EXPECT_TRUE(marchBefore.contains("<codigoPrograma>0004</codigoPrograma>"));
+    EXPECT_FALSE(marchBefore.contains("<codigoPrograma>0002</codigoPrograma>"));
     EXPECT_TRUE(exportMonth(4).contains(Moved));
 
     TfrmAcerto w(*db.dm, db.dialogs);
@@ -57,12 +61,13 @@ TEST(ProgrammeReference, MovedToMarchThroughTheWindowIsSentInMarch)
 
     const QString march = exportMonth(3);
     EXPECT_TRUE(march.contains(Moved)) << march.toStdString();
+    EXPECT_TRUE(march.contains("<codigoPrograma>0004</codigoPrograma>"));
     EXPECT_FALSE(march.contains("<codigoPrograma>0003</codigoPrograma>"));
     const QString april = exportMonth(4);
     EXPECT_FALSE(april.contains("<codigoPrograma>0002</codigoPrograma>"));
     EXPECT_TRUE(april.contains("<codigoPrograma>0003</codigoPrograma>"));
     // January's file carries the whole register, whatever the reference.
     const QString january = exportMonth(1);
-    for (const QString code : {"0001", "0002", "0003"})
+    for (const QString code : {"0001", "0002", "0003", "0004"})
         EXPECT_TRUE(january.contains("<codigoPrograma>" + code + "</codigoPrograma>")) << code.toStdString();
 }

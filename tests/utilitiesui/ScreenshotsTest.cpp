@@ -9,7 +9,7 @@
 #include "UtilitiesUiSupport.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
 #include "demo/DemoGenerator.h"
-#include "export/ExportSetup.h"
+#include "export/registers/SupplierWriters.h"
 #include "utilities/ReferenceRepair.h"
 #include "utilities/ui/TfrmAcertaFornecedorPI.h"
 #include "utilities/ui/TfrmAcerto.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-// The demo municipality after the exports of January and March, as
-// `make demo` leaves it: suppliers sent, accounts dated.
+// The demo municipality after the exports of January and March: suppliers
+// sent, accounts dated.
 class MaintenanceScreens : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -34,8 +34,10 @@ protected:
         ASSERT_TRUE(dm->create());
         QDir().mkpath(dir->file("saida"));
         for (int month : {1, 3}) {
+            // The suppliers' writer records the suppliers sent; the checks
+            // and the other writers add nothing these windows show.
             ExportRun run(*dm, *dialogs);
-            configureExport(run);
+            run.registerWriter("Fornecedores", Fornecedores);
             ExportOptions o;
             o.month = month;
             o.outputFolder = dir->file("saida") + "/";
@@ -44,7 +46,6 @@ protected:
             o.unitCode = "101";
             o.cpfContador = "111.444.777-35";
             o.cpfGestor = "529.982.247-25";
-            dialogs->answers = QList<UserDialogs::Answer>(20, UserDialogs::Answer::Yes);
             run.run(o);
         }
         dialogs->calls.clear();
