@@ -27,15 +27,33 @@ Settings Settings::fromEnvironment()
     return s;
 }
 
-QString collectorPath(const HostEnvironment &env)
+QString collectorIniPath(const HostEnvironment &env)
 {
     const QString folder = programFolderPath(env);
-    const QString ini = folder + findFileNoCase(folder, QLatin1String(kCollectorIni));
-    if (QFileInfo::exists(ini)) {
-        const QString path = IniFile::read(ini, QStringLiteral("PATH"), QStringLiteral("FILETESTE2014"));
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            return path;
-    }
+    return folder + findFileNoCase(folder, QLatin1String(kCollectorIni));
+}
+
+QString storedCollectorPath(const HostEnvironment &env)
+{
+    return IniFile::read(collectorIniPath(env), QStringLiteral("PATH"), QStringLiteral("FILETESTE2014"));
+}
+
+bool saveCollectorPath(const HostEnvironment &env, const QString &path)
+{
+    const QString file = collectorIniPath(env);
+    IniFile ini(file);
+    // A file that exists but cannot be read would lose its other keys.
+    if (QFileInfo::exists(file) && !ini.loaded())
+        return false;
+    ini.setValue(QStringLiteral("PATH"), QStringLiteral("FILETESTE2014"), path);
+    return ini.save();
+}
+
+QString collectorPath(const HostEnvironment &env)
+{
+    const QString path = storedCollectorPath(env);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return path;
     return QLatin1String(kDefaultCollector);
 }
 

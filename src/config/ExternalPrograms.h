@@ -26,6 +26,15 @@ inline constexpr char kCollectorIni[] = "TCEPI2014.INI";
 inline constexpr char kDefaultCollector[] = "C:\\ValidadorSagres2014\\ValidadorSagres.bat";
 inline constexpr char kRepairTool[] = "Mirlan.exe";
 
+// TCEPI2014.INI in the program folder, under the spelling it already has there.
+QString collectorIniPath(const HostEnvironment &env);
+// FILETESTE2014 of [PATH] as stored; empty when the file or the key is missing.
+QString storedCollectorPath(const HostEnvironment &env);
+// Stores path (also an empty one) as FILETESTE2014 of [PATH], creating the file
+// and the section when missing and keeping the other keys; false when the file
+// could not be written.
+bool saveCollectorPath(const HostEnvironment &env, const QString &path);
+
 // The collector's batch file: FILETESTE2014 of [PATH] in TCEPI2014.INI when it
 // names an existing file, else the default path.
 QString collectorPath(const HostEnvironment &env);

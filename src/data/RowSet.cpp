@@ -712,6 +712,12 @@ bool RowSet::applyRow(Row *row, QString *message)
         for (int c = 0; c < fieldCount(); ++c) {
             if (!isUpdatable(fieldName(c)) || sameValue(row->values.at(c), row->original.at(c)))
                 continue;
+            // Qt's Firebird driver sends a null for a NOT NULL column as an
+            // empty text or zero; refuse it as the database would.
+            if (row->values.at(c).isNull() && m_record.field(c).requiredStatus() == QSqlField::Required) {
+                *message = QStringLiteral("Field '%1' must have a value").arg(fieldName(c));
+                return false;
+            }
             sets << quoteIdentifier(fieldName(c)) + QStringLiteral(" = ?");
             args << row->values.at(c);
         }
@@ -733,7 +739,8 @@ bool RowSet::applyRow(Row *row, QString *message)
     row->status = UpdateStatus::Unmodified;
     row->logSeq = 0;
     row->original = row->values;
-    refreshRow(row, keyValues);
+    if (m_refreshAfterApply)
+        refreshRow(row, keyValues);
     return true;
 }
 

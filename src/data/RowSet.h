@@ -76,6 +76,9 @@ public:
     // fields (":CODIGO"). Without it, the set's own statement is reused when its
     // parameters include every key field, else it is wrapped in a derived table.
     void setRefreshStatement(const QString &sql);
+    // Whether accepted inserts and updates are read back (the default). A list
+    // whose rows no trigger changes turns it off: one round trip per row less.
+    void setRefreshAfterApply(bool refresh) { m_refreshAfterApply = refresh; }
     // A post error is reported here, then post() fails.
     void setPostErrorHandler(ErrorHandler handler);
     // Called once per row the database rejects during applyUpdates().
@@ -175,6 +178,7 @@ private:
     QStringList m_displayOnly;
     QStringList m_required;
     QHash<QString, QVariant> m_defaults;
+    bool m_refreshAfterApply = true;
     ErrorHandler m_postError;
     ErrorHandler m_applyError;
 

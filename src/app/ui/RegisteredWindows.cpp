@@ -1,8 +1,13 @@
 #include "app/ui/WindowRegistry.h"
 
+#include "data/Tdm.h"
 #include "export/ui/TfrmGeraArquivoXML.h"
 #include "relations/ui/AssignmentWindow.h"
 #include "relations/ui/TFrmAgPolitico.h"
+#include "utilities/ui/TfrmAcertaFornecedorPI.h"
+#include "utilities/ui/TfrmAcerto.h"
+#include "utilities/ui/TfrmCaminhoNotas.h"
+#include "utilities/ui/TfrmContaCorrentePI.h"
 
 // Each window of the program is registered here once it exists, under its
 // command name. Until then the command's button or menu entry stays disabled.
@@ -19,5 +24,17 @@ void registerProgramWindows(WindowRegistry &registry)
     });
     registry.registerModal(QLatin1String(Commands::AgPoliticoOrdenador), [](WindowContext &context, QWidget *parent) {
         return static_cast<QDialog *>(AssignmentWindow::TFrmAgPoliticoOrdenador(context, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AcertaRefFornecedor), [](WindowContext &c, QWidget *parent) {
+        return static_cast<QDialog *>(new TfrmAcertaFornecedorPI(c.dm, c.dialogs, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AcertaRefContasCorrentes), [](WindowContext &c, QWidget *parent) {
+        return static_cast<QDialog *>(new TfrmContaCorrentePI(c.dm, c.dialogs, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::AcertaRefGeral), [](WindowContext &c, QWidget *parent) {
+        return static_cast<QDialog *>(new TfrmAcerto(c.dm, c.dialogs, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::CaminhoColetor), [](WindowContext &c, QWidget *parent) {
+        return static_cast<QDialog *>(new TfrmCaminhoNotas(c.dm.environment(), c.dialogs, parent));
     });
 }

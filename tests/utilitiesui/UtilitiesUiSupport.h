@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include "ExportTestSupport.h"
+#include "data/Sql.h"
+
+// Test failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// Calls act with the modal window of type T that the code under test opens,
+// once it is the active modal window, polling the event loop.
+template <typename T>
+void whenShown(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
+        if (auto *t = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            act(t);
+            return;
+        }
+        if (clock->elapsed() > 10000) {
+            ADD_FAILURE() << "window never shown";
+            // Whatever modal window is up instead must not hang the test.
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+        }
+    });
+    timer->start();
+}
+
+// The column titles of a grid in the order they are shown, hidden ones left out.
+inline QStringList shownTitles(const QTableView *grid)
+{
+    QStringList titles;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!grid->isColumnHidden(logical))
+            titles << grid->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    return titles;
+}
+
+// The column of the grid whose title is title; -1 when none.
+inline int columnTitled(const QTableView *grid, const QString &title)
+{
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c) && grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+            return c;
+    return -1;
+}
+
+// The texts a grid shows in one column, top to bottom, as its delegate writes them.
+inline QStringList columnTexts(const QTableView *grid, const QString &title)
+{
+    QStringList texts;
+    const int c = columnTitled(grid, title);
+    EXPECT_GE(c, 0) << title.toStdString();
+    const auto *delegate = qobject_cast<const QStyledItemDelegate *>(grid->itemDelegate());
+    for (int r = 0; c >= 0 && r < grid->model()->rowCount(); ++r)
+        texts << delegate->displayText(grid->model()->index(r, c).data(), QLocale());
+    return texts;
+}
+
+// The rows a query returns, each row's values joined by "|" (dates as yyyy-MM-dd).
+inline QStringList tableRows(const Tdm &dm, const QString &sql)
+{
+    Sql::Query q(const_cast<Tdm &>(dm).Conexao());
+    EXPECT_TRUE(q.exec(sql)) << q.lastError().toStdString();
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values << (v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd") : v.toString());
+        }
+        rows << values.join("|");
+    }
+    return rows;
+}
+
+// Types text into a cell of the grid as a user does: the cell's editor opens,
+// its text is replaced, and Enter hands the value over.
+inline void typeIntoCell(QTableView *grid, int row, const QString &title, const QString &text)
+{
+    const QModelIndex cell = grid->model()->index(row, columnTitled(grid, title));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    editor->setCursorPosition(0);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view hands the value over and drops the editor through queued events.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A window of type W over a host seeded with seed, shown by open() as its
+// caller shows it.
+template <typename W>
+class WindowTest : public ::testing::Test {
+protected:
+    explicit WindowTest(const QString &seed) : db({seed}) {}
+
+    void open(const std::function<void(W &)> &before = {})
+    {
+        ASSERT_TRUE(db.opened);
+        if constexpr (std::is_constructible_v<W, Tdm &, UserDialogs &>)
+            w = std::make_unique<W>(*db.dm, db.dialogs);
+        else
+            w = std::make_unique<W>(*db.dm);
+        if (before)
+            before(*w);
+        w->show();
+        QApplication::processEvents();
+    }
+
+    ExportHost db;
+    std::unique_ptr<W> w;
+};
