@@ -80,8 +80,17 @@ public:
     void setPostErrorHandler(ErrorHandler handler);
     // Called once per row the database rejects during applyUpdates().
     void setApplyErrorHandler(ErrorHandler handler);
+    // An update also names every changed column with its value as read, so a
+    // row another user changed meanwhile is rejected instead of overwritten.
+    void setCheckChangedColumns(bool check) { m_checkChanged = check; }
+    // Whether accepted inserts and updates are read back (one statement per
+    // row); off for sets whose owner reopens them after saving.
+    void setReadBack(bool readBack) { m_readBack = readBack; }
 
     bool open();
+    // Opens the set over rows held in memory (a code list read from a file):
+    // every field is text, nothing is ever written back.
+    bool openRows(const QStringList &fields, const QList<QStringList> &rows);
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     QString lastError() const { return m_lastError; }
@@ -190,6 +199,8 @@ private:
     QList<SortField> m_index;
     RowPredicate m_filter;
     QString m_lastError;
+    bool m_checkChanged = false;
+    bool m_readBack = true;
 };
 
 // A transaction as a scope: rolls back at the end unless commit() was

@@ -2,7 +2,10 @@
 
 #include "export/ui/TfrmGeraArquivoXML.h"
 #include "relations/ui/AssignmentWindow.h"
+#include "relations/ui/TFM9.h"
+#include "relations/ui/TFSagreEntidade.h"
 #include "relations/ui/TFrmAgPolitico.h"
+#include "relations/ui/TFrmRelacionarCATEC.h"
 
 // Each window of the program is registered here once it exists, under its
 // command name. Until then the command's button or menu entry stays disabled.
@@ -19,5 +22,17 @@ void registerProgramWindows(WindowRegistry &registry)
     });
     registry.registerModal(QLatin1String(Commands::AgPoliticoOrdenador), [](WindowContext &context, QWidget *parent) {
         return static_cast<QDialog *>(AssignmentWindow::TFrmAgPoliticoOrdenador(context, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::SagreEntidade), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFSagreEntidade(context, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::ReceitaOrcamentaria), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFM9(context, TFM9::Mode::Receita, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::ReceitaDeducao), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFM9(context, TFM9::Mode::Deducao, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::CategoriaEconomica), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFrmRelacionarCATEC(context, parent));
     });
 }
