@@ -89,7 +89,9 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
             return QVariant();
         if (const auto c = m_computed.constFind(upper); c != m_computed.cend())
             return (*c)(index.row());
-        return m_set->value(index.row(), m_set->fieldIndex(field));
+        if (const QVariant v = m_set->value(index.row(), m_set->fieldIndex(field)); !v.isNull())
+            return v;
+        return QVariant(); // a typed null would show as 0
     case Qt::CheckStateRole:
         if (const auto c = m_checks.constFind(upper); c != m_checks.cend())
             return m_set->value(index.row(), m_set->fieldIndex(field)).toString() == c->first ? Qt::Checked
