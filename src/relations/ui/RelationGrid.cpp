@@ -69,7 +69,8 @@ void RelationGrid::commitEdit()
 {
     if (state() != QAbstractItemView::EditingState)
         return;
-    if (QWidget *editor = indexWidget(currentIndex())) {
+    // A closed editor waits hidden for its deletion; it is no longer ours.
+    if (QWidget *editor = indexWidget(currentIndex()); editor && editor->isVisible()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
