@@ -139,10 +139,11 @@ bool RowSetModel::setData(const QModelIndex &index, const QVariant &value, int r
                  : role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const int before = m_set->rowCount();
-    if (m_set->position() != index.row() && !m_set->seek(index.row()))
+    const bool moved = m_set->position() != index.row();
+    if (moved && !m_set->seek(index.row()))
         return false;
     // Moving may have posted another row, which can reorder or hide rows.
-    if (m_set->rowCount() != before || !m_set->index().isEmpty() || m_set->isFiltered()) {
+    if (moved && (m_set->rowCount() != before || !m_set->index().isEmpty() || m_set->isFiltered())) {
         refresh();
         if (index.row() >= m_set->rowCount() || !m_set->seek(index.row()))
             return false;

@@ -146,7 +146,8 @@ void TFrmRelacionarCATEC::codigoDigitado(int row, const QString &code)
     if (m_editor.setCode(code) == CategoryRelations::CodeCheck::Unlisted)
         m_context.dialogs.message(CategoryRelations::unlistedCaption(), CategoryRelations::unlistedMessage(),
                                   UserDialogs::Icon::Information);
-    m_grid->reload();
+    // Called while the cell's editor hands over its text: repaint, no reset.
+    m_grid->viewport()->update();
 }
 
 void TFrmRelacionarCATEC::localizar()
