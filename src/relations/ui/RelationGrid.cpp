@@ -49,6 +49,9 @@ void RelationGrid::reload()
 {
     const int column = qMax(currentIndex().column(), 0);
     m_model->refresh();
+    // Columns exist only once the set is open; a reset forgets their widths.
+    for (int c = 0; c < m_widths.size() && c < m_model->columnCount(); ++c)
+        setColumnWidth(c, m_widths.at(c));
     selectCurrent();
     if (rowSet() && rowSet()->isOpen() && rowSet()->position() >= 0)
         setCurrentIndex(m_model->index(rowSet()->position(), column));

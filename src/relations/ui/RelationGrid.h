@@ -42,6 +42,8 @@ public:
     using Missing = std::function<bool(int row, const QString &field)>;
     void setMissing(Missing missing);
     void setAlignment(const QString &field, Qt::Alignment alignment);
+    // Widths of the first columns, applied whenever the rows are shown.
+    void setWidths(const QList<int> &widths) { m_widths = widths; }
 
 Q_SIGNALS:
     void pickRequested();
@@ -57,6 +59,7 @@ private:
     RowSetModel *m_model;
     Missing m_missing;
     QHash<QString, Qt::Alignment> m_alignment;
+    QList<int> m_widths;
 };
 
 // The editor of a text cell: its length, an input mask, digits only, and

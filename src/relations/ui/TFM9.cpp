@@ -159,10 +159,7 @@ QWidget *TFM9::buildRevenuePage()
                                     {QStringLiteral("NOMRE"), QStringLiteral("NOME RECEITA")}});
     m_revenueGrid->setObjectName(QStringLiteral("grdReceita"));
     m_revenueGrid->gridModel()->setCheckColumn(QStringLiteral("EXP_TCE"), QStringLiteral("S"), QStringLiteral("N"));
-    m_revenueGrid->setColumnWidth(0, 40);
-    m_revenueGrid->setColumnWidth(1, 150);
-    m_revenueGrid->setColumnWidth(2, 140);
-    m_revenueGrid->setColumnWidth(3, 60);
+    m_revenueGrid->setWidths({40, 150, 140, 60});
 
     m_menu = new QMenu(m_revenueGrid);
     m_menu->setObjectName(QStringLiteral("pmReceita"));
@@ -200,9 +197,7 @@ QWidget *TFM9::buildDeductionPage()
                                       {QStringLiteral("FICHA"), QStringLiteral("FICHA")},
                                       {QStringLiteral("NOMRE"), QStringLiteral("NOME RECEITA")}});
     m_deductionGrid->setObjectName(QStringLiteral("grdDeducao"));
-    m_deductionGrid->setColumnWidth(0, 150);
-    m_deductionGrid->setColumnWidth(1, 140);
-    m_deductionGrid->setColumnWidth(2, 60);
+    m_deductionGrid->setWidths({150, 140, 60});
     m_deductionStatus = statusBand(QStringLiteral("lblStatusDeducao"), page);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -51,9 +51,7 @@ TFSagreEntidade::TFSagreEntidade(WindowContext &context, QWidget *parent)
     unit.button = [this](const QModelIndex &index) { pesquisarUnidade(index.row()); };
     m_grid->setItemDelegateForColumn(3, new TextCellDelegate(unit, m_grid));
     m_grid->setAlignment(Unit, Qt::AlignRight | Qt::AlignVCenter);
-    m_grid->setColumnWidth(0, 70);
-    m_grid->setColumnWidth(1, 380);
-    m_grid->setColumnWidth(2, 120);
+    m_grid->setWidths({70, 380, 120});
 
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("btnOK"));

@@ -58,11 +58,7 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(WindowContext &context, QWidget *parent
         const CategoryRelations::CodeCheck c = m_editor.check(row);
         return c == CategoryRelations::CodeCheck::Empty || c == CategoryRelations::CodeCheck::Unlisted;
     });
-    m_grid->setColumnWidth(0, 100);
-    m_grid->setColumnWidth(1, 45);
-    m_grid->setColumnWidth(2, 45);
-    m_grid->setColumnWidth(3, 260);
-    m_grid->setColumnWidth(4, 110);
+    m_grid->setWidths({100, 45, 45, 260, 110});
     connect(m_grid, &RelationGrid::pickRequested, this, &TFrmRelacionarCATEC::localizar);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFrmRelacionarCATEC::localizar);
 
