@@ -7,6 +7,10 @@
 #include "relations/ui/CodePicker.h"
 #include "relations/ui/ListGrid.h"
 #include "relations/ui/TFM9.h"
+#include "relations/ui/TFSagreEntidade.h"
+#include "relations/ui/TFrmRelacionarCATEC.h"
+#include "app/ui/BackdropHost.h"
+#include "app/ui/TFrmPrincipalRR2014.h"
 
 namespace {
 
@@ -185,4 +189,37 @@ TEST_F(RevenueWindow, AMissingListInThePickerAndADamagedOneInTheWindow)
     EXPECT_TRUE(shown.first().startsWith("message|ATENÇÃO|O arquivo XML não pôde ser lido:"));
     EXPECT_TRUE(shown.first().contains("VUVUD_RECEITAORC_2014.XML")) << shown.first().toStdString();
     EXPECT_FALSE(again.btnClassificacao()->isVisible());
+}
+
+TEST_F(RevenueWindow, TheMainWindowsCommandsOpenTheRelationshipWindows)
+{
+    WindowRegistry registry;
+    registerProgramWindows(registry);
+    TFrmPrincipalRR2014 main(*dm, dialogs, registry,
+                             LaunchContract::parse({"x", QLatin1String(LaunchContract::kLaunchMarker), "maria"}));
+    main.show();
+    QApplication::processEvents();
+    auto entry = [&](const QString &text) {
+        for (QAction *a : main.relacionamentosMenu()->actions())
+            if (a->text() == text)
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    QStringList seen;
+    auto expectOpened = [&]<typename T>(T *, const std::function<void()> &open) {
+        whenShown<T>([&](T *w) {
+            seen << w->windowTitle() + (backdropInSlot(1) ? " (fundo)" : "");
+            static_cast<QDialog *>(w)->reject();
+        });
+        open();
+        QApplication::processEvents();
+    };
+    expectOpened(static_cast<TFSagreEntidade *>(nullptr), [&] { main.panelButton("btnEntidades")->click(); });
+    expectOpened(static_cast<TFM9 *>(nullptr), [&] { entry("Relacionamento Receita Orçamentária")->trigger(); });
+    expectOpened(static_cast<TFM9 *>(nullptr), [&] { entry("Relacionamento das Receitas de Dedução")->trigger(); });
+    expectOpened(static_cast<TFrmRelacionarCATEC *>(nullptr),
+                 [&] { entry("Relacionamento das Categorias Econômicas")->trigger(); });
+    EXPECT_EQ(seen, (QStringList{"Relacionamento das Entidades Contábeis (ZELT - SAGRES) (fundo)",
+                                 "Relacionamento da Receita Orçamentária", "Relacionamento das Receitas de Dedução",
+                                 "Relacionamento das Categorias Econômicas - SAGRES (fundo)"}));
 }
