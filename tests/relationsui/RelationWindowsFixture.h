@@ -60,20 +60,10 @@ protected:
     // A court list in the tables folder, every field text of width 256.
     void writeList(const QString &name, const QStringList &fields, const QList<QStringList> &rows) const
     {
-        DataPacket p;
-        for (const QString &f : fields) {
-            DataPacketField field;
-            field.name = f;
-            field.type = QStringLiteral("string");
-            field.width = 256;
-            p.fields << field;
-        }
-        for (const QStringList &r : rows) {
-            QList<QVariant> values;
-            for (const QString &v : r)
-                values << v;
-            p.rows << values;
-        }
+        QList<QList<QVariant>> values;
+        for (const QStringList &r : rows)
+            values << QList<QVariant>(r.cbegin(), r.cend());
+        const DataPacket p = textPacket(fields, values);
         QString error;
         QDir().mkpath(tablesFolder());
         ASSERT_TRUE(p.save(QDir(tablesFolder()).filePath(name), &error)) << error.toStdString();

@@ -17,18 +17,9 @@
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
 #include "relations/ui/ListGrid.h"
-#include "relations/ui/TitleBand.h"
+#include "relations/ui/WindowParts.h"
 
 namespace {
-
-QPushButton *plainButton(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter searches in the fields and confirms in the list.
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString text(const QSqlRecord &row, const QString &field)
 {

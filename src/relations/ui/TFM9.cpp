@@ -19,7 +19,7 @@
 #include "data/UserDialogs.h"
 #include "relations/ui/CodePicker.h"
 #include "relations/ui/RelationGrid.h"
-#include "relations/ui/TitleBand.h"
+#include "relations/ui/WindowParts.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "relations/EntityCodes.h"
 #include "relations/ui/RelationGrid.h"
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
-#include "relations/ui/TitleBand.h"
+#include "relations/ui/WindowParts.h"
 
 namespace {
 

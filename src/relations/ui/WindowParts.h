@@ -3,6 +3,18 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+
+// Pieces the relationship and register windows share.
+
+// A button that Enter never presses: Enter belongs to the fields and lists.
+inline QPushButton *plainButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
 
 // The coloured band with a title across the top of the relationship windows
 // and their pickers.
