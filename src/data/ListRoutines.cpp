@@ -28,9 +28,9 @@ void ORDENA_COLUNA(RowSetModel *source, int column)
     if (!source || !source->rowSet() || !source->rowSet()->isOpen())
         return;
     RowSet &set = *source->rowSet();
-    if (column < 0 || column >= set.fieldCount())
+    const QString field = source->fieldAt(column);
+    if (field.isEmpty() || set.fieldIndex(field) < 0)
         return;
-    const QString field = set.fieldName(column);
     const QList<RowSet::SortField> current = set.index();
     const bool sameField = current.size() == 1 && current.first().field == field;
     const bool descending = sameField && !current.first().descending;

@@ -191,6 +191,27 @@ bool RowSet::open()
     return true;
 }
 
+bool RowSet::openRows(const QStringList &fields, const QList<QStringList> &rows)
+{
+    resetRows();
+    m_lastError.clear();
+    m_record = QSqlRecord();
+    for (const QString &f : fields)
+        m_record.append(QSqlField(f, QMetaType(QMetaType::QString)));
+    for (const QStringList &r : rows) {
+        auto row = std::make_unique<Row>();
+        for (int i = 0; i < fields.size(); ++i)
+            row->values.append(i < r.size() ? QVariant(r.at(i)) : QVariant(QMetaType(QMetaType::QString)));
+        row->original = row->values;
+        m_rows.push_back(std::move(row));
+    }
+    m_updateTable.clear();
+    m_state = State::Browse;
+    rebuildView(nullptr);
+    m_cursor = m_view.isEmpty() ? -1 : 0;
+    return true;
+}
+
 void RowSet::close()
 {
     resetRows();
@@ -720,6 +741,14 @@ bool RowSet::applyRow(Row *row, QString *message)
             }
             sets << quoteIdentifier(fieldName(c)) + QStringLiteral(" = ?");
             args << row->values.at(c);
+            if (m_checkChanged && !isKey(fieldName(c))) {
+                if (row->original.at(c).isNull()) {
+                    where << quoteIdentifier(fieldName(c)) + QStringLiteral(" IS NULL");
+                } else {
+                    where << quoteIdentifier(fieldName(c)) + QStringLiteral(" = ?");
+                    keyArgs << row->original.at(c);
+                }
+            }
         }
         if (!sets.isEmpty()) {
             const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
@@ -739,7 +768,7 @@ bool RowSet::applyRow(Row *row, QString *message)
     row->status = UpdateStatus::Unmodified;
     row->logSeq = 0;
     row->original = row->values;
-    if (m_refreshAfterApply)
+    if (m_readBack)
         refreshRow(row, keyValues);
     return true;
 }

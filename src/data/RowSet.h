@@ -76,15 +76,22 @@ public:
     // fields (":CODIGO"). Without it, the set's own statement is reused when its
     // parameters include every key field, else it is wrapped in a derived table.
     void setRefreshStatement(const QString &sql);
-    // Whether accepted inserts and updates are read back (the default). A list
-    // whose rows no trigger changes turns it off: one round trip per row less.
-    void setRefreshAfterApply(bool refresh) { m_refreshAfterApply = refresh; }
     // A post error is reported here, then post() fails.
     void setPostErrorHandler(ErrorHandler handler);
     // Called once per row the database rejects during applyUpdates().
     void setApplyErrorHandler(ErrorHandler handler);
+    // An update also names every changed column with its value as read, so a
+    // row another user changed meanwhile is rejected instead of overwritten.
+    void setCheckChangedColumns(bool check) { m_checkChanged = check; }
+    // Whether accepted inserts and updates are read back (one statement per
+    // row, the default); off for sets whose owner reopens them after saving,
+    // or whose rows no trigger changes.
+    void setReadBack(bool readBack) { m_readBack = readBack; }
 
     bool open();
+    // Opens the set over rows held in memory (a code list read from a file):
+    // every field is text, nothing is ever written back.
+    bool openRows(const QStringList &fields, const QList<QStringList> &rows);
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     QString lastError() const { return m_lastError; }
@@ -178,7 +185,6 @@ private:
     QStringList m_displayOnly;
     QStringList m_required;
     QHash<QString, QVariant> m_defaults;
-    bool m_refreshAfterApply = true;
     ErrorHandler m_postError;
     ErrorHandler m_applyError;
 
@@ -194,6 +200,8 @@ private:
     QList<SortField> m_index;
     RowPredicate m_filter;
     QString m_lastError;
+    bool m_checkChanged = false;
+    bool m_readBack = true;
 };
 
 // A transaction as a scope: rolls back at the end unless commit() was

@@ -249,9 +249,13 @@ void Builder::budget()
         rectab.add({rc.codre, QString::fromUtf8(r.name), QVariant(), QStringLiteral("S")});
         recdis.add({rc.ficha, rc.entity, rc.codre, QStringLiteral("N"), Demo::money(rc.forecast), rc.codTce,
                     rc.codTce.isEmpty() ? QStringLiteral("N") : QStringLiteral("S"), QStringLiteral("621100000")});
+        // Deductions for the education fund: referenced by "9510", on the card's
+        // own revenue code. ICMS has no court code yet; ITR, SUS and FNAS have
+        // codes the court's list lacks.
         if (rc.codre.startsWith(QLatin1String("1721")) || rc.codre.startsWith(QLatin1String("1722")))
-            ded.add({rc.ficha, QStringLiteral("9") + rc.codre, QStringLiteral("9") + rc.codre,
-                     QStringLiteral("9") + rc.codTce, QStringLiteral("S")});
+            ded.add({rc.ficha, QStringLiteral("9510") + QString(rc.codre).remove(QLatin1Char('.')), rc.codre,
+                     rc.codre == QLatin1String("1722.01.01") ? QVariant() : QVariant(QStringLiteral("9") + rc.codTce),
+                     QStringLiteral("S")});
         if (rc.codre == QLatin1String("1113.05.01"))
             m_withholdIss = rc.ficha;
         else if (rc.codre == QLatin1String("1112.04.31"))

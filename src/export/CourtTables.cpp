@@ -37,6 +37,27 @@ QString CourtTables::locate(const QString &folder, Table table)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+CourtTables::Load CourtTables::readTable(const QString &folder, const QString &fileName, const QStringList &needed,
+                                         DataPacket *packet, QString *error)
+{
+    if (folder.isEmpty())
+        return Load::Missing;
+    const QString path = QDir(folder).filePath(findFileNoCase(folder, fileName));
+    if (!QFileInfo(path).isFile())
+        return Load::Missing;
+    DataPacket read;
+    if (!read.load(path, error))
+        return Load::Damaged;
+    for (const QString &field : needed)
+        if (read.fieldIndex(field) < 0) {
+            if (error)
+                *error = path + QStringLiteral(": o campo ") + field + QStringLiteral(" não existe no arquivo");
+            return Load::Damaged;
+        }
+    *packet = std::move(read);
+    return Load::Loaded;
+}
+
 CourtTables::Load CourtTables::load(const QString &folder, Table table, QString *error)
 {
     m_present[table] = false;
@@ -52,22 +73,14 @@ CourtTables::Load CourtTables::load(const QString &folder, Table table, QString 
         m_aplicacao.clear();
         break;
     }
-    const QString path = locate(folder, table);
-    if (path.isEmpty())
-        return Load::Missing;
-    DataPacket packet;
-    if (!packet.load(path, error))
-        return Load::Damaged;
     const QStringList needed = table == Sub
                                    ? QStringList{QStringLiteral("ELEMENTO"), QStringLiteral("SUB"),
                                                  QStringLiteral("DESCRICAO")}
                                    : QStringList{QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")};
-    for (const QString &field : needed)
-        if (packet.fieldIndex(field) < 0) {
-            if (error)
-                *error = path + QStringLiteral(": o campo ") + field + QStringLiteral(" não existe no arquivo");
-            return Load::Damaged;
-        }
+    DataPacket packet;
+    const Load read = readTable(folder, fileName(table), needed, &packet, error);
+    if (read != Load::Loaded)
+        return read;
     for (int r = 0; r < packet.rows.size(); ++r) {
         if (table == Sub)
             m_sub.insert(subKey(packet.value(r, QStringLiteral("ELEMENTO")).toString(),

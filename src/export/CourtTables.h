@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+class DataPacket;
 
 // The court's code tables the writers check codes against (cdsSUB,
 // cdsFONGRUPO, cdsVINGRUPO): XML data packets in the tables folder. A table
@@ -20,6 +23,11 @@ public:
     static QString locate(const QString &folder, Table table);
 
     enum class Load { Loaded, Missing, Damaged };
+    // Reads the code table fileName of folder (any letter case) into packet;
+    // Damaged, with *error naming the file and the problem, when it cannot be
+    // read or lacks one of the needed fields.
+    static Load readTable(const QString &folder, const QString &fileName, const QStringList &needed,
+                          DataPacket *packet, QString *error);
     // Loads one table from folder; Damaged sets *error to a message naming
     // the file and the place of the problem.
     Load load(const QString &folder, Table table, QString *error);

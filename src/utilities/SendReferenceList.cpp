@@ -22,7 +22,7 @@ SendReferenceList::SendReferenceList(Tdm &dm, UserDialogs &dialogs, Definition d
     m_rows.setKeyFields(m_def.keyFields);
     m_rows.setDisplayOnlyFields(m_def.displayOnlyFields);
     // No trigger changes these rows: what was sent is what is stored.
-    m_rows.setRefreshAfterApply(false);
+    m_rows.setReadBack(false);
     m_rows.setApplyErrorHandler([this](const QString &message) { m_refusals << message; });
 }
 

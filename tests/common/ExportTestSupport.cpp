@@ -103,6 +103,20 @@ const QString PassingChecksRows = QStringLiteral(
     "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, DEBIT, CREDI, IE, UG) "
     "VALUES (9000, '2014-12-31', '111110200', 0, 0, 40, 1);\n");
 
+DataPacket textPacket(const QStringList &fields, const QList<QList<QVariant>> &rows)
+{
+    DataPacket p;
+    for (const QString &n : fields) {
+        DataPacketField f;
+        f.name = n;
+        f.type = QStringLiteral("string");
+        f.width = 256;
+        p.fields << f;
+    }
+    p.rows = rows;
+    return p;
+}
+
 bool writeCourtTables(const HostEnvironment &env, QString *error)
 {
     const PathResult td = RETORNA_CAMINHO(env, QStringLiteral("TD"));
@@ -113,19 +127,10 @@ bool writeCourtTables(const HostEnvironment &env, QString *error)
     }
     QDir().mkpath(td.path);
     for (int t = 0; t < CourtTables::TableCount; ++t) {
-        DataPacket p;
-        const QStringList names = t == CourtTables::Sub
-                                      ? QStringList{"ELEMENTO", "SUB", "DESCRICAO"}
-                                      : QStringList{"CODIGO", "DESCRICAO"};
-        for (const QString &n : names) {
-            DataPacketField f;
-            f.name = n;
-            f.type = QStringLiteral("string");
-            f.width = 256;
-            p.fields << f;
-        }
-        p.rows << (t == CourtTables::Sub ? QList<QVariant>{"30", "001", "MATERIAL DE CONSUMO"}
-                                          : QList<QVariant>{"001", "RECURSOS ORDINÁRIOS"});
+        const DataPacket p =
+            t == CourtTables::Sub
+                ? textPacket({"ELEMENTO", "SUB", "DESCRICAO"}, {{"30", "001", "MATERIAL DE CONSUMO"}})
+                : textPacket({"CODIGO", "DESCRICAO"}, {{"001", "RECURSOS ORDINÁRIOS"}});
         if (!p.save(QDir(td.path).filePath(CourtTables::fileName(CourtTables::Table(t))), error))
             return false;
     }

@@ -60,6 +60,10 @@ void registerEmptyCommitments(ExportRun &run);
 // orders the expenses of unit 020100, and a journal that reaches December.
 extern const QString PassingChecksRows;
 
+class DataPacket;
+// A court code table: text fields of width 256, one row per list.
+DataPacket textPacket(const QStringList &fields, const QList<QList<QVariant>> &rows);
+
 // Writes the three court code tables into the host's tables folder ("TD"),
 // one code each; false when the folder cannot be resolved or written.
 bool writeCourtTables(const HostEnvironment &env, QString *error = nullptr);

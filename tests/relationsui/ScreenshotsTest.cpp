@@ -14,6 +14,11 @@
 #include "relations/ui/TFrmAgPolitico.h"
 #include "relations/ui/TFrmPesqAgentePublico.h"
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
+#include "relations/ui/CodePicker.h"
+#include "relations/ui/RelationGrid.h"
+#include "relations/ui/TFM9.h"
+#include "relations/ui/TFSagreEntidade.h"
+#include "relations/ui/TFrmRelacionarCATEC.h"
 
 namespace {
 
@@ -154,4 +159,60 @@ TEST_F(Screenshots, RegisterWindowsFitTheScreenWithDemoData)
         save(w, "pesquisa-agentes-politicos");
     }
     EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.texts().join("\n").toStdString();
+}
+
+TEST_F(Screenshots, RelationshipWindowsFitTheScreenWithDemoData)
+{
+    {
+        TFSagreEntidade w(*context);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_GE(w.grid()->model()->rowCount(), 5);
+        expectUsableLayout(w);
+        save(w, "relacionamento-entidades");
+    }
+    for (const TFM9::Mode mode : {TFM9::Mode::Receita, TFM9::Mode::Deducao}) {
+        TFM9 w(*context, mode);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_GT(w.grid()->model()->rowCount(), mode == TFM9::Mode::Receita ? 10 : 3);
+        w.grid()->setCurrentIndex(w.grid()->model()->index(1, 1));
+        QApplication::processEvents();
+        EXPECT_TRUE(w.lblStatus()->text().startsWith("TCE-PI: "));
+        expectUsableLayout(w);
+        save(w, mode == TFM9::Mode::Receita ? "relacionamento-receita" : "relacionamento-deducao");
+    }
+    {
+        TFLista picker(*dm, dialogs);
+        picker.setTitle("Código da Receita Orçamentária");
+        picker.setKind("11");
+        picker.presetCode("1721", true);
+        picker.setStatus("1721.01.02 - COTA-PARTE DO FPM");
+        picker.show();
+        QApplication::processEvents();
+        EXPECT_GE(picker.grid()->model()->rowCount(), 3);
+        expectUsableLayout(picker);
+        save(picker, "lista-receitas");
+    }
+    {
+        TFrmRelacionarCATEC w(*context);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_GT(w.grid()->model()->rowCount(), 5);
+        expectUsableLayout(w);
+        save(w, "relacionamento-categorias");
+    }
+    {
+        TFListaCATEC picker(*dm, dialogs);
+        picker.setCategory("30", "16");
+        picker.setStatus("3.3.90.30.16 - ELEMENTO (30)  MATERIAL DE EXPEDIENTE");
+        picker.show();
+        QApplication::processEvents();
+        EXPECT_EQ(picker.grid()->model()->rowCount(), 4);
+        EXPECT_EQ(picker.value("SUB").toString(), "016");
+        expectUsableLayout(picker);
+        save(picker, "lista-categorias");
+    }
+    for (const auto &c : dialogs.calls)
+        EXPECT_TRUE(c.text == "Informações Salvas Com Sucesso!") << c.text.toStdString();
 }

@@ -3,7 +3,10 @@
 #include "data/Tdm.h"
 #include "export/ui/TfrmGeraArquivoXML.h"
 #include "relations/ui/AssignmentWindow.h"
+#include "relations/ui/TFM9.h"
+#include "relations/ui/TFSagreEntidade.h"
 #include "relations/ui/TFrmAgPolitico.h"
+#include "relations/ui/TFrmRelacionarCATEC.h"
 #include "utilities/ui/TfrmAcertaFornecedorPI.h"
 #include "utilities/ui/TfrmAcerto.h"
 #include "utilities/ui/TfrmCaminhoNotas.h"
@@ -36,5 +39,17 @@ void registerProgramWindows(WindowRegistry &registry)
     });
     registry.registerModal(QLatin1String(Commands::CaminhoColetor), [](WindowContext &c, QWidget *parent) {
         return static_cast<QDialog *>(new TfrmCaminhoNotas(c.dm.environment(), c.dialogs, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::SagreEntidade), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFSagreEntidade(context, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::ReceitaOrcamentaria), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFM9(context, TFM9::Mode::Receita, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::ReceitaDeducao), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFM9(context, TFM9::Mode::Deducao, parent));
+    });
+    registry.registerModal(QLatin1String(Commands::CategoriaEconomica), [](WindowContext &context, QWidget *parent) {
+        return static_cast<QDialog *>(new TFrmRelacionarCATEC(context, parent));
     });
 }

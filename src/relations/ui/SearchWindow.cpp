@@ -14,19 +14,7 @@
 #include "data/UserDialogs.h"
 #include "relations/TypedValues.h"
 #include "relations/ui/ListGrid.h"
-
-namespace {
-
-QPushButton *plainButton(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter runs the search in the field and confirms in the list.
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+#include "relations/ui/WindowParts.h"
 
 SearchWindow::SearchWindow(Tdm &dm, UserDialogs &dialogs, const QString &title, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_dialogs(dialogs), m_result(dm.Conexao())

@@ -1,0 +1,290 @@
+#include "relations/ui/CodePicker.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/ui/BackdropHost.h"
+#include "data/RowSetModel.h"
+#include "data/Tdm.h"
+#include "data/UserDialogs.h"
+#include "relations/ui/ListGrid.h"
+#include "relations/ui/WindowParts.h"
+
+namespace {
+
+QString text(const QSqlRecord &row, const QString &field)
+{
+    return row.value(field).toString().trimmed();
+}
+
+} // namespace
+
+CodePicker::CodePicker(Tdm &dm, UserDialogs &dialogs, ReferenceList::Kind kind, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_dialogs(dialogs), m_list(kind)
+{
+    setWindowTitle(caption());
+
+    QFrame *band = titleBand(QString(), this, &m_title, 2);
+
+    auto *codeLabel = new QLabel(QStringLiteral("Código:"), this);
+    auto *descriptionLabel = new QLabel(QStringLiteral("Descrição:"), this);
+    m_code = new QLineEdit(this);
+    m_code->setObjectName(QStringLiteral("edCodigo"));
+    m_description = new QLineEdit(this);
+    m_description->setObjectName(QStringLiteral("edDescricao"));
+    m_search = plainButton(QStringLiteral("btnPesquisa"), QStringLiteral("Pesquisa"), this);
+    m_search->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    for (QLineEdit *field : {m_code, m_description}) {
+        connect(field, &QLineEdit::returnPressed, this, &CodePicker::pesquisa);
+        field->installEventFilter(this);
+    }
+    connect(m_code, &QLineEdit::textEdited, this, &CodePicker::pesquisa);
+    connect(m_search, &QPushButton::clicked, this, &CodePicker::pesquisa);
+
+    m_grid = new ListGrid(&m_list.rows(), this);
+    m_grid->setObjectName(QStringLiteral("grdLista"));
+    connect(m_grid, &ListGrid::rowChosen, this, [this] { m_ok->click(); });
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setFrameShadow(QFrame::Sunken);
+
+    m_ok = plainButton(QStringLiteral("btnOK"), QStringLiteral("&OK"), this);
+    m_back = plainButton(QStringLiteral("btnVoltar"), QStringLiteral("&Voltar"), this);
+    m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_ok->setMinimumWidth(96);
+    m_back->setMinimumWidth(96);
+    connect(m_ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
+    connect(m_back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(codeLabel, 0, 0);
+    fields->addWidget(m_code, 0, 1);
+    fields->addWidget(descriptionLabel, 1, 0);
+    fields->addWidget(m_description, 1, 1);
+    fields->addWidget(m_search, 1, 2);
+    fields->setColumnStretch(1, 1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(m_ok);
+    m_buttons->addWidget(m_back);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(band);
+    layout->addLayout(fields);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_status);
+    layout->addLayout(m_buttons);
+    resize(640, 480);
+}
+
+CodePicker::~CodePicker()
+{
+    m_grid->detach();
+}
+
+void CodePicker::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void CodePicker::setStatus(const QString &status)
+{
+    m_status->setText(status);
+}
+
+QVariant CodePicker::value(const QString &field) const
+{
+    RowSet &rows = const_cast<ReferenceList &>(m_list).rows();
+    return rows.isOpen() && !rows.isEmpty() ? rows.value(field) : QVariant();
+}
+
+void CodePicker::pesquisa()
+{
+    if (!m_list.isLoaded())
+        return;
+    filter(m_code->text().trimmed(), m_description->text().trimmed());
+    m_list.rows().first();
+    m_grid->reload();
+}
+
+QString CodePicker::caption()
+{
+    return QStringLiteral("LISTA");
+}
+
+QString CodePicker::missingFileMessage()
+{
+    return QStringLiteral("Arquivo XML não encontrado, faça o Download do Módulo:\r\rArquivos Auxiliares "
+                          "(Tabdef)\r\rInstale a Atualização ");
+}
+
+QString CodePicker::damagedFileMessage(const QString &error)
+{
+    return QStringLiteral("O arquivo XML não pôde ser lido:\r\r") + error
+           + QStringLiteral("\r\rFaça o Download do Módulo: Arquivos Auxiliares (Tabdef)");
+}
+
+bool CodePicker::loadList()
+{
+    QString error;
+    switch (m_list.load(ReferenceList::tablesFolder(m_dm.environment()), &error)) {
+    case ReferenceList::Load::Loaded:
+        m_grid->reload();
+        return true;
+    case ReferenceList::Load::Missing:
+        m_dialogs.message(QStringLiteral("ATENÇÃO"), missingFileMessage(), UserDialogs::Icon::Information);
+        break;
+    case ReferenceList::Load::Damaged:
+        m_dialogs.message(QStringLiteral("ATENÇÃO"), damagedFileMessage(error), UserDialogs::Icon::Error);
+        break;
+    }
+    m_grid->reload();
+    return false;
+}
+
+void CodePicker::reject()
+{
+    done(kResultCancel);
+}
+
+bool CodePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_code || watched == m_description) && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        m_grid->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TFLista::TFLista(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
+    : CodePicker(dm, dialogs, ReferenceList::Kind::Revenue, parent)
+{
+    setObjectName(QStringLiteral("FLista"));
+    grid()->listModel()->setHeader(QStringLiteral("CODIGO"), QStringLiteral(" Código"));
+    grid()->listModel()->setHeader(QStringLiteral("DESCRICAO"), QStringLiteral(" Descrição"));
+    // The list is read as it comes; titles do not sort it.
+    grid()->horizontalHeader()->setSectionsClickable(false);
+}
+
+void TFLista::presetCode(const QString &code, bool editable)
+{
+    edCodigo()->setText(code);
+    edCodigo()->setEnabled(editable);
+}
+
+void TFLista::showEvent(QShowEvent *event)
+{
+    CodePicker::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_kind != QLatin1String("11") && m_kind != QLatin1String("15"))
+        return;
+    if (!loadList())
+        return;
+    grid()->setColumnWidth(0, 120);
+    if (!edCodigo()->text().isEmpty())
+        pesquisa();
+    if (edCodigo()->isEnabled()) {
+        edCodigo()->setFocus(Qt::OtherFocusReason);
+        edCodigo()->deselect();
+        edCodigo()->setCursorPosition(int(edCodigo()->text().size()));
+    } else {
+        edDescricao()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TFLista::filter(const QString &code, const QString &description)
+{
+    RowSet &rows = list().rows();
+    if (code.isEmpty() && description.isEmpty()) {
+        rows.clearFilter();
+        return;
+    }
+    const QString upper = description.toUpper();
+    rows.setFilter([code, upper](const QSqlRecord &row) {
+        if (!code.isEmpty() && !text(row, QStringLiteral("CODIGO")).startsWith(code))
+            return false;
+        return upper.isEmpty() || text(row, QStringLiteral("DESCRICAO")).toUpper().contains(upper);
+    });
+}
+
+TFListaCATEC::TFListaCATEC(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
+    : CodePicker(dm, dialogs, ReferenceList::Kind::SubElement, parent)
+{
+    setObjectName(QStringLiteral("FListaCATEC"));
+    // No title-bar buttons: the window is left with OK or Voltar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setTitle(QStringLiteral(" Relação de Categorias Econômicas"));
+    grid()->listModel()->setHeader(QStringLiteral("ELEMENTO"), QStringLiteral(" Elemento"));
+    grid()->listModel()->setHeader(QStringLiteral("SUB"), QStringLiteral("Desdobro"));
+    grid()->listModel()->setHeader(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
+    m_help = new QPushButton(QStringLiteral("&Ajuda"), this);
+    m_help->setObjectName(QStringLiteral("btnAjuda"));
+    m_help->setAutoDefault(false);
+    m_help->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    buttonRow()->insertWidget(0, m_help);
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        this->dialogs().message(QStringLiteral("ATENÇÃO"), helpMessage(), UserDialogs::Icon::Information);
+    });
+}
+
+void TFListaCATEC::setCategory(const QString &elemento, const QString &desdobro)
+{
+    m_elemento = elemento.trimmed();
+    m_desdobro = desdobro.trimmed();
+}
+
+QString TFListaCATEC::helpMessage()
+{
+    return QStringLiteral("Atulize o Arquivo XML, faça o Download do Módulo:\r\rArquivos Auxiliares (Tabdef)\r\rInstale "
+                          "o Aplicativo ");
+}
+
+void TFListaCATEC::showEvent(QShowEvent *event)
+{
+    CodePicker::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (!loadList())
+        return;
+    RowSet &rows = list().rows();
+    filter(QString(), QString());
+    if (rows.isEmpty())
+        rows.clearFilter();
+    rows.first();
+    if (!m_desdobro.isEmpty())
+        rows.locate(QStringLiteral("SUB"), QStringLiteral("0") + m_desdobro);
+    grid()->setColumnWidth(0, 80);
+    grid()->setColumnWidth(1, 80);
+    grid()->reload();
+    grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void TFListaCATEC::filter(const QString &code, const QString &description)
+{
+    const QString elemento = m_elemento;
+    const QString upper = description.toUpper();
+    list().rows().setFilter([elemento, code, upper](const QSqlRecord &row) {
+        if (text(row, QStringLiteral("ELEMENTO")) != elemento)
+            return false;
+        if (!code.isEmpty())
+            return text(row, QStringLiteral("SUB")).startsWith(code);
+        return upper.isEmpty() || text(row, QStringLiteral("DESCRICAO")).toUpper().contains(upper);
+    });
+}

@@ -1,0 +1,256 @@
+#include "relations/ui/RelationGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+
+#include "data/RowSet.h"
+#include "data/RowSetModel.h"
+
+RelationGrid::RelationGrid(RowSet *set, QWidget *parent) : QTableView(parent), m_model(new RowSetModel(set, this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // F2 belongs to the pickers; typing or a double-click starts editing.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(21);
+    QHeaderView *titles = horizontalHeader();
+    titles->setHighlightSections(false);
+    titles->setStretchLastSection(true);
+    QPalette titlePalette = titles->palette();
+    titlePalette.setColor(QPalette::Button, QColor(51, 98, 115));
+    titlePalette.setColor(QPalette::ButtonText, Qt::white);
+    titles->setPalette(titlePalette);
+    m_model->setCellStyle([this](int row, const QString &field, int role) { return cellStyle(row, field, role); });
+}
+
+RowSet *RelationGrid::rowSet() const
+{
+    return m_model->rowSet();
+}
+
+void RelationGrid::setColumns(const QList<QPair<QString, QString>> &columns)
+{
+    QStringList fields;
+    for (const auto &c : columns) {
+        fields << c.first;
+        m_model->setHeader(c.first, c.second);
+    }
+    m_model->setColumns(fields);
+}
+
+void RelationGrid::reload()
+{
+    const int column = qMax(currentIndex().column(), 0);
+    m_model->refresh();
+    // Columns exist only once the set is open; a reset forgets their widths.
+    for (int c = 0; c < m_widths.size() && c < m_model->columnCount(); ++c)
+        setColumnWidth(c, m_widths.at(c));
+    selectCurrent();
+    if (rowSet() && rowSet()->isOpen() && rowSet()->position() >= 0)
+        setCurrentIndex(m_model->index(rowSet()->position(), column));
+}
+
+void RelationGrid::selectCurrent()
+{
+    const RowSet *set = rowSet();
+    if (set && set->isOpen() && set->position() >= 0) {
+        const int column = qMax(currentIndex().column(), 0);
+        const QModelIndex at = m_model->index(set->position(), column);
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        scrollTo(at);
+    }
+}
+
+void RelationGrid::commitEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // A closed editor waits hidden for its deletion; it is no longer ours.
+    if (QWidget *editor = indexWidget(currentIndex()); editor && editor->isVisible()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void RelationGrid::detach()
+{
+    m_model->setRowSet(nullptr);
+}
+
+QColor RelationGrid::oddRow() { return QColor(218, 218, 197); }
+QColor RelationGrid::evenRow() { return QColor(249, 249, 247); }
+QColor RelationGrid::currentRow() { return QColor(255, 182, 108); }
+QColor RelationGrid::missingCell() { return QColor(255, 200, 200); }
+QColor RelationGrid::missingCurrentCell() { return QColor(230, 40, 40); }
+
+void RelationGrid::setMissing(Missing missing)
+{
+    m_missing = std::move(missing);
+}
+
+void RelationGrid::setAlignment(const QString &field, Qt::Alignment alignment)
+{
+    m_alignment.insert(field, alignment);
+}
+
+QVariant RelationGrid::cellStyle(int row, const QString &field, int role) const
+{
+    const RowSet *set = rowSet();
+    const bool current = set && set->position() == row;
+    switch (role) {
+    case Qt::BackgroundRole:
+        if (m_missing && m_missing(row, field))
+            return current ? missingCurrentCell() : missingCell();
+        if (current)
+            return currentRow();
+        return row % 2 == 0 ? oddRow() : evenRow();
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    case Qt::FontRole:
+        if (current) {
+            QFont bold = font();
+            bold.setBold(true);
+            return bold;
+        }
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (const auto a = m_alignment.constFind(field); a != m_alignment.cend())
+            return int(*a);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+void RelationGrid::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F2:
+        Q_EMIT pickRequested();
+        return;
+    case Qt::Key_Insert:
+        // Rows are never added here.
+        return;
+    default:
+        QTableView::keyPressEvent(event);
+    }
+}
+
+void RelationGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    RowSet *set = rowSet();
+    if (!current.isValid() || !set || !set->isOpen())
+        return;
+    if (current.row() != set->position() && !set->seek(current.row()))
+        return;
+    if (current.row() != previous.row())
+        viewport()->update();
+    Q_EMIT currentRowMoved(current.row());
+}
+
+TextCellDelegate::TextCellDelegate(Options options, QObject *parent)
+    : QStyledItemDelegate(parent), m_options(std::move(options))
+{
+}
+
+QWidget *TextCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setAlignment(m_options.alignment);
+    if (!m_options.inputMask.isEmpty())
+        edit->setInputMask(m_options.inputMask);
+    if (m_options.maxLength > 0)
+        edit->setMaxLength(m_options.maxLength);
+    if (m_options.digitsOnly)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+void TextCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *edit = static_cast<QLineEdit *>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    // A key that started the edit is already in the field; keep it.
+    if (edit->isModified())
+        return;
+    edit->setText(text);
+}
+
+void TextCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *edit = static_cast<QLineEdit *>(editor);
+    QString text = edit->text();
+    if (!m_options.inputMask.isEmpty()) {
+        bool anyDigit = false;
+        for (const QChar c : text)
+            anyDigit = anyDigit || c.isDigit();
+        if (!anyDigit)
+            text.clear();
+        else if (!edit->hasAcceptableInput())
+            return; // an incomplete code is not taken
+    }
+    if (text == index.data(Qt::EditRole).toString())
+        return;
+    if (m_options.commit)
+        m_options.commit(index, text);
+    else
+        model->setData(index, text.isEmpty() ? QVariant() : QVariant(text), Qt::EditRole);
+}
+
+void TextCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                            const QModelIndex &) const
+{
+    QRect r = option.rect;
+    if (m_options.button)
+        r.setRight(buttonRect(option.rect).left() - 1);
+    editor->setGeometry(r);
+}
+
+QRect TextCellDelegate::buttonRect(const QRect &cell)
+{
+    const int w = qMin(22, cell.width());
+    return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
+void TextCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem text = option;
+    if (m_options.button)
+        text.rect.setRight(buttonRect(option.rect).left() - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    if (!m_options.button)
+        return;
+    QStyleOptionButton b;
+    b.rect = buttonRect(option.rect);
+    b.text = QStringLiteral("...");
+    b.state = QStyle::State_Enabled | QStyle::State_Raised;
+    const QWidget *w = option.widget;
+    (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_PushButton, &b, painter, w);
+}
+
+bool TextCellDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (m_options.button && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
+            m_options.button(index);
+            return true;
+        }
+    }
+    if (m_options.button && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (buttonRect(option.rect).contains(mouse->position().toPoint()))
+            return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}

@@ -1,0 +1,138 @@
+#include "relations/ui/TFSagreEntidade.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/ui/BackdropHost.h"
+#include "app/ui/WindowRegistry.h"
+#include "config/LaunchContract.h"
+#include "data/RowSetModel.h"
+#include "data/Tdm.h"
+#include "data/UserDialogs.h"
+#include "relations/EntityCodes.h"
+#include "relations/ui/RelationGrid.h"
+#include "relations/ui/TFrmPesqUnidadeOrc.h"
+#include "relations/ui/WindowParts.h"
+
+namespace {
+
+const QString Unit = QStringLiteral("CODLO_TCE");
+
+} // namespace
+
+TFSagreEntidade::TFSagreEntidade(WindowContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context), m_rows(EntityCodes::makeSet(context.dm.Conexao()))
+{
+    setObjectName(QStringLiteral("FSagreEntidade"));
+    setWindowTitle(caption());
+    QFrame *band =
+        titleBand(QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos SAGRES"), this, &m_title);
+
+    m_grid = new RelationGrid(&m_rows, this);
+    m_grid->setObjectName(QStringLiteral("grdEntidades"));
+    m_grid->setColumns({{QStringLiteral("EMPRESA"), QStringLiteral("Empresa")},
+                        {QStringLiteral("NOME"), QStringLiteral("Descrição da Unidade")},
+                        {QStringLiteral("CODAUDESP"), QStringLiteral("Código SAGRES")},
+                        {Unit, QStringLiteral("Cod. Unidade")}});
+    RowSetModel *model = m_grid->gridModel();
+    model->setReadOnly(QStringLiteral("EMPRESA"), true);
+    model->setReadOnly(QStringLiteral("NOME"), true);
+    TextCellDelegate::Options code;
+    code.digitsOnly = true;
+    code.maxLength = 9; // any number of nine digits fits an INTEGER
+    m_grid->setItemDelegateForColumn(2, new TextCellDelegate(code, m_grid));
+    TextCellDelegate::Options unit;
+    unit.maxLength = 7;
+    unit.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    unit.button = [this](const QModelIndex &index) { pesquisarUnidade(index.row()); };
+    m_grid->setItemDelegateForColumn(3, new TextCellDelegate(unit, m_grid));
+    m_grid->setAlignment(Unit, Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->setWidths({70, 380, 120});
+
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_back = new QPushButton(QStringLiteral("&Voltar"), this);
+    m_back->setObjectName(QStringLiteral("btnVoltar"));
+    for (QPushButton *b : {m_ok, m_back}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(104);
+        b->setMinimumHeight(30);
+    }
+    m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    connect(m_ok, &QPushButton::clicked, this, &TFSagreEntidade::ok);
+    connect(m_back, &QPushButton::clicked, this, &TFSagreEntidade::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_back);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(band);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(780, 480);
+}
+
+TFSagreEntidade::~TFSagreEntidade()
+{
+    m_grid->detach();
+}
+
+QString TFSagreEntidade::caption()
+{
+    return QStringLiteral("Relacionamento das Entidades Contábeis (ZELT - SAGRES)");
+}
+
+void TFSagreEntidade::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_rows.open())
+        m_context.dm.TRATA_ERRO_BANCO(m_rows.lastError());
+    m_rows.first();
+    m_grid->reload();
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TFSagreEntidade::ok()
+{
+    m_grid->commitEdit();
+    const EntityCodes::SaveOutcome saved = EntityCodes::save(m_rows);
+    m_grid->reload();
+    if (saved.saved)
+        m_context.dialogs.message(LaunchContract::processTitle(), EntityCodes::successMessage(),
+                                  UserDialogs::Icon::Information);
+    else
+        m_context.dialogs.message(LaunchContract::processTitle(), EntityCodes::failureMessage(saved.error),
+                                  UserDialogs::Icon::Error);
+}
+
+void TFSagreEntidade::pesquisarUnidade(int row)
+{
+    if (!m_rows.isOpen() || !m_rows.seek(row))
+        return;
+    m_grid->reload();
+    TFrmPesqUnidadeOrc search(m_context.dm, m_context.dialogs, this);
+    const bool chosen = MOSTRA_FUNDO(&search) == kResultOk;
+    // Leaving the search any other way empties the cell.
+    const QVariant unit = chosen ? search.value(QStringLiteral("UNIDADE")) : QVariant();
+    if (!m_rows.seek(row) || !m_rows.setValue(Unit, unit) || !m_rows.post()) {
+        m_context.dm.TRATA_ERRO_BANCO(m_rows.lastError());
+        m_rows.cancel();
+    }
+    m_grid->reload();
+}
+
+void TFSagreEntidade::reject()
+{
+    // Unsaved edits are dropped without asking.
+    m_rows.cancelUpdates();
+    QDialog::reject();
+}

@@ -1,0 +1,189 @@
+#include "relations/ui/TFrmRelacionarCATEC.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/ui/BackdropHost.h"
+#include "app/ui/WindowRegistry.h"
+#include "config/LaunchContract.h"
+#include "data/RowSetModel.h"
+#include "data/Tdm.h"
+#include "data/UserDialogs.h"
+#include "relations/ui/CodePicker.h"
+#include "relations/ui/RelationGrid.h"
+#include "relations/ui/WindowParts.h"
+
+namespace {
+
+const QString CodTce = QStringLiteral("COD_TCE");
+const QString Description = QStringLiteral("NDESDO_TCE");
+
+} // namespace
+
+TFrmRelacionarCATEC::TFrmRelacionarCATEC(WindowContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context), m_editor(context.dm)
+{
+    setObjectName(QStringLiteral("FrmRelacionarCATEC"));
+    setWindowTitle(caption());
+    QFrame *band = titleBand(QStringLiteral("   Relação de Categorias Econômicas Utilizadas"), this, &m_title);
+
+    m_grid = new RelationGrid(&m_editor.rows(), this);
+    m_grid->setObjectName(QStringLiteral("grdCategorias"));
+    m_grid->setColumns({{QStringLiteral("CATEC"), QStringLiteral("Categoria ZELT")},
+                        {QStringLiteral("ELEMENTO"), QStringLiteral("Elem.")},
+                        {QStringLiteral("DESDOBRO"), QStringLiteral("Desd.")},
+                        {QStringLiteral("NOME"), QStringLiteral("Descrição da Categoria ZELT")},
+                        {CodTce, QStringLiteral("Categoria TCE")},
+                        {Description, QStringLiteral("Descrição da Categoria TCE")}});
+    m_grid->gridModel()->setComputed(Description, [this](int row) { return QVariant(m_editor.description(row)); });
+    // Double-click picks, as F2 does; typing edits the code.
+    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    TextCellDelegate::Options code;
+    code.inputMask = QStringLiteral("9.9.99.99.999;_");
+    code.alignment = Qt::AlignCenter;
+    code.commit = [this](const QModelIndex &index, const QString &text) {
+        codigoDigitado(index.row(), text);
+        return true;
+    };
+    m_grid->setItemDelegateForColumn(4, new TextCellDelegate(code, m_grid));
+    m_grid->setAlignment(CodTce, Qt::AlignCenter);
+    m_grid->setMissing([this](int row, const QString &field) {
+        if (field != CodTce)
+            return false;
+        const CategoryRelations::CodeCheck c = m_editor.check(row);
+        return c == CategoryRelations::CodeCheck::Empty || c == CategoryRelations::CodeCheck::Unlisted;
+    });
+    m_grid->setWidths({100, 45, 45, 260, 110});
+    connect(m_grid, &RelationGrid::pickRequested, this, &TFrmRelacionarCATEC::localizar);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFrmRelacionarCATEC::localizar);
+
+    m_menu = new QMenu(m_grid);
+    m_menu->setObjectName(QStringLiteral("pmCategoria"));
+    m_menu->addAction(QStringLiteral("Limpara Categoria TCE"), this, &TFrmRelacionarCATEC::limparCategoria);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+
+    auto *f2 = new QLabel(QStringLiteral("F2 (Duplo Clique)- para Localizar TCE"), this);
+    QFont bold = f2->font();
+    bold.setBold(true);
+    f2->setFont(bold);
+    auto *arrows = new QLabel(QStringLiteral("Setas de Direção = Navegação"), this);
+    m_save = new QPushButton(QStringLiteral("&Salvar"), this);
+    m_save->setObjectName(QStringLiteral("btnSalvar"));
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancelar"));
+    for (QPushButton *b : {m_save, m_cancel}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(104);
+        b->setMinimumHeight(30);
+    }
+    m_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    connect(m_save, &QPushButton::clicked, this, &TFrmRelacionarCATEC::salvar);
+    connect(m_cancel, &QPushButton::clicked, this, &TFrmRelacionarCATEC::reject);
+
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(f2);
+    footer->addSpacing(24);
+    footer->addWidget(arrows);
+    footer->addStretch(1);
+    footer->addWidget(m_save);
+    footer->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(band);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(footer);
+    resize(960, 560);
+}
+
+TFrmRelacionarCATEC::~TFrmRelacionarCATEC()
+{
+    m_grid->detach();
+}
+
+QString TFrmRelacionarCATEC::caption()
+{
+    return QStringLiteral("Relacionamento das Categorias Econômicas - SAGRES");
+}
+
+void TFrmRelacionarCATEC::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    open();
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrmRelacionarCATEC::open()
+{
+    QString error;
+    if (m_editor.loadList(&error) == ReferenceList::Load::Damaged)
+        m_context.dialogs.message(QStringLiteral("ATENÇÃO"), CodePicker::damagedFileMessage(error),
+                                  UserDialogs::Icon::Error);
+    if (!m_editor.open(&error))
+        m_context.dm.TRATA_ERRO_BANCO(error);
+    m_editor.rows().first();
+    m_grid->reload();
+}
+
+void TFrmRelacionarCATEC::codigoDigitado(int row, const QString &code)
+{
+    if (!m_editor.rows().seek(row))
+        return;
+    if (m_editor.setCode(code) == CategoryRelations::CodeCheck::Unlisted)
+        m_context.dialogs.message(CategoryRelations::unlistedCaption(), CategoryRelations::unlistedMessage(),
+                                  UserDialogs::Icon::Information);
+    // Called while the cell's editor hands over its text: repaint, no reset.
+    m_grid->viewport()->update();
+}
+
+void TFrmRelacionarCATEC::localizar()
+{
+    RowSet &rows = m_editor.rows();
+    m_grid->commitEdit();
+    if (!rows.isOpen() || rows.isEmpty())
+        return;
+    const int row = rows.position();
+    TFListaCATEC picker(m_context.dm, m_context.dialogs, this);
+    picker.setCategory(rows.value(QStringLiteral("ELEMENTO")).toString(), rows.value(QStringLiteral("DESDOBRO")).toString());
+    picker.setStatus(rows.value(QStringLiteral("CATEC")).toString() + QStringLiteral(" - ELEMENTO (")
+                     + rows.value(QStringLiteral("ELEMENTO")).toString() + QStringLiteral(")  ")
+                     + rows.value(QStringLiteral("NOME")).toString());
+    if (MOSTRA_FUNDO(&picker) == kResultOk && !picker.list().rows().isEmpty() && rows.seek(row))
+        m_editor.pick(picker.value(QStringLiteral("SUB")).toString(), picker.value(QStringLiteral("DESCRICAO")).toString());
+    m_grid->reload();
+}
+
+void TFrmRelacionarCATEC::limparCategoria()
+{
+    m_grid->commitEdit();
+    m_editor.clearCode();
+    m_grid->reload();
+}
+
+void TFrmRelacionarCATEC::salvar()
+{
+    m_grid->commitEdit();
+    if (!m_editor.rows().isOpen() || m_editor.rows().isEmpty())
+        return;
+    QString error;
+    if (!m_editor.save(&error)) {
+        m_context.dm.TRATA_ERRO_BANCO(error);
+        m_grid->reload();
+        return;
+    }
+    m_editor.rows().first();
+    m_grid->reload();
+    m_context.dialogs.message(LaunchContract::processTitle(), CategoryRelations::savedMessage(),
+                              UserDialogs::Icon::Information);
+    open();
+}
