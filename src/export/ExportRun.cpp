@@ -142,6 +142,25 @@ QList<QSqlRecord> ExportRun::select(const QString &statement)
     return rows;
 }
 
+bool RowStream::next()
+{
+    if (m_q.next())
+        return true;
+    // The end of the rows and a failed fetch look alike until the error is asked.
+    if (m_q.raw().lastError().isValid())
+        throw RunFailure{m_q.lastError()};
+    return false;
+}
+
+std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
+{
+    auto s = std::make_unique<RowStream>(m_dm.Conexao());
+    if (!s->m_q.exec(statement))
+        throw RunFailure{s->m_q.lastError()};
+    s->m_record = s->m_q.record();
+    return s;
+}
+
 void ExportRun::execute(const QString &statement)
 {
     QString error;
@@ -156,6 +175,7 @@ void ExportRun::setStatusLine(const QString &text)
 
 void ExportRun::stepProgress(int position, int total)
 {
+    m_stepPosition = position;
     m_observer->stepProgress(position, total);
 }
 
@@ -397,7 +417,7 @@ RunOutcome ExportRun::writingPhase()
 
     m_state.ARQUIVOEXPORTAR = false;
     m_status.clear();
-    m_observer->stepProgress(0, 0);
+    stepProgress(0, 0);
     m_observer->statusLine(QString());
     m_log.clearFlag();
     m_state.Parar = false;
@@ -481,7 +501,7 @@ void ExportRun::writeFile(const SagresFileFrame &frame, const QStringList &order
 void ExportRun::closing()
 {
     m_xml.cancel();
-    m_observer->stepProgress(0, 0);
+    stepProgress(0, 0);
     m_observer->overallProgress(0, OverallSteps);
     m_observer->statusLine(QString());
     m_running = false;

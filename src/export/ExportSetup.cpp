@@ -1,6 +1,7 @@
 #include "export/ExportSetup.h"
 
 #include "export/ExportRun.h"
+#include "export/entries/LancamentosContabeis.h"
 #include "export/registers/AgentWriters.h"
 #include "export/registers/BankWriters.h"
 #include "export/registers/BudgetWriters.h"
@@ -22,4 +23,5 @@ void configureExport(ExportRun &run)
     run.registerWriter(QStringLiteral("AgentePolitico"), AgentePolitico);
     run.registerWriter(QStringLiteral("Ordenador"), Ordenador);
     run.registerWriter(QStringLiteral("Gestor"), Gestor);
+    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
 }
