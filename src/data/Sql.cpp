@@ -4,11 +4,14 @@
 #include <QSqlError>
 #include <QSqlField>
 
+#include <atomic>
 #include <cstdio>
 
 namespace Sql {
 
 namespace {
+
+std::atomic<quint64> g_statements{0};
 
 QList<int> fieldLengths(const QSqlRecord &rec)
 {
@@ -47,6 +50,11 @@ QString dateLiteral(const QDate &date)
     return QLatin1Char('\'') + date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'');
 }
 
+quint64 statementCount()
+{
+    return g_statements.load();
+}
+
 bool traceEnabled()
 {
     static const bool on = qEnvironmentVariableIsSet("SAGRES_SQL_TRACE");
@@ -55,6 +63,7 @@ bool traceEnabled()
 
 void trace(const QString &connection, const QString &statement)
 {
+    ++g_statements;
     if (traceEnabled())
         std::fprintf(stderr, "[sql %s] %s\n", qPrintable(connection), qPrintable(statement));
 }

@@ -25,6 +25,8 @@ QString quote(const QString &value);
 QString dateLiteral(const QDate &date);
 
 bool traceEnabled();
+// Statements executed through Query in this process, for benchmarks.
+quint64 statementCount();
 void trace(const QString &connection, const QString &statement);
 
 // A forward-only query whose values are already fixed; a null value is an

@@ -107,13 +107,12 @@ QString EntryStatements::headerSelect() const
 
 QString EntryStatements::headers() const
 {
-    return headerSelect() + QStringLiteral("\n ORDER BY A.SEQ_SAGRES, 2, 3, 4, 5");
-}
-
-QString EntryStatements::headerSummary() const
-{
-    return QStringLiteral("SELECT COUNT(*), MIN(H.SEQ_SAGRES), MAX(H.SEQ_SAGRES) FROM (") + headerSelect()
-           + QStringLiteral(") H");
+    // The number of header rows and the highest entry number come with every
+    // row: the progress total, and the end of the range the items are read in.
+    return QStringLiteral("SELECT H.SEQ_SAGRES, H.TIPOLANC, H.DATAE, H.TIPO, H.CODLO_TCE, COUNT(*) OVER () AS "
+                          "HEADER_ROWS, MAX(H.SEQ_SAGRES) OVER () AS LAST_SEQ\n FROM (")
+           + headerSelect()
+           + QStringLiteral(") H\n ORDER BY H.SEQ_SAGRES, H.TIPOLANC, H.DATAE, H.TIPO, H.CODLO_TCE");
 }
 
 QString EntryStatements::pairs() const
@@ -151,16 +150,11 @@ QString EntryStatements::perEntryItems(const ItemKind &kind, const QString &sele
 QString EntryStatements::setItems(const ItemKind &kind, const QString &select, const QString &group, qint64 first,
                                   qint64 last) const
 {
-    // The range lets the server walk the entry-number index; the EXISTS
-    // keeps exactly the entries that have a header this month.
+    // The range lets the server walk the entry-number index; entries in it
+    // without a header this month are passed over by the merge.
     return QStringLiteral("SELECT CONDIA_TCE.SEQ_SAGRES AS SEQ_ITEM, ") + itemBody(kind, select)
            + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES BETWEEN ") + QString::number(first) + QStringLiteral(" AND ")
-           + QString::number(last)
-           + QStringLiteral(")\n   AND EXISTS (SELECT 1 FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO "
-                            "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG\n     WHERE (A.SEQ_SAGRES = "
-                            "CONDIA_TCE.SEQ_SAGRES) AND (A.DATAE >= ")
-           + m_dtIni + QStringLiteral(" AND A.DATAE <= ") + m_dtFim + QStringLiteral(") AND (NOT A.BALCO IS NULL) ") + m_ie
-           + m_filtroEmpresa + QStringLiteral(")\n GROUP BY CONDIA_TCE.SEQ_SAGRES, ")
+           + QString::number(last) + QStringLiteral(")\n GROUP BY CONDIA_TCE.SEQ_SAGRES, ")
            + kindCode(QStringLiteral("CONPLA_TCE")) + QStringLiteral(", ") + grouping(kind, group)
            + QStringLiteral("\n ORDER BY CONDIA_TCE.SEQ_SAGRES, ") + grouping(kind, group);
 }

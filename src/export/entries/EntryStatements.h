@@ -20,10 +20,10 @@ public:
     QString descriptions() const;
     // Entry numbers with a non-zero (date, account) net, cash accounts pooled per entity.
     QString nonZero() const;
-    // One row per distinct header of an entry, ordered by number, then by the header's columns.
+    // One row per distinct header of an entry, ordered by number, then by the
+    // header's columns; each row also holds HEADER_ROWS, how many there are,
+    // and LAST_SEQ, the highest entry number.
     QString headers() const;
-    // How many header rows the month has, and its lowest and highest entry number.
-    QString headerSummary() const;
     // Distinct (entry, kind code) pairs, in the text order of the codes.
     QString pairs() const;
     // Accounts of the chart whose kind code no writer knows.

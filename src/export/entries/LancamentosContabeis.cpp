@@ -71,6 +71,9 @@ public:
         return true;
     }
 
+    // The next row; valid after peek() answered true.
+    const ItemRow &current() const { return m_row; }
+
     // The rows numbered seq, rows of lower numbers passed over.
     QList<ItemRow> take(qint64 seq)
     {
@@ -259,9 +262,12 @@ void logSplitEntry(ItemContext &ctx, const QString &sequencia, qsizetype headers
 }
 
 void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, const Fragments &f,
-                  qint64 headerCount, qint64 first, qint64 last)
+                  EntryCursor &headers)
 {
-    EntryCursor headers(run.stream(sql.headers()));
+    qint64 first = 0;
+    headers.peek(&first);
+    const qint64 headerCount = headers.current().value(QStringLiteral("HEADER_ROWS")).toLongLong();
+    const qint64 last = headers.current().value(QStringLiteral("LAST_SEQ")).toLongLong();
     EntryCursor descriptions(run.stream(sql.descriptions()));
     EntryCursor nonZero(run.stream(sql.nonZero()));
     EntryCursor pairs(run.stream(sql.pairs()));
@@ -340,13 +346,14 @@ void Gera_LancamentosContabeis(ExportRun &run)
     ItemContext ctx(run);
 
     const EntryStatements sql(run.state());
-    const QList<QSqlRecord> summary = run.select(sql.headerSummary());
-    const qint64 headerCount = summary.isEmpty() ? 0 : summary.first().value(0).toLongLong();
-    if (headerCount == 0)
-        condition = QStringLiteral("3");
-    else
-        writeEntries(run, ctx, sql, fragments, headerCount, summary.first().value(1).toLongLong(),
-                     summary.first().value(2).toLongLong());
+    {
+        EntryCursor headers(run.stream(sql.headers()));
+        qint64 seq = 0;
+        if (headers.peek(&seq))
+            writeEntries(run, ctx, sql, fragments, headers);
+        else
+            condition = QStringLiteral("3");
+    }
 
     run.advanceOverall();
     if (!ctx.flag().trimmed().isEmpty())
