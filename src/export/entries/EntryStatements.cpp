@@ -15,31 +15,43 @@ QString knownCodes()
 }
 
 // Select list, FROM and the kind condition shared by both item statements.
-QString itemBody(const ItemKind &kind, const QString &select)
+// Kinds that share shape and fragments may be read together: the kind code
+// is then the first grouping and ordering column after the entry.
+QString itemBody(const QList<const ItemKind *> &kinds, const QString &select)
 {
     const QString especific = EntryStatements::kindCode(QStringLiteral("CONPLA_TCE"));
     const QString valor = QString::fromLatin1(Valor);
+    const ItemShape shape = kinds.first()->shape;
     QString sql = QStringLiteral("CASE WHEN ") + valor
                   + QStringLiteral(" >= 0 THEN '2' ELSE '1' END AS TIPONATULANCAMENTO,\n   ") + especific
                   + QStringLiteral(" AS ESPECIFIC,\n   ");
-    if (kind.shape == ItemShape::B)
+    if (shape == ItemShape::B)
         sql += QStringLiteral("CASE WHEN SUBSTRING(CONDIA_TCE.BALCO FROM 1 FOR 1) IN ('5','6') THEN "
                               "COALESCE(CONDIA_TCE.CODLO, TABEMPRESA.CODLO_TCE) ELSE TABEMPRESA.CODLO_TCE END AS "
                               "\"CODLO_TCE\",\n   ");
     sql += valor + QStringLiteral(" AS VALOR, ") + select + QStringLiteral(" \n FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON "
                                                                           "CONPLA_TCE.BALCO = CONDIA_TCE.BALCO\n");
-    if (kind.shape == ItemShape::B)
+    if (shape == ItemShape::B)
         sql += QStringLiteral("   INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG\n");
     // The kind code as the dispatch reads it, so that an account whose
     // ESPECIFIC is empty reaches the generic writer with its lines.
-    sql += QStringLiteral(" WHERE (") + especific + QStringLiteral(" = '") + kind.codeText() + QStringLiteral("')");
+    sql += QStringLiteral(" WHERE (") + especific;
+    if (kinds.size() == 1) {
+        sql += QStringLiteral(" = '") + kinds.first()->codeText() + QStringLiteral("')");
+    } else {
+        QStringList codes;
+        for (const ItemKind *k : kinds)
+            codes << QLatin1Char('\'') + k->codeText() + QLatin1Char('\'');
+        sql += QStringLiteral(" IN (") + codes.join(QLatin1Char(',')) + QStringLiteral("))");
+    }
     return sql;
 }
 
-// The grouping after the kind code, and the order of the items of a pair.
+// The grouping after the entry, and the order of the items of a pair.
 QString grouping(const ItemKind &kind, const QString &group)
 {
-    return (kind.shape == ItemShape::B ? QStringLiteral("TABEMPRESA.CODLO_TCE, ") : QString()) + group;
+    return EntryStatements::kindCode(QStringLiteral("CONPLA_TCE")) + QStringLiteral(", ")
+           + (kind.shape == ItemShape::B ? QStringLiteral("TABEMPRESA.CODLO_TCE, ") : QString()) + group;
 }
 
 } // namespace
@@ -142,19 +154,19 @@ QString EntryStatements::unknownKindLines() const
 
 QString EntryStatements::perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq)
 {
-    return QStringLiteral("SELECT ") + itemBody(kind, select) + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES = ")
-           + QString::number(seq) + QStringLiteral(")\n GROUP BY ") + kindCode(QStringLiteral("CONPLA_TCE"))
-           + QStringLiteral(", ") + grouping(kind, group) + QStringLiteral("\n ORDER BY ") + grouping(kind, group);
+    return QStringLiteral("SELECT ") + itemBody({&kind}, select) + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES = ")
+           + QString::number(seq) + QStringLiteral(")\n GROUP BY ") + grouping(kind, group)
+           + QStringLiteral("\n ORDER BY ") + grouping(kind, group);
 }
 
-QString EntryStatements::setItems(const ItemKind &kind, const QString &select, const QString &group, qint64 first,
-                                  qint64 last) const
+QString EntryStatements::setItems(const QList<const ItemKind *> &kinds, const QString &select, const QString &group,
+                                  qint64 first, qint64 last) const
 {
     // The range lets the server walk the entry-number index; entries in it
     // without a header this month are passed over by the merge.
-    return QStringLiteral("SELECT CONDIA_TCE.SEQ_SAGRES AS SEQ_ITEM, ") + itemBody(kind, select)
+    const QString g = grouping(*kinds.first(), group);
+    return QStringLiteral("SELECT CONDIA_TCE.SEQ_SAGRES AS SEQ_ITEM, ") + itemBody(kinds, select)
            + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES BETWEEN ") + QString::number(first) + QStringLiteral(" AND ")
-           + QString::number(last) + QStringLiteral(")\n GROUP BY CONDIA_TCE.SEQ_SAGRES, ")
-           + kindCode(QStringLiteral("CONPLA_TCE")) + QStringLiteral(", ") + grouping(kind, group)
-           + QStringLiteral("\n ORDER BY CONDIA_TCE.SEQ_SAGRES, ") + grouping(kind, group);
+           + QString::number(last) + QStringLiteral(")\n GROUP BY CONDIA_TCE.SEQ_SAGRES, ") + g
+           + QStringLiteral("\n ORDER BY CONDIA_TCE.SEQ_SAGRES, ") + g;
 }

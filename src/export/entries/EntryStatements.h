@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "export/entries/ItemKinds.h"
@@ -33,9 +34,10 @@ public:
 
     // The items of one (entry, kind) pair.
     static QString perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq);
-    // The items of one kind for every entry of the month numbered from first
-    // to last, ordered by entry and then as perEntryItems orders them.
-    QString setItems(const ItemKind &kind, const QString &select, const QString &group, qint64 first,
+    // The items of kinds that share shape and fragments, for every entry
+    // numbered from first to last, ordered by entry, then by kind code and as
+    // perEntryItems orders them.
+    QString setItems(const QList<const ItemKind *> &kinds, const QString &select, const QString &group, qint64 first,
                      qint64 last) const;
 
     // The kind code of an account of the chart table (alias) as the file reads it:

@@ -164,14 +164,29 @@ private:
     const Fragments &m_f;
 };
 
-// One statement per kind for the whole month, opened when the kind first
+// One statement for the whole month per set of kinds that share shape and
+// fragments (at most one per kind), opened when one of its kinds first
 // appears and merged in entry order. The rows of the entry at hand are kept
 // for the entry's further headers.
 class SetSource : public ItemSource {
 public:
     SetSource(ExportRun &run, const Fragments &f, const EntryStatements &sql, qint64 first, qint64 last)
-        : m_run(run), m_f(f), m_sql(sql), m_first(first), m_last(last)
+        : m_run(run), m_sql(sql), m_first(first), m_last(last)
     {
+        for (const ItemKind &k : itemKinds()) {
+            int g = 0;
+            while (g < m_groups.size()) {
+                const ItemKind &other = *m_groups[g].kinds.first();
+                if (other.shape == k.shape && f.select[other.code] == f.select[k.code]
+                    && f.group[other.code] == f.group[k.code])
+                    break;
+                ++g;
+            }
+            if (g == m_groups.size())
+                m_groups.append(Group{{}, f.select[k.code], f.group[k.code], nullptr});
+            m_groups[g].kinds << &k;
+            m_groupOf[k.code] = g;
+        }
     }
 
     QList<ItemRow> rows(const ItemKind &kind, qint64 seq) override
@@ -183,21 +198,32 @@ public:
         const auto kept = m_entry.constFind(kind.code);
         if (kept != m_entry.constEnd())
             return kept.value();
-        std::unique_ptr<EntryCursor> &cursor = m_cursors[kind.code];
-        if (!cursor)
-            cursor = std::make_unique<EntryCursor>(m_run.stream(
-                m_sql.setItems(kind, m_f.select[kind.code], m_f.group[kind.code], m_first, m_last)));
-        const QList<ItemRow> rows = cursor->take(seq);
-        m_entry.insert(kind.code, rows);
-        return rows;
+        Group &g = m_groups[m_groupOf[kind.code]];
+        if (!g.cursor)
+            g.cursor = std::make_shared<EntryCursor>(
+                m_run.stream(m_sql.setItems(g.kinds, g.select, g.group, m_first, m_last)));
+        for (const ItemKind *k : g.kinds)
+            m_entry.insert(k->code, {});
+        for (const ItemRow &row : g.cursor->take(seq)) {
+            const ItemKind *k = itemKindOf(codeText(row.value(QStringLiteral("ESPECIFIC"))));
+            if (k)
+                m_entry[k->code].append(row);
+        }
+        return m_entry.value(kind.code);
     }
 
 private:
+    struct Group {
+        QList<const ItemKind *> kinds;
+        QString select, group;
+        std::shared_ptr<EntryCursor> cursor;
+    };
+
     ExportRun &m_run;
-    const Fragments &m_f;
     const EntryStatements &m_sql;
     qint64 m_first, m_last;
-    std::unique_ptr<EntryCursor> m_cursors[22];
+    QList<Group> m_groups;
+    int m_groupOf[22] = {};
     qint64 m_seq = -1;
     QHash<int, QList<ItemRow>> m_entry;
 };
