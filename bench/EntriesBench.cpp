@@ -2,7 +2,8 @@
 // (sagres-demo --out DIR --scale N), printed as one line:
 //   MODE PLAN month=M lines=L headers=H seconds=S statements=N bytes=B peak_mib=P
 //
-//   bench_entries lines  DIR MONTH          the month's journal lines and entry headers
+//   bench_entries lines  DIR MONTH          the month's journal lines and entries
+//   bench_entries rtt    DIR MONTH          what one small statement costs
 //   bench_entries floor  DIR MONTH BYTES    one statement reading the month's lines with
 //                                           the item columns, then BYTES written to a file
 //   bench_entries set      DIR MONTH        the file with the set plan
@@ -75,11 +76,17 @@ const char *const ItemColumns =
     "A.CDSUBFUNCAO, A.CDPROGRAMA, A.CDPROJATIV, A.NUMEROATO, A.DECRETO_TIPOALT, A.ORGAORECEBEDOR, A.ORGAOCONCESSOR, "
     "P.ESPECIFIC, P.IDENTIFICADOR_SUP_FINAN, E.CODLO_TCE";
 
-QString monthCondition(int month)
+// The lines the export of the town hall (entity 1, consolidated) covers.
+QString monthCondition(Tdm &dm, int month)
 {
+    QStringList entities;
+    auto q = dm.qrAtualiza(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = 101"));
+    while (q->next())
+        entities << q->value(0).toString();
     const MonthDates d = MonthDates::of(month, QStringLiteral("2014"));
     return QStringLiteral(" WHERE A.DATAE >= ") + d.sDtIni + QStringLiteral(" AND A.DATAE <= ") + d.sDtFim
-           + QStringLiteral(" AND A.SEQ_SAGRES IS NOT NULL AND A.UG IN (1)");
+           + QStringLiteral(" AND A.SEQ_SAGRES IS NOT NULL AND A.UG IN (") + entities.join(QLatin1Char(','))
+           + QStringLiteral(")");
 }
 
 } // namespace
@@ -106,7 +113,7 @@ int main(int argc, char **argv)
 
     if (mode == QLatin1String("lines")) {
         auto q = dm.qrAtualiza(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT A.SEQ_SAGRES)") + from
-                               + monthCondition(month));
+                               + monthCondition(dm, month));
         if (!q->next())
             return 1;
         std::printf("lines month=%d lines=%s entries=%s\n", month, qPrintable(q->value(0).toString()),
@@ -114,11 +121,25 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    if (mode == QLatin1String("rtt")) {
+        // What one small statement costs, prepare to last fetch: with and
+        // without the proxy, the difference is the delay it adds.
+        t.start();
+        const int n = 200;
+        for (int i = 0; i < n; ++i) {
+            Sql::Query q(dm.Conexao());
+            if (!q.exec(QStringLiteral("SELECT ") + QString::number(i) + QStringLiteral(" FROM RDB$DATABASE")) || !q.next())
+                return 1;
+        }
+        std::printf("rtt - %.2f ms per statement\n", double(t.elapsed()) / n);
+        return 0;
+    }
+
     if (mode == QLatin1String("floor")) {
         const qint64 bytes = argc > 4 ? QByteArray(argv[4]).toLongLong() : 0;
         t.start();
         Sql::Query q(dm.Conexao());
-        if (!q.exec(QStringLiteral("SELECT ") + QString::fromLatin1(ItemColumns) + from + monthCondition(month)))
+        if (!q.exec(QStringLiteral("SELECT ") + QString::fromLatin1(ItemColumns) + from + monthCondition(dm, month)))
             return 1;
         qint64 lines = 0;
         const int columns = q.record().count();

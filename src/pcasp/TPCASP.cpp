@@ -269,20 +269,35 @@ QString TPCASP::GetContaContrapartida(const QString &conta)
     return QString();
 }
 
+DataPacket TPCASP::eventRow(const QString &table, const QString &keyColumn, const QString &key,
+                           const QString &uf) const
+{
+    return FDataAccess->ExecutaConsulta(QStringLiteral("select * from ") + table + QStringLiteral(" where ") + keyColumn
+                                        + QStringLiteral(" = ") + Sql::quote(key) + QStringLiteral(" and uf = ")
+                                        + Sql::quote(uf) + QStringLiteral(" and ano = ") + Sql::quote(FExercicio)
+                                        + QLatin1Char(' '));
+}
+
+namespace {
+
+// A condition of the event tables, with its account marker made the column name.
+QString filterOf(const DataPacket &p, const char *column)
+{
+    return firstText(p, QString::fromLatin1(column)).replace(QStringLiteral("/*CONTA*/"), QStringLiteral("BALCO"));
+}
+
+} // namespace
+
 std::shared_ptr<IPCASPDespesaResult> TPCASP::GetDespesa(const QString &catec)
 {
     auto result = std::make_shared<TPCASPDespesaResult>();
     const int u = IndiceUF(FEstado);
     if (u < 0)
         return result; // a state the tables cannot key answers nothing
-    const DataPacket p = FDataAccess->ExecutaConsulta(
-        QStringLiteral("select * from TABCATEC where CATEC = ") + Sql::quote(TCatec(catec).ToString(u))
-        + QStringLiteral(" and uf = ") + Sql::quote(F_UF_DESPESA) + QStringLiteral(" and ano = ")
-        + Sql::quote(FExercicio) + QLatin1Char(' '));
-    const QString marker = QStringLiteral("/*CONTA*/");
-    const QString column = QStringLiteral("BALCO");
-    result->SetFiltroDebito(firstText(p, QStringLiteral("EMPENHO_DEBITO")).replace(marker, column));
-    result->SetFiltroCredito(firstText(p, QStringLiteral("EMPENHO_CREDITO")).replace(marker, column));
+    const DataPacket p = eventRow(QStringLiteral("TABCATEC"), QStringLiteral("CATEC"), TCatec(catec).ToString(u),
+                                  F_UF_DESPESA);
+    result->SetFiltroDebito(filterOf(p, "EMPENHO_DEBITO"));
+    result->SetFiltroCredito(filterOf(p, "EMPENHO_CREDITO"));
     result->SetContaDebito(firstText(p, QStringLiteral("CONTA_VARIACAO")));
     result->SetContaCredito(firstText(p, QStringLiteral("CONTA_COMPETEN")));
     return result;
@@ -294,14 +309,10 @@ std::shared_ptr<IPCASPReceitaResult> TPCASP::GetReceita(const QString &codre)
     const int u = IndiceUF(FEstado);
     if (u < 0)
         return result;
-    const DataPacket p = FDataAccess->ExecutaConsulta(
-        QStringLiteral("select * from tabreceita where codre = ") + Sql::quote(TCodre(codre).ToString(u))
-        + QStringLiteral(" and uf = ") + Sql::quote(F_UF_RECEITA) + QStringLiteral(" and ano = ")
-        + Sql::quote(FExercicio) + QLatin1Char(' '));
-    const QString marker = QStringLiteral("/*CONTA*/");
-    const QString column = QStringLiteral("BALCO");
-    result->SetFILTRO_BALCO_PATRIM_V(firstText(p, QStringLiteral("FILTRO_VARIACAO")).replace(marker, column));
-    result->SetFILTRO_BALCO_PATRIM_C(firstText(p, QStringLiteral("FILTRO_COMPETEN")).replace(marker, column));
+    const DataPacket p = eventRow(QStringLiteral("tabreceita"), QStringLiteral("codre"), TCodre(codre).ToString(u),
+                                  F_UF_RECEITA);
+    result->SetFILTRO_BALCO_PATRIM_V(filterOf(p, "FILTRO_VARIACAO"));
+    result->SetFILTRO_BALCO_PATRIM_C(filterOf(p, "FILTRO_COMPETEN"));
     result->SetCONTA_BALCO_PATRIM_V(firstText(p, QStringLiteral("CONTA_VARIACAO")));
     result->SetCONTA_BALCO_PATRIM_C(firstText(p, QStringLiteral("CONTA_COMPETEN")));
     return result;

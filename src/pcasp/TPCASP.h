@@ -93,6 +93,8 @@ private:
     TPCASP(const QString &estado, const QString &exercicio, std::shared_ptr<IPCASPDataAccess> dataAccess);
     void create();
     int year() const;
+    // The row of an event table (TABCATEC, tabreceita) for a key, a state and the year.
+    DataPacket eventRow(const QString &table, const QString &keyColumn, const QString &key, const QString &uf) const;
 
     std::shared_ptr<IPCASPDataAccess> FDataAccess;
     QString FExercicio;

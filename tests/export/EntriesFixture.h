@@ -153,12 +153,7 @@ struct EntriesFixture : ExportHost {
         const QString path = outputPath(month, QStringLiteral("LancamentosContabeis.xml"));
         r.written = QFile::exists(path);
         r.file = readAll(path);
-        const QString text = QString::fromUtf8(r.file);
-        const QString head = QStringLiteral("</PrestacaoContas>\n");
-        const qsizetype from = text.indexOf(head);
-        const qsizetype to = text.lastIndexOf(QStringLiteral("</LancamentosContabeis>"));
-        if (from >= 0 && to >= from)
-            r.body = text.mid(from + head.size(), to - from - head.size());
+        r.body = bodyAfterHeader(r.file, QStringLiteral("LancamentosContabeis"));
         r.status = run.status().rows();
         r.errors = run.errorLog().rows();
         r.trace = run.trace().rows();

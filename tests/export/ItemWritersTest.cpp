@@ -179,24 +179,18 @@ TEST(ItemWriters, BankDomicile)
 
 TEST(ItemWriters, CreditorsAndSuppliers)
 {
+    const auto creditor = [](const QString &valor, const QString &cpfCnpj) {
+        return itemXml("2", valor, "CredorFornecedor",
+                       {{"cpfCnpjCredor", cpfCnpj}, {"atributoSupeFinanceiro", "F"}, {"codigoContContabil", "213110100"}});
+    };
     const QString solution = "CORRIJA NO MODULO \"DIÁRIO RAZÃO\", Nº SAGRES = 1 CONTA = 213110100 TAG = (3)";
     runCases({
         {"a valid CPF as it is; an invalid one and none become zeros, only none is logged",
          L(1, "10.03.2014", "213110100", "1.00", "0").text("FORN_IDENT", "11144477735")
              + L(1, "10.03.2014", "213110100", "2.00", "0").text("FORN_IDENT", "11111111111")
              + L(1, "10.03.2014", "213110100", "3.00", "0").set("FORN_IDENT", "NULL"),
-         itemXml("2", "0000000000003.00", "CredorFornecedor",
-                 {{"cpfCnpjCredor", "00000000000000"},
-                  {"atributoSupeFinanceiro", "F"},
-                  {"codigoContContabil", "213110100"}})
-             + itemXml("2", "0000000000002.00", "CredorFornecedor",
-                       {{"cpfCnpjCredor", "00000000000000"},
-                        {"atributoSupeFinanceiro", "F"},
-                        {"codigoContContabil", "213110100"}})
-             + itemXml("2", "0000000000001.00", "CredorFornecedor",
-                       {{"cpfCnpjCredor", "11144477735"},
-                        {"atributoSupeFinanceiro", "F"},
-                        {"codigoContContabil", "213110100"}}),
+         creditor("0000000000003.00", "00000000000000") + creditor("0000000000002.00", "00000000000000")
+             + creditor("0000000000001.00", "11144477735"),
          {"8|LANÇAMENTO CONTÁBIL|1|CNPJ/CPF DO CREDOR/FORNECEDOR INVÁLIDO|" + solution}},
     });
 }
@@ -208,6 +202,18 @@ TEST(ItemWriters, RevenueItems)
     const auto revenue = [](const char *balco, const char *credi, const char *codre, int fonte) {
         return QString(L(1, "10.03.2014", balco, credi, "0").text("CODRE", codre).set("FONGRUPO", QString::number(fonte)));
     };
+    const auto identificador = [](const QString &valor, const QString &fonte) {
+        return itemXml("2", valor, "IdentificadorReceitas",
+                       {{"codigoReceOrcamentaria", "111202000"},
+                        {"atributoSupeFinanceiro", "P"},
+                        {"tipoFontRecurso", fonte},
+                        {"codigoContContabil", "421110100"}});
+    };
+    const auto budgetRevenue = [](const QString &element, const QString &valor, const QString &code,
+                                  const QString &balco) {
+        return itemXml("2", valor, element,
+                       {{"codigoReceOrcamentaria", code}, {"tipoFontRecurso", "001"}, {"codigoContContabil", balco}});
+    };
     const QString erro = "RELACIONAMENTO DA TABELA VÁZIO OU INCONSISTENTE, Nº SAGRES = 1|INFORME NO MENU LATERAL "
                          "RELACIONAMENTO DAS TABELAS";
     runCases(
@@ -217,28 +223,10 @@ TEST(ItemWriters, RevenueItems)
                  + revenue("621100000", "7.00", "1325.01.00", 1) + revenue("621200000", "8.00", "1112.02.00", 1)
                  + revenue("621200000", "9.00", "1325.01.00", 1) + L(1, "10.03.2014", "121110100", "0", "35.00"),
              generic("1", "0000000000035.00", "P", "121110100")
-                 + itemXml("2", "0000000000005.00", "IdentificadorReceitas",
-                           {{"codigoReceOrcamentaria", "111202000"},
-                            {"atributoSupeFinanceiro", "P"},
-                            {"tipoFontRecurso", "001"},
-                            {"codigoContContabil", "421110100"}})
-                 + itemXml("2", "0000000000006.00", "IdentificadorReceitas",
-                           {{"codigoReceOrcamentaria", "111202000"},
-                            {"atributoSupeFinanceiro", "P"},
-                            {"tipoFontRecurso", "002"},
-                            {"codigoContContabil", "421110100"}})
-                 + itemXml("2", "0000000000007.00", "ReceitaArrecadar",
-                           {{"codigoReceOrcamentaria", ""},
-                            {"tipoFontRecurso", "001"},
-                            {"codigoContContabil", "621100000"}})
-                 + itemXml("2", "0000000000008.00", "PrevisaoReceitaOrcamentaria",
-                           {{"codigoReceOrcamentaria", "111202000"},
-                            {"tipoFontRecurso", "001"},
-                            {"codigoContContabil", "621200000"}})
-                 + itemXml("2", "0000000000009.00", "PrevisaoReceitaOrcamentaria",
-                           {{"codigoReceOrcamentaria", ""},
-                            {"tipoFontRecurso", "001"},
-                            {"codigoContContabil", "621200000"}}),
+                 + identificador("0000000000005.00", "001") + identificador("0000000000006.00", "002")
+                 + budgetRevenue("ReceitaArrecadar", "0000000000007.00", "", "621100000")
+                 + budgetRevenue("PrevisaoReceitaOrcamentaria", "0000000000008.00", "111202000", "621200000")
+                 + budgetRevenue("PrevisaoReceitaOrcamentaria", "0000000000009.00", "", "621200000"),
              {"5|RECEITA A ARRECADAR|1325.01.00|" + erro,
               "6|PREVISÃO/ARRECADAÇÃO DA RECEITA ORÇAMENTÁRIA|1325.01.00|" + erro}},
         },
@@ -304,6 +292,23 @@ TEST(ItemWriters, CommitmentStages)
                              .set("DATA_XML", "'09.03.2014'"));
     };
     const QString unit = "020300";
+    const auto payment = [&](const QString &valor, const QString &conta) {
+        return itemXml("2", valor, "PagamentoEmpenho",
+                       {{"codigoUnidOrcamentaria", unit},
+                        {"numeroEmpenho", "0123456"},
+                        {"numeroDocuPagamento", "000007"},
+                        {"tipoFontRecurso", "002"},
+                        {"codigoAplicacao", "110"},
+                        {"dataPagamento", "2014-03-09"},
+                        {"codigoBanco", "001"},
+                        {"codigoAgencia", "000012"},
+                        {"numeroContBancaria", conta},
+                        {"tipoContBancaria", "1"},
+                        {"codigoBancCredConta", "000"},
+                        {"codigoAgenCredConta", "000000"},
+                        {"naContBancCredito", "0"},
+                        {"codigoContContabil", "622130400"}});
+    };
     runCases(
         {
             {"issue, annulment, liquidation and two payments that differ in bank account",
@@ -328,36 +333,7 @@ TEST(ItemWriters, CommitmentStages)
                             {"dataLiquidacao", "2014-03-09"},
                             {"serieDocuFiscal", "0"},
                             {"codigoContContabil", "622130300"}})
-                 + itemXml("2", "0000000000004.00", "PagamentoEmpenho",
-                           {{"codigoUnidOrcamentaria", unit},
-                            {"numeroEmpenho", "0123456"},
-                            {"numeroDocuPagamento", "000007"},
-                            {"tipoFontRecurso", "002"},
-                            {"codigoAplicacao", "110"},
-                            {"dataPagamento", "2014-03-09"},
-                            {"codigoBanco", "001"},
-                            {"codigoAgencia", "000012"},
-                            {"numeroContBancaria", "00000000345X"},
-                            {"tipoContBancaria", "1"},
-                            {"codigoBancCredConta", "000"},
-                            {"codigoAgenCredConta", "000000"},
-                            {"naContBancCredito", "0"},
-                            {"codigoContContabil", "622130400"}})
-                 + itemXml("2", "0000000000005.00", "PagamentoEmpenho",
-                           {{"codigoUnidOrcamentaria", unit},
-                            {"numeroEmpenho", "0123456"},
-                            {"numeroDocuPagamento", "000007"},
-                            {"tipoFontRecurso", "002"},
-                            {"codigoAplicacao", "110"},
-                            {"dataPagamento", "2014-03-09"},
-                            {"codigoBanco", "001"},
-                            {"codigoAgencia", "000012"},
-                            {"numeroContBancaria", "00000000346X"},
-                            {"tipoContBancaria", "1"},
-                            {"codigoBancCredConta", "000"},
-                            {"codigoAgenCredConta", "000000"},
-                            {"naContBancCredito", "0"},
-                            {"codigoContContabil", "622130400"}})
+                 + payment("0000000000004.00", "00000000345X") + payment("0000000000005.00", "00000000346X")
                  + itemXml("2", "0000000000001.00", "EmissaoEmpenho",
                            {{"codigoUnidOrcamentaria", unit},
                             {"numeroEmpenho", "0123456"},

@@ -203,8 +203,10 @@ TEST_F(ExportWindow, RunWritesTheFilesAndShowsStatusListAndErrorLog)
 
     EXPECT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
     EXPECT_EQ(dialogs.texts().last(), "Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
-    for (const char *name : {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"})
+    for (const char *name : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"})
         EXPECT_TRUE(QFile::exists(out + "/3/" + name)) << name;
+    // A month without journal entries has no accounting-entries file.
+    EXPECT_FALSE(QFile::exists(out + "/3/LancamentosContabeis.xml"));
 
     // Status list: the model shows the run's rows, with their pictures.
     QAbstractItemModel *sm = w->gridStatus()->model();
