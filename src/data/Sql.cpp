@@ -11,8 +11,6 @@ namespace Sql {
 
 namespace {
 
-std::atomic<quint64> g_statements{0};
-
 QList<int> fieldLengths(const QSqlRecord &rec)
 {
     QList<int> lengths;
@@ -50,9 +48,13 @@ QString dateLiteral(const QDate &date)
     return QLatin1Char('\'') + date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'');
 }
 
+namespace {
+std::atomic<quint64> executed{0};
+} // namespace
+
 quint64 statementCount()
 {
-    return g_statements.load();
+    return executed.load();
 }
 
 bool traceEnabled()
@@ -63,7 +65,6 @@ bool traceEnabled()
 
 void trace(const QString &connection, const QString &statement)
 {
-    ++g_statements;
     if (traceEnabled())
         std::fprintf(stderr, "[sql %s] %s\n", qPrintable(connection), qPrintable(statement));
 }
@@ -77,6 +78,7 @@ bool Query::exec(const QString &statement)
 {
     m_statement = statement;
     trace(m_connection, statement);
+    ++executed;
     const bool ok = m_q.exec(statement);
     m_rec = ok ? m_q.record() : QSqlRecord();
     m_lengths = fieldLengths(m_rec);
@@ -102,6 +104,7 @@ void Query::bind(int position, const QVariant &value)
 bool Query::exec()
 {
     trace(m_connection, m_statement);
+    ++executed;
     const bool ok = m_q.exec();
     m_rec = ok ? m_q.record() : QSqlRecord();
     m_lengths = fieldLengths(m_rec);

@@ -25,7 +25,8 @@ QString quote(const QString &value);
 QString dateLiteral(const QDate &date);
 
 bool traceEnabled();
-// Statements executed through Query in this process, for benchmarks.
+// Statements executed through Query since the program started: each is a round
+// trip to the server. The benchmarks report it.
 quint64 statementCount();
 void trace(const QString &connection, const QString &statement);
 

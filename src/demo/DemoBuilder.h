@@ -54,10 +54,11 @@ without apportionment, no journal line without SAGRES number).
 | revenue card without court code (1325.01.00)           | RECDIS COD_TCE empty, kinds (4) (5) (6)   | revenue items (RELACIONAMENTO ...)      |
 | appropriation line with class element 00               | CONDIA_TCE CDCATEC 3.3.90.00.00, kind (7) | appropriation items                     |
 | transfer without receiving unit (June)                 | CONDIA_TCE ORGAORECEBEDOR empty, kind (18)| receiving-unit items                    |
-| account with empty current-account kind                | CONPLA_TCE 399900000 ESPECIFIC null       | nobody: written as generic items (April)|
+| account without kind with a value (April)              | CONPLA_TCE 399900000, April entry         | nobody: written as generic items        |
 | account of a kind no writer knows ("(22)")             | CONPLA_TCE 399900009, November entry      | entries (TIPO DE CONTA CORRENTE ...)    |
 | entry whose lines differ in the reversal flag           | CONDIA_TCE ESTORNO, August entry          | entries (LANÇAMENTO GERADO 2 VEZES ...) |
 | bank line without agency                                | CONDIA_TCE AGENCIA empty, June, kind (2)  | bank domicile items                     |
+| account with empty current-account kind                | CONPLA_TCE 399900000 ESPECIFIC null       | nobody: dispatched as (0), no item      |
 */
 
 namespace Demo {
@@ -232,15 +233,15 @@ private:
     void carriedOver();
     void revenueAndTransfers();
     void closing();
-
-    int newEntry(const QDate &date, int ie, int entity, const QString &text, const QList<Line> &lines,
-                 bool reversal = false);
     // One entry number for all the lines, whatever their classes; a line's
     // detail may set its own DATAE, IE or ESTORNO.
     int journalEntry(const QDate &date, int ie, int entity, const QString &text, const QList<Line> &lines,
                      bool reversal = false);
     void journalSamples();
     void numberJournal();
+
+    int newEntry(const QDate &date, int ie, int entity, const QString &text, const QList<Line> &lines,
+                 bool reversal = false);
     QHash<QString, QVariant> cardDetail(const Card &c, const QString &catec = QString()) const;
     QHash<QString, QVariant> bankDetail(const BankAccount &b) const;
     const BankAccount &bankOf(int entity);

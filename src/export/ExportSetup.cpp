@@ -1,15 +1,16 @@
 #include "export/ExportSetup.h"
 
 #include "export/ExportRun.h"
-#include "export/entries/LancamentosContabeis.h"
 #include "export/registers/AgentWriters.h"
 #include "export/registers/BankWriters.h"
 #include "export/registers/BudgetWriters.h"
 #include "export/registers/ProgrammeWriters.h"
 #include "export/registers/SupplierWriters.h"
+#include "export/entries/LancamentosContabeis.h"
 
 void configureExport(ExportRun &run)
 {
+    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
     // Writers of the auxiliary-registers file; the run calls them in the
     // file's fixed order whatever the order here.
     run.registerWriter(QStringLiteral("Orcamento"), Orcamento);
@@ -23,5 +24,4 @@ void configureExport(ExportRun &run)
     run.registerWriter(QStringLiteral("AgentePolitico"), AgentePolitico);
     run.registerWriter(QStringLiteral("Ordenador"), Ordenador);
     run.registerWriter(QStringLiteral("Gestor"), Gestor);
-    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
 }
