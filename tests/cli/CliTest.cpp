@@ -55,6 +55,7 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     // Usage: the month and the folder are required; a bad answer word is refused.
     EXPECT_EQ(runCli(base).exitCode, 6);
     EXPECT_EQ(runCli(base + QStringList{"--month", "3", "--out", out, "--on-question", "maybe"}).exitCode, 6);
+    EXPECT_EQ(runCli(base + QStringList{"--month", "3", "--out", out, "--statement-plan", "fast"}).exitCode, 6);
 
     // An input check ends the run: no month 13.
     r = runCli(base + QStringList{"--month", "13", "--out", out});
@@ -70,8 +71,10 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     EXPECT_TRUE(r.out.contains("Log de erros: "));
     // The error report is written as PDF beside the log.
     EXPECT_TRUE(QFile::exists(host.programFolder + "/03-RelatorioErros-01.pdf")) << r.err.toStdString();
-    for (const char *f : {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"})
+    for (const char *f : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"})
         EXPECT_TRUE(QFile::exists(out + "/3/" + f)) << f;
+    // No journal entry in the month: no accounting-entries file.
+    EXPECT_FALSE(QFile::exists(out + "/3/LancamentosContabeis.xml"));
     // The unit and the name came from the entity, as the entity search fills them.
     QFile aux(out + "/3/CadastrosAuxiliares.xml");
     ASSERT_TRUE(aux.open(QIODevice::ReadOnly));

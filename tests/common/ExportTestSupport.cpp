@@ -63,6 +63,17 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
+QString bodyAfterHeader(const QByteArray &file, const QString &root)
+{
+    const QString text = QString::fromUtf8(file);
+    const QString head = QStringLiteral("</PrestacaoContas>\n");
+    const qsizetype from = text.indexOf(head);
+    const qsizetype to = text.lastIndexOf(QStringLiteral("</") + root + QLatin1Char('>'));
+    if (from < 0 || to < from)
+        return QString();
+    return text.mid(from + head.size(), to - from - head.size());
+}
+
 bool parsesAsXml(const QByteArray &document, QString *error)
 {
     QXmlStreamReader xml(document);

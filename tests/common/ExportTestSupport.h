@@ -46,6 +46,10 @@ QByteArray readAll(const QString &path);
 // The files under folder, relative to it, sorted.
 QStringList filesUnder(const QString &folder);
 
+// What a SAGRES file holds after its PrestacaoContas header, up to the end
+// tag of root; empty when the file is not laid out so.
+QString bodyAfterHeader(const QByteArray &file, const QString &root);
+
 // Whether document is well-formed XML; the parser's message goes to *error otherwise.
 bool parsesAsXml(const QByteArray &document, QString *error = nullptr);
 

@@ -203,8 +203,10 @@ TEST_F(ExportWindow, RunWritesTheFilesAndShowsStatusListAndErrorLog)
 
     EXPECT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
     EXPECT_EQ(dialogs.texts().last(), "Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
-    for (const char *name : {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"})
+    for (const char *name : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"})
         EXPECT_TRUE(QFile::exists(out + "/3/" + name)) << name;
+    // A month without journal entries has no accounting-entries file.
+    EXPECT_FALSE(QFile::exists(out + "/3/LancamentosContabeis.xml"));
 
     // Status list: the model shows the run's rows, with their pictures.
     QAbstractItemModel *sm = w->gridStatus()->model();
@@ -288,8 +290,12 @@ TEST_F(ExportWindow, ARunWithoutErrorsHidesTheLogAndThePrintButton)
     EXPECT_EQ(w->lastOutcome(), RunOutcome::NothingToExport);
     EXPECT_EQ(dialogs.texts().last(), "Nenhum Arquivo para Ser Exportado!");
     EXPECT_EQ(w->gridErros()->model()->rowCount(), 0);
-    ASSERT_EQ(w->gridStatus()->model()->rowCount(), 1);
-    EXPECT_EQ(cell(w->gridStatus()->model(), 0, 0), "Empenhos");
+    // The accounting-entries file's two rows, with nothing to send, then the commitments.
+    ASSERT_EQ(w->gridStatus()->model()->rowCount(), 3);
+    EXPECT_EQ(cell(w->gridStatus()->model(), 0, 0), "LancamentoContabil");
+    EXPECT_EQ(cell(w->gridStatus()->model(), 1, 0), "LancamentoContabilItem");
+    EXPECT_EQ(cell(w->gridStatus()->model(), 1, 0, Qt::UserRole), "3");
+    EXPECT_EQ(cell(w->gridStatus()->model(), 2, 0), "Empenhos");
     EXPECT_FALSE(w->btnImprimir()->isVisible());
     EXPECT_EQ(w->errorLogPercent(), 100);
 }
