@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,119 @@ QString ExportHost::outputPath(int month, const QString &name) const
 QByteArray ExportHost::output(int month, const QString &name) const
 {
     return readAll(outputPath(month, name));
+}
+
+WriterRun ExportHost::runWriters(const ExportOptions &options, const NamedWriters &writers, const QString &root)
+{
+    ExportRun run(*dm, dialogs);
+    for (const auto &[name, writer] : writers)
+        run.registerWriter(name, writer);
+    WriterRun r;
+    r.outcome = run.run(options);
+    r.file = output(options.month, root + QStringLiteral(".xml"));
+    const QString text = QString::fromUtf8(r.file);
+    const QString head = QStringLiteral("</PrestacaoContas>\n");
+    const qsizetype from = text.indexOf(head);
+    const qsizetype to = text.lastIndexOf(QStringLiteral("</") + root + QLatin1Char('>'));
+    if (from >= 0 && to >= from)
+        r.body = text.mid(from + head.size(), to - from - head.size());
+    r.status = run.status().rows();
+    r.errors = run.errorLog().rows();
+    return r;
+}
+
+StatusRow statusOf(const QList<StatusRow> &rows, const QString &element)
+{
+    for (const StatusRow &r : rows)
+        if (r.element == element)
+            return r;
+    return StatusRow{};
+}
+
+QString fragment(const QString &xml, const QString &name)
+{
+    const QString open = QStringLiteral("  <") + name + QStringLiteral(">\n");
+    const QString close = QStringLiteral("  </") + name + QStringLiteral(">\n");
+    const qsizetype from = xml.indexOf(open);
+    const qsizetype to = xml.lastIndexOf(close);
+    if (from < 0 || to < from)
+        return QString();
+    return xml.mid(from, to + close.size() - from);
+}
+
+QString fragment(const QByteArray &xml, const QString &name)
+{
+    return fragment(QString::fromUtf8(xml), name);
+}
+
+QStringList elementsOf(const QString &xml, const QString &name)
+{
+    const QRegularExpression re(QStringLiteral("  <") + QRegularExpression::escape(name)
+                                    + QStringLiteral(">\\n.*?  </") + QRegularExpression::escape(name)
+                                    + QStringLiteral(">\\n"),
+                                QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    for (auto it = re.globalMatch(xml); it.hasNext();)
+        found << it.next().captured(0);
+    return found;
+}
+
+QStringList xmlTexts(const QByteArray &xml, const QString &name, const QString &parent)
+{
+    QStringList out;
+    QStringList path;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == name && (parent.isEmpty() || path.value(path.size() - 1) == parent)) {
+                out << r.readElementText(QXmlStreamReader::IncludeChildElements); // consumes the end element
+                continue;
+            }
+            path << r.name().toString();
+        } else if (r.isEndElement()) {
+            path.removeLast();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+QString childOf(const QString &element, const QString &name)
+{
+    const QRegularExpression full(QStringLiteral("<") + QRegularExpression::escape(name) + QStringLiteral(">(.*?)</")
+                                  + QRegularExpression::escape(name) + QLatin1Char('>'));
+    const auto m = full.match(element);
+    if (m.hasMatch())
+        return m.captured(1);
+    if (element.contains(QStringLiteral("<") + name + QStringLiteral("/>")))
+        return QStringLiteral("<empty/>");
+    return QStringLiteral("<absent>");
+}
+
+QString xmlElement(const QString &name, const QList<XmlChild> &children, int level)
+{
+    const QString indent(2 * level, QLatin1Char(' '));
+    QString s = indent + QLatin1Char('<') + name + QStringLiteral(">\n");
+    for (const XmlChild &c : children) {
+        if (!c.children.isEmpty())
+            s += xmlElement(c.name, c.children, level + 1);
+        else if (c.value.isEmpty())
+            s += indent + QStringLiteral("  <") + c.name + QStringLiteral("/>\n");
+        else
+            s += indent + QStringLiteral("  <") + c.name + QLatin1Char('>') + c.value + QStringLiteral("</") + c.name
+                 + QStringLiteral(">\n");
+    }
+    return s + indent + QStringLiteral("</") + name + QStringLiteral(">\n");
+}
+
+ElementWriterFn countingStatements(ElementWriterFn writer, quint64 *count)
+{
+    return [writer, count](ExportRun &r) {
+        const quint64 before = Sql::statementCount();
+        writer(r);
+        *count = Sql::statementCount() - before;
+    };
 }
 
 QByteArray readAll(const QString &path)
@@ -91,6 +205,7 @@ void registerEmptyCommitments(ExportRun &run)
 }
 
 #include "config/PathResolver.h"
+#include "data/Sql.h"
 #include "data/DataPacket.h"
 #include "export/CourtTables.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "CommitmentsFixture.h"
-#include "data/Sql.h"
 #include "export/ValueForms.h"
 
 namespace {
@@ -457,17 +456,13 @@ TEST(CarriedOverWriters, LookupsMatchTheStatementPerRow)
             const int k = plan == LookupPlan::Set ? 0 : 1;
             CommitmentsFixture f(withholdingsOnPayables());
             f.courtTables({{"30", "001"}}, {"001"}, {"100"});
-            auto counted = [&statements, k](int slot, ElementWriterFn fn) {
-                return [&statements, k, slot, fn](ExportRun &r) {
-                    const quint64 before = Sql::statementCount();
-                    fn(r);
-                    statements[k][slot] = Sql::statementCount() - before;
-                };
-            };
-            const auto r = f.run(month, {{"Empenhos", Empenhos},
-                                         {"Retencao", Retencao},
-                                         {"RestosInscritos", counted(0, [plan](ExportRun &x) { RestosInscritos(x, plan); })},
-                                         {"RetencaoRestos", counted(1, [plan](ExportRun &x) { RetencaoRestos(x, plan); })}});
+            const auto r = f.run(
+                month, {{"Empenhos", Empenhos},
+                        {"Retencao", Retencao},
+                        {"RestosInscritos",
+                         countingStatements([plan](ExportRun &x) { RestosInscritos(x, plan); }, &statements[k][0])},
+                        {"RetencaoRestos",
+                         countingStatements([plan](ExportRun &x) { RetencaoRestos(x, plan); }, &statements[k][1])}});
             files[k] = r.file;
             logs[k] = errorLines(r.errors);
         }

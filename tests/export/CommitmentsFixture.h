@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QVariant>
 
 #include "AuxRegistersFixture.h"
@@ -115,29 +114,3 @@ struct CommitmentsFixture : AuxRegistersFixture {
 
     Result runAll(int month, LookupPlan plan = LookupPlan::Set) { return run(month, writers(plan)); }
 };
-
-// The elements of a kind in a body, each as its text.
-inline QStringList elementsOf(const QString &body, const QString &name)
-{
-    const QRegularExpression re(QStringLiteral("  <") + name + QStringLiteral(">\\n.*?  </") + name
-                                    + QStringLiteral(">\\n"),
-                                QRegularExpression::DotMatchesEverythingOption);
-    QStringList found;
-    auto it = re.globalMatch(body);
-    while (it.hasNext())
-        found << it.next().captured(0);
-    return found;
-}
-
-// The text of a child of an element; "<empty/>" for an empty one, "<absent>" when missing.
-inline QString childOf(const QString &element, const QString &name)
-{
-    const QRegularExpression full(QStringLiteral("<") + QRegularExpression::escape(name) + QStringLiteral(">(.*?)</")
-                                  + QRegularExpression::escape(name) + QLatin1Char('>'));
-    const auto m = full.match(element);
-    if (m.hasMatch())
-        return m.captured(1);
-    if (element.contains(QStringLiteral("<") + name + QStringLiteral("/>")))
-        return QStringLiteral("<empty/>");
-    return QStringLiteral("<absent>");
-}

@@ -99,14 +99,6 @@ protected:
         registerEmptyCommitments(run);
     }
 
-    const StatusRow *statusRow(TfrmGeraArquivoXML &w, const QString &element)
-    {
-        for (const StatusRow &r : w.run().status().rows())
-            if (r.element == element)
-                return &r;
-        return nullptr;
-    }
-
     static std::string dump(QAbstractItemModel *m)
     {
         QStringList lines;
