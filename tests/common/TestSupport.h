@@ -6,9 +6,16 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 #include "data/UserDialogs.h"
 #include "export/Report.h"
+
+// Failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A fresh folder per test, removed at the end unless SAGRES_KEEP_TEST_FILES is set.
 class TestDir {

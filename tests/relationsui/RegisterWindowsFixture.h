@@ -19,12 +19,6 @@
 #include "app/ui/WindowRegistry.h"
 #include "data/Sql.h"
 
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // Units in the unit list: 0101 and 0201 represent the entities, 0202 and 0203
 // have ordinary expense cards; 0900 has only an extra-budget card and is not
 // listed. Each unit's SAGRES code (CODAUDESP) differs from its host code.

@@ -20,12 +20,6 @@
 #include "ExportTestSupport.h"
 #include "data/Sql.h"
 
-// Test failures show texts as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 // Calls act with the modal window of type T that the code under test opens,
 // once it is the active modal window, polling the event loop.
 template <typename T>
