@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include <memory>
 
 #include "ExportTestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "app/ui/DateField.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/Sql.h"
@@ -170,37 +169,4 @@ inline QStringList listedRows(QTableView *grid)
         out << cells.join(QLatin1Char('|'));
     }
     return out;
-}
-
-// Runs action on the first visible window of type T once it is on the
-// screen (a window opened modally through the backdrop host), so that a test
-// can act in it as the user would while the caller waits in its modal loop.
-template <typename T> void whenShown(std::function<void(T *)> action, int timeoutMs = 10000)
-{
-    auto *timer = new QTimer;
-    auto elapsed = std::make_shared<QElapsedTimer>();
-    elapsed->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, action, timeoutMs] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                // The window system activates a modal window it shows; the
-                // offscreen platform may not have done so yet.
-                QApplication::setActiveWindow(t);
-                QApplication::processEvents();
-                action(t);
-                return;
-            }
-        }
-        if (elapsed->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "window never shown";
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        }
-    });
-    timer->start();
 }

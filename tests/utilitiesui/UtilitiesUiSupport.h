@@ -3,13 +3,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -18,37 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "data/Sql.h"
-
-// Calls act with the modal window of type T that the code under test opens,
-// once it is the active modal window, polling the event loop.
-template <typename T>
-void whenShown(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    auto *clock = new QElapsedTimer;
-    clock->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
-        if (auto *t = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            act(t);
-            return;
-        }
-        if (clock->elapsed() > 10000) {
-            ADD_FAILURE() << "window never shown";
-            // Whatever modal window is up instead must not hang the test.
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-        }
-    });
-    timer->start();
-}
 
 // The column titles of a grid in the order they are shown, hidden ones left out.
 inline QStringList shownTitles(const QTableView *grid)
