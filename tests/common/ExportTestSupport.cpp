@@ -1,5 +1,6 @@
 #include "ExportTestSupport.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -185,6 +186,22 @@ bool parsesAsXml(const QByteArray &document, QString *error)
     if (xml.hasError() && error)
         *error = xml.errorString();
     return !xml.hasError();
+}
+
+QStringList tableRows(Tdm &dm, const QString &sql)
+{
+    Sql::Query q(dm.Conexao());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().toStdString();
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values << (v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : v.toString());
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 QStringList errorLines(const QList<ErrorRow> &rows)

@@ -74,6 +74,10 @@ QStringList filesUnder(const QString &folder);
 // Whether document is well-formed XML; the parser's message goes to *error otherwise.
 bool parsesAsXml(const QByteArray &document, QString *error = nullptr);
 
+// The rows a query on the host returns, each row's values joined by "|"
+// (dates as yyyy-MM-dd); a statement the database refuses fails the test.
+QStringList tableRows(Tdm &dm, const QString &sql);
+
 // "SEQ|TIPO|ID|ERRO|SOLUCAO" of every logged row, in the log's order.
 QStringList errorLines(const QList<ErrorRow> &rows);
 

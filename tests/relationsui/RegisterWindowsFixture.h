@@ -117,20 +117,7 @@ protected:
         return q.value(0);
     }
 
-    QStringList rows(const QString &sql) const
-    {
-        Sql::Query q(dm->Conexao());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.value(i).typeId() == QMetaType::QDate ? q.value(i).toDate().toString(Qt::ISODate)
-                                                                    : q.value(i).toString());
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) const { return tableRows(*dm, sql); }
 
     void run(const QString &statement) const
     {

@@ -53,23 +53,6 @@ inline QStringList columnTexts(const QTableView *grid, const QString &title)
     return texts;
 }
 
-// The rows a query returns, each row's values joined by "|" (dates as yyyy-MM-dd).
-inline QStringList tableRows(const Tdm &dm, const QString &sql)
-{
-    Sql::Query q(const_cast<Tdm &>(dm).Conexao());
-    EXPECT_TRUE(q.exec(sql)) << q.lastError().toStdString();
-    QStringList rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            values << (v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd") : v.toString());
-        }
-        rows << values.join("|");
-    }
-    return rows;
-}
-
 // Types text into a cell of the grid as a user does: the cell's editor opens,
 // its text is replaced, and Enter hands the value over.
 inline void typeIntoCell(QTableView *grid, int row, const QString &title, const QString &text)
