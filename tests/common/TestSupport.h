@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -107,3 +108,25 @@ struct TestHost {
     // Rewrites a key of the [ZELT] section of ZELT.INI.
     void setIni(const QString &key, const QString &value) const;
 };
+
+// The Firebird server on loopback that server-mode tests go through.
+namespace FirebirdServer {
+
+// Starts it with the project's own script (scripts/firebird-server.sh), which
+// returns at once when one is running already, shared with other checkouts.
+// Tests never stop it: scripts/run-tests.sh stops only a server it started.
+// False, with the script's output in *output, when no server could be started.
+bool start(QString *output = nullptr);
+
+} // namespace FirebirdServer
+
+// A finished run of the command-line program.
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs sagres-export with args and waits for it to end (at most timeoutMs).
+CliResult runCli(const QStringList &args,
+                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 300000);

@@ -492,13 +492,15 @@ TEST(CarriedOverWriters, SameFilesThroughAServer)
     const auto marchEmbedded = f.runAll(3);
     ASSERT_TRUE(januaryEmbedded.file.contains("<RestosApagar>"));
     ASSERT_TRUE(marchEmbedded.file.contains("<Empenho>"));
+    QString output;
+    ASSERT_TRUE(FirebirdServer::start(&output)) << output.toStdString();
     // The embedded engine holds the file for this process: let it go first.
     f.dm.reset();
     f.host.setIni("Servidor", "localhost");
     f.host.setIni("SO_Servidor", "LINUX");
     f.host.setIni("Diretorio_Servidor", f.host.baseFolder);
     f.dm = std::make_unique<Tdm>(f.host.env, f.dialogs);
-    ASSERT_TRUE(f.dm->create()) << "is the Firebird server running? (scripts/firebird-server.sh start)";
+    ASSERT_TRUE(f.dm->create()) << f.dialogs.texts().join("\n").toStdString();
     ASSERT_TRUE(f.dm->hostDatabasePath().startsWith("localhost:"));
     EXPECT_EQ(f.runAll(1).file.toStdString(), januaryEmbedded.file.toStdString());
     EXPECT_EQ(f.runAll(3).file.toStdString(), marchEmbedded.file.toStdString());

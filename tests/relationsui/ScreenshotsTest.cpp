@@ -4,7 +4,7 @@
 
 #include "RegisterWindowsFixture.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
-#include "demo/DemoGenerator.h"
+#include "DemoInstallation.h"
 #include "relations/ui/AssignmentWindow.h"
 #include "relations/ui/ListGrid.h"
 #include "relations/ui/TFrmAgPolitico.h"
@@ -18,9 +18,9 @@ protected:
     void SetUp() override
     {
         QString error;
-        DemoGenerator demo;
-        ASSERT_TRUE(demo.generate(dir.file("demo"), 1, &error)) << error.toStdString();
-        dm = std::make_unique<Tdm>(HostEnvironment::withProgramFolder(dir.file("demo")), dialogs);
+        const QString demo = DemoInstallation::copyInto(dir.file("demo"), &error);
+        ASSERT_FALSE(demo.isEmpty()) << error.toStdString();
+        dm = std::make_unique<Tdm>(HostEnvironment::withProgramFolder(demo), dialogs);
         ASSERT_TRUE(dm->create());
         launch.accepted = true;
         launch.userName = QStringLiteral("maria");

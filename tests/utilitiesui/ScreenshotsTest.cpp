@@ -4,7 +4,7 @@
 
 #include "UtilitiesUiSupport.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
-#include "demo/DemoGenerator.h"
+#include "DemoInstallation.h"
 #include "export/registers/SupplierWriters.h"
 #include "utilities/ReferenceRepair.h"
 #include "utilities/ui/TfrmAcertaFornecedorPI.h"
@@ -23,10 +23,10 @@ protected:
     {
         dir = new TestDir;
         QString error;
-        DemoGenerator generator;
-        ASSERT_TRUE(generator.generate(dir->file("demo"), 1, &error)) << error.toStdString();
+        const QString demo = DemoInstallation::copyInto(dir->file("demo"), &error);
+        ASSERT_FALSE(demo.isEmpty()) << error.toStdString();
         dialogs = new ScriptedDialogs;
-        dm = new Tdm(HostEnvironment::withProgramFolder(dir->file("demo")), *dialogs);
+        dm = new Tdm(HostEnvironment::withProgramFolder(demo), *dialogs);
         ASSERT_TRUE(dm->create());
         QDir().mkpath(dir->file("saida"));
         for (int month : {1, 3}) {
