@@ -9,6 +9,22 @@
 
 #include <gtest/gtest.h>
 
+QString insertRow(const QString &table, const QList<std::pair<QString, QVariant>> &values)
+{
+    QStringList columns, literals;
+    for (const auto &[column, value] : values) {
+        columns << column;
+        if (!value.isValid() || value.isNull())
+            literals << QStringLiteral("NULL");
+        else if (value.typeId() == QMetaType::QString)
+            literals << Sql::quote(value.toString());
+        else
+            literals << value.toString();
+    }
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + literals.join(QStringLiteral(", ")) + QStringLiteral(");\n");
+}
+
 ExportHost::ExportHost(const QStringList &scripts)
 {
     for (const QString &script : scripts)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <initializer_list>
 #include <memory>
@@ -35,6 +36,10 @@ struct WriterRun {
 
     StatusRow statusOf(const QString &element) const { return ::statusOf(status, element); }
 };
+
+// "INSERT INTO table (...) VALUES (...);" and a line break: text quoted,
+// numbers as they are, an invalid or null value as NULL.
+QString insertRow(const QString &table, const QList<std::pair<QString, QVariant>> &values);
 
 // A host of exercise 2014 holding the rows a test seeds, the data module open
 // on it and an empty output folder, on which export runs are made.

@@ -67,21 +67,6 @@ protected:
     TestDir dir;
 };
 
-TEST_F(DemoGeneratorTest, WritesInstallationFilesAndLocalIni)
-{
-    const QString base = QFileInfo(folder()).absoluteFilePath() + u'/';
-    for (const QString &f : {QStringLiteral("ZELT.INI"), QStringLiteral("ARQ2014/ZELT2014.FDB"),
-                             QStringLiteral("TABDEF/TCE_PCASP.FDB"), QStringLiteral("TABDEF/VUVUD_SUBELEMDESP_2014.XML"),
-                             QStringLiteral("TABDEF/VUVUD_FONTE_RECURSO_2014.XML"),
-                             QStringLiteral("TABDEF/VUVUD_CODIGO_APLICACAO_2014.XML"),
-                             QStringLiteral("TABDEF/VUVUD_RECEITAORC_2014.XML")})
-        EXPECT_TRUE(QFileInfo::exists(base + f)) << f.toStdString();
-    IniFile ini(base + QStringLiteral("ZELT.INI"));
-    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Ano")), QStringLiteral("2014"));
-    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Servidor")), QString());
-    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados")), base);
-}
-
 TEST_F(DemoGeneratorTest, MainTablesHoldRows)
 {
     Connections::Scoped host(QStringLiteral("demo-test"), DemoGenerator::hostDatabasePath(folder()),
@@ -211,16 +196,29 @@ TEST_F(DemoGeneratorTest, PlantedProblemsArePresent)
               0);
 }
 
-// A second build gives the rows of the first, and asks for no column the
-// DDL lacks.
-TEST_F(DemoGeneratorTest, SameScaleGivesSameRows)
+// A build of its own writes the installation's files and a local-mode INI
+// naming its folder, asks for no column the DDL lacks, and gives the rows of
+// the shared build: the same scale gives the same rows.
+TEST_F(DemoGeneratorTest, ABuildWritesTheInstallationAndTheSameScaleGivesTheSameRows)
 {
     DemoGenerator second;
     QString error;
-    ASSERT_TRUE(second.generate(dir.file(QStringLiteral("again")), 1, &error)) << error.toStdString();
+    const QString again = dir.file(QStringLiteral("again"));
+    ASSERT_TRUE(second.generate(again, 1, &error)) << error.toStdString();
     EXPECT_TRUE(second.missingColumns().isEmpty()) << second.missingColumns().join(u' ').toStdString();
-    EXPECT_EQ(contentHash(DemoGenerator::hostDatabasePath(folder())),
-              contentHash(DemoGenerator::hostDatabasePath(dir.file(QStringLiteral("again")))));
+    const QString base = QFileInfo(again).absoluteFilePath() + u'/';
+    for (const QString &f : {QStringLiteral("ZELT.INI"), QStringLiteral("ARQ2014/ZELT2014.FDB"),
+                             QStringLiteral("TABDEF/TCE_PCASP.FDB"), QStringLiteral("TABDEF/VUVUD_SUBELEMDESP_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_FONTE_RECURSO_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_CODIGO_APLICACAO_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_RECEITAORC_2014.XML")})
+        EXPECT_TRUE(QFileInfo::exists(base + f)) << f.toStdString();
+    IniFile ini(base + QStringLiteral("ZELT.INI"));
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Ano")), QStringLiteral("2014"));
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Servidor")), QString());
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados")), base);
+
+    EXPECT_EQ(contentHash(DemoGenerator::hostDatabasePath(folder())), contentHash(DemoGenerator::hostDatabasePath(again)));
     EXPECT_EQ(DemoInstallation::sharedRowCounts(), second.rowCounts());
 }
 

@@ -7,25 +7,6 @@
 #include "export/registers/CarriedOverWriters.h"
 #include "export/registers/CommitmentWriters.h"
 
-// "INSERT INTO table (...) VALUES (...)": text quoted, numbers as they are, an
-// invalid QVariant as NULL.
-inline QString insertRow(const QString &table, const QList<QPair<QString, QVariant>> &values)
-{
-    QStringList columns, literals;
-    for (const auto &v : values) {
-        columns << v.first;
-        if (!v.second.isValid() || v.second.isNull())
-            literals << QStringLiteral("NULL");
-        else if (v.second.typeId() == QMetaType::QString)
-            literals << QLatin1Char('\'') + v.second.toString().replace(QLatin1Char('\''), QLatin1String("''"))
-                            + QLatin1Char('\'');
-        else
-            literals << v.second.toString();
-    }
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-           + QStringLiteral(") VALUES (") + literals.join(QStringLiteral(", ")) + QStringLiteral(");\n");
-}
-
 // Withheld revenues, each (PKEMP, NUMSUB, FICHA, VAREC, DTLAN).
 inline QString withheldRevenues(const QList<QList<QVariant>> &rows)
 {
