@@ -1,9 +1,7 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -41,14 +39,12 @@ QStringList marchOfTheFund(const TestHost &host, const QString &out)
             "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25"};
 }
 
-// Lets time pass until done() holds, for at most ten seconds.
-template <typename Done> bool waitFor(Done done)
+// Ctrl+C to a running program; nothing when it does not run (a process id
+// of 0 would name this test's whole process group).
+void interrupt(const QProcess &program)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10000)
-        QThread::msleep(20);
-    return done();
+    if (program.state() == QProcess::Running && program.processId() > 0)
+        ::kill(program.processId(), SIGINT);
 }
 
 } // namespace
@@ -242,11 +238,6 @@ TEST(Cli, CtrlCStopsTheRunAndASecondOneLeavesAtOnce)
     ASSERT_TRUE(holder.isOpen()) << holder.error().toStdString();
     ASSERT_TRUE(monitor.isOpen()) << monitor.error().toStdString();
     QSqlDatabase lockDb = holder.db();
-    const auto lockTheMonth = [&lockDb] {
-        ASSERT_TRUE(lockDb.transaction());
-        QSqlQuery q(lockDb);
-        ASSERT_TRUE(q.exec("UPDATE SAGRES_CONCILIA SET DESCRICAO = 'EM USO' WHERE ID = 1"));
-    };
     // The export waits in its statement that replaces the month's lines.
     const auto waiting = [&monitor] {
         QSqlQuery q(monitor.db());
@@ -257,6 +248,18 @@ TEST(Cli, CtrlCStopsTheRunAndASecondOneLeavesAtOnce)
         monitor.db().commit(); // the next look is a new snapshot of the monitoring tables
         return found;
     };
+    // An export of the month held in that statement by the locked row, sent
+    // one Ctrl+C, which it cannot act on while it waits.
+    const auto heldAndInterrupted = [&](QProcess &cli) {
+        ASSERT_TRUE(lockDb.transaction());
+        QSqlQuery lock(lockDb);
+        ASSERT_TRUE(lock.exec("UPDATE SAGRES_CONCILIA SET DESCRICAO = 'EM USO' WHERE ID = 1"));
+        cli.start(QStringLiteral(SAGRES_CLI_PATH), marchOfTheFund(host, out));
+        ASSERT_TRUE(cli.waitForStarted());
+        ASSERT_TRUE(waitFor(waiting)) << cli.readAllStandardError().toStdString();
+        interrupt(cli);
+        EXPECT_FALSE(cli.waitForFinished(1000)) << "the run cannot stop while its statement waits";
+    };
     const auto noFinalFile = [&out] {
         for (const QString &name : ExportedFiles)
             if (QFile::exists(out + "/3/" + name))
@@ -265,31 +268,24 @@ TEST(Cli, CtrlCStopsTheRunAndASecondOneLeavesAtOnce)
     };
 
     // Twice: the second Ctrl+C leaves though the run cannot stop.
-    lockTheMonth();
     {
         QProcess cli;
-        cli.start(QStringLiteral(SAGRES_CLI_PATH), marchOfTheFund(host, out));
-        ASSERT_TRUE(cli.waitForStarted());
-        ASSERT_TRUE(waitFor(waiting)) << cli.readAllStandardError().toStdString();
-        ::kill(cli.processId(), SIGINT);
-        EXPECT_FALSE(cli.waitForFinished(1000)) << "the run cannot stop while its statement waits";
-        ::kill(cli.processId(), SIGINT);
+        heldAndInterrupted(cli);
+        if (HasFatalFailure())
+            return;
+        interrupt(cli);
         ASSERT_TRUE(cli.waitForFinished(5000));
         EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(cli.exitCode(), 4);
         EXPECT_TRUE(noFinalFile());
+        ASSERT_TRUE(lockDb.rollback());
     }
-    ASSERT_TRUE(lockDb.rollback());
-
     // Once: the run stops at its next step, once the database lets it go on.
-    lockTheMonth();
     {
         QProcess cli;
-        cli.start(QStringLiteral(SAGRES_CLI_PATH), marchOfTheFund(host, out));
-        ASSERT_TRUE(cli.waitForStarted());
-        ASSERT_TRUE(waitFor(waiting)) << cli.readAllStandardError().toStdString();
-        ::kill(cli.processId(), SIGINT);
-        EXPECT_FALSE(cli.waitForFinished(1000));
+        heldAndInterrupted(cli);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(lockDb.rollback());
         ASSERT_TRUE(cli.waitForFinished(30000));
         const QString err = QString::fromUtf8(cli.readAllStandardError());

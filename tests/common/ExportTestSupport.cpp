@@ -251,6 +251,21 @@ const QString PassingChecksRows = QStringLiteral(
     "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, DEBIT, CREDI, IE, UG) "
     "VALUES (9000, '2014-12-31', '111110200', 0, 0, 40, 1);\n");
 
+bool saveCodeTable(const QString &path, const QStringList &fields, const QList<QList<QVariant>> &rows, QString *error,
+                   const QString &type, int width)
+{
+    DataPacket p;
+    for (const QString &name : fields) {
+        DataPacketField f;
+        f.name = name;
+        f.type = type;
+        f.width = width;
+        p.fields << f;
+    }
+    p.rows = rows;
+    return p.save(path, error);
+}
+
 bool writeCourtTables(const HostEnvironment &env, QString *error)
 {
     const PathResult td = RETORNA_CAMINHO(env, QStringLiteral("TD"));
@@ -261,20 +276,12 @@ bool writeCourtTables(const HostEnvironment &env, QString *error)
     }
     QDir().mkpath(td.path);
     for (int t = 0; t < CourtTables::TableCount; ++t) {
-        DataPacket p;
-        const QStringList names = t == CourtTables::Sub
-                                      ? QStringList{"ELEMENTO", "SUB", "DESCRICAO"}
-                                      : QStringList{"CODIGO", "DESCRICAO"};
-        for (const QString &n : names) {
-            DataPacketField f;
-            f.name = n;
-            f.type = QStringLiteral("string");
-            f.width = 256;
-            p.fields << f;
-        }
-        p.rows << (t == CourtTables::Sub ? QList<QVariant>{"30", "001", "MATERIAL DE CONSUMO"}
-                                          : QList<QVariant>{"001", "RECURSOS ORDINÁRIOS"});
-        if (!p.save(QDir(td.path).filePath(CourtTables::fileName(CourtTables::Table(t))), error))
+        const bool sub = t == CourtTables::Sub;
+        if (!saveCodeTable(QDir(td.path).filePath(CourtTables::fileName(CourtTables::Table(t))),
+                           sub ? QStringList{"ELEMENTO", "SUB", "DESCRICAO"} : QStringList{"CODIGO", "DESCRICAO"},
+                           {sub ? QList<QVariant>{"30", "001", "MATERIAL DE CONSUMO"}
+                                : QList<QVariant>{"001", "RECURSOS ORDINÁRIOS"}},
+                           error))
             return false;
     }
     return true;

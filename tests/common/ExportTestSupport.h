@@ -133,6 +133,11 @@ void registerEmptyCommitments(ExportRun &run);
 // orders the expenses of unit 020100, and a journal that reaches December.
 extern const QString PassingChecksRows;
 
+// Saves a court code table at path: one column per field, of type (width),
+// and the rows given; false with the reason in *error when it cannot.
+bool saveCodeTable(const QString &path, const QStringList &fields, const QList<QList<QVariant>> &rows,
+                   QString *error = nullptr, const QString &type = QStringLiteral("string"), int width = 256);
+
 // Writes the three court code tables into the host's tables folder ("TD"),
 // one code each; false when the folder cannot be resolved or written.
 bool writeCourtTables(const HostEnvironment &env, QString *error = nullptr);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +19,19 @@
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+// Lets events run and time pass until done() holds, for at most timeoutMs;
+// whether it holds.
+template <typename Done> bool waitFor(Done done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
 }
 
 // A fresh folder per test, removed at the end unless SAGRES_KEEP_TEST_FILES is set.

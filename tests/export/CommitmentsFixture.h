@@ -59,17 +59,8 @@ struct CommitmentsFixture : AuxRegistersFixture {
         auto save = [&](const QString &name, const QStringList &fields, const QList<QList<QVariant>> &rows) {
             if (rows.isEmpty())
                 return;
-            DataPacket p;
-            for (const QString &f : fields) {
-                DataPacketField field;
-                field.name = f;
-                field.type = QStringLiteral("string");
-                field.width = 256;
-                p.fields << field;
-            }
-            p.rows = rows;
             QString error;
-            ASSERT_TRUE(p.save(folder + name, &error)) << error.toStdString();
+            ASSERT_TRUE(saveCodeTable(folder + name, fields, rows, &error)) << error.toStdString();
         };
         QList<QList<QVariant>> rows;
         for (const auto &s : subs)

@@ -2,7 +2,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,17 +45,6 @@ struct WatchingDialogs : ScriptedDialogs {
         ScriptedDialogs::message(caption, text, icon);
     }
 };
-
-// Lets events run until done() holds, for at most ten seconds.
-template <typename Done>
-bool waitFor(Done done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A termination signal asks every event loop to end; a loop run here takes
 // that request so that nothing of it is left for the next test.
