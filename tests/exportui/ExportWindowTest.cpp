@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "ExportTestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "app/ui/GuiDialogs.h"
 #include "app/ui/TFrmPesquisaEmpresa.h"
 #include "app/ui/WindowRegistry.h"
@@ -97,14 +98,6 @@ protected:
             w.finish();
         });
         registerEmptyCommitments(run);
-    }
-
-    const StatusRow *statusRow(TfrmGeraArquivoXML &w, const QString &element)
-    {
-        for (const StatusRow &r : w.run().status().rows())
-            if (r.element == element)
-                return &r;
-        return nullptr;
     }
 
     static std::string dump(QAbstractItemModel *m)
@@ -266,13 +259,11 @@ TEST_F(ExportWindow, RunWritesTheFilesAndShowsStatusListAndErrorLog)
     EXPECT_EQ(w->lblStatus()->text(), "");
     EXPECT_EQ(w->lblNomeEmpresa()->text(), "FUNDO MUNICIPAL");
 
-    // Screenshot of the finished run, when asked for.
-    const QString shots = qEnvironmentVariable("SAGRES_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) {
-        w->gridErros()->selectRow(third);
-        QDir().mkpath(shots);
-        EXPECT_TRUE(w->grab().save(shots + "/export-window.png"));
-    }
+    // The finished run as the user sees it: every control inside the window,
+    // every caption whole.
+    w->gridErros()->selectRow(third);
+    expectUsableLayout(*w);
+    saveScreenshot(w->grab(), "export-window");
 }
 
 TEST_F(ExportWindow, ARunWithoutErrorsHidesTheLogAndThePrintButton)
