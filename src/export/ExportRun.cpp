@@ -11,21 +11,13 @@
 #include "data/Sql.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
+#include "export/ValueForms.h"
 
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção");
 const QString CR = QStringLiteral("\r");
 const QString Section = QStringLiteral("PCERR");
-
-QString digitsOf(const QString &text)
-{
-    QString d;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d += c;
-    return d;
-}
 
 // The typed folder must end with a separator: this computer's own, or "/"
 // which Qt takes on every platform.
@@ -58,7 +50,7 @@ QString cpfAsMaskShows(const QString &typed)
                 shown[i] = typed.at(i);
         return shown;
     }
-    const QString digits = digitsOf(typed);
+    const QString digits = SO_NUMEROS(typed);
     qsizetype next = 0;
     for (qsizetype i = 0; i < shown.size() && next < digits.size(); ++i)
         if (isSlot(i))
@@ -427,8 +419,8 @@ PrestacaoContas ExportRun::header() const
     PrestacaoContas h;
     h.codigoUnidGestora = m_options.unitCode;
     h.nomeUnidGestora = m_options.entityName;
-    h.cpfContador = digitsOf(m_options.cpfContador);
-    h.cpfGestor = digitsOf(m_options.cpfGestor);
+    h.cpfContador = SO_NUMEROS(m_options.cpfContador);
+    h.cpfGestor = SO_NUMEROS(m_options.cpfGestor);
     h.anoReferencia = m_state.exercicio;
     h.mesReferencia = m_state.dates.monthText();
     return h;

@@ -1,6 +1,7 @@
 #include "relations/RevenueRelations.h"
 
 #include "data/Tdm.h"
+#include "export/ValueForms.h"
 
 namespace {
 
@@ -117,11 +118,7 @@ bool RevenueRelations::open(bool filtered, std::optional<int> empresa, QString *
 
 QString RevenueRelations::onlyDigits(const QString &text)
 {
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out += c;
-    return out;
+    return SO_NUMEROS(text);
 }
 
 bool RevenueRelations::correctCodes(bool onShow)

@@ -6,15 +6,6 @@
 
 namespace Checks {
 
-QString digitsOf(const QString &text)
-{
-    QString d;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d += c;
-    return d;
-}
-
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');

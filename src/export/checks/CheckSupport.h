@@ -20,9 +20,6 @@ inline const QString CR = QStringLiteral("\r");
 inline const QString Confirmacao = QStringLiteral("Confirmação");
 inline const QString Interrompido = QStringLiteral("Lançamento interrompido!!!");
 
-// The digits of text, in order.
-QString digitsOf(const QString &text);
-
 // text between double quotes, as the messages name menus.
 QString quoted(const QString &text);
 

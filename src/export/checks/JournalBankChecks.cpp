@@ -8,6 +8,7 @@
 #include "data/RowSet.h"
 #include "data/Sql.h"
 #include "data/Tdm.h"
+#include "export/ValueForms.h"
 #include "export/checks/CheckSupport.h"
 
 namespace Checks {
@@ -50,10 +51,10 @@ SagresNumber splitSagresNumber(const QString &text, int width)
 {
     const qsizetype dash = text.indexOf(QLatin1Char('-'));
     SagresNumber n;
-    n.number = digitsOf(dash < 0 ? text : text.left(dash)).left(width);
+    n.number = SO_NUMEROS(dash < 0 ? text : text.left(dash)).left(width);
     n.digit = QStringLiteral("0");
     if (dash >= 0) {
-        const QString after = digitsOf(text.mid(dash + 1, 2));
+        const QString after = SO_NUMEROS(text.mid(dash + 1, 2));
         if (!after.isEmpty())
             n.digit = after.left(1);
     }

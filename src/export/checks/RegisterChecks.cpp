@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "export/CourtTables.h"
+#include "export/ValueForms.h"
 #include "export/checks/CheckSupport.h"
 
 namespace Checks {
@@ -13,7 +14,7 @@ using Icon = UserDialogs::Icon;
 
 CheckOutcome cpfPresent(ExportRun &run, const QString &cpf, const QString &message)
 {
-    if (!digitsOf(cpf).isEmpty())
+    if (!SO_NUMEROS(cpf).isEmpty())
         return CheckOutcome::Continue;
     return endRun(run, QStringLiteral("Atenção"), message, Icon::Information);
 }
