@@ -273,13 +273,22 @@ TEST(ItemWriters, BudgetAppropriation)
          {}},
     });
 
-    // A function code that is no number ends the run.
-    EntriesFixture f(card("622110000", "5.00", "0", "3.3.90.30.01").text("CDFUNCAO", "4A"));
-    const auto r = f.run(3);
-    EXPECT_EQ(r.outcome, RunOutcome::Failed);
-    EXPECT_FALSE(r.written);
-    ASSERT_FALSE(r.messages.isEmpty());
-    EXPECT_EQ(r.messages.last(), "'4A' não é um valor inteiro válido");
+    // A function or subfunction code that is no number ends the run; an
+    // absent one is no number either.
+    const QList<std::pair<JournalLine, QString>> notNumbers = {
+        {card("622110000", "5.00", "0", "3.3.90.30.01").text("CDFUNCAO", "4A"), "'4A' não é um valor inteiro válido"},
+        {card("622110000", "5.00", "0", "3.3.90.30.01").set("CDFUNCAO", "NULL"), "'' não é um valor inteiro válido"},
+        {card("522120100", "0", "5.00", "3.3.90.30.01").set("CDSUBFUNCAO", "NULL"), "'' não é um valor inteiro válido"},
+    };
+    for (const auto &[line, message] : notNumbers) {
+        SCOPED_TRACE(message.toStdString());
+        EntriesFixture f(line);
+        const auto r = f.run(3);
+        EXPECT_EQ(r.outcome, RunOutcome::Failed);
+        EXPECT_FALSE(r.written);
+        ASSERT_FALSE(r.messages.isEmpty());
+        EXPECT_EQ(r.messages.last(), message);
+    }
 }
 
 TEST(ItemWriters, CommitmentStages)

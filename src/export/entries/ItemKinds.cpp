@@ -40,13 +40,15 @@ ItemChild constant(const char *element, const char *text)
     return child(element, [t](const Item &, const ItemContext &) { return t; });
 }
 
-// A code the court reads as a number: a value that is none ends the run.
+// A code the court reads as a number: a value that is none ends the run. The
+// codes are text columns, so a NULL one reads as "", no number either.
 ItemChild integer(const char *element, const char *column)
 {
     const QString c = QString::fromLatin1(column);
     return child(element, [c](const Item &i, const ItemContext &) {
         bool ok = false;
-        const QString t = integerText(i.value(c), &ok);
+        const QVariant v = i.value(c);
+        const QString t = integerText(v.isNull() ? QVariant(QString(QLatin1String(""))) : v, &ok);
         if (!ok)
             throw RunFailure{QLatin1Char('\'') + i.text(c) + QStringLiteral("' não é um valor inteiro válido")};
         return t;
