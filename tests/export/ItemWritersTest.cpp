@@ -274,11 +274,14 @@ TEST(ItemWriters, BudgetAppropriation)
     });
 
     // A function or subfunction code that is no number ends the run; an
-    // absent one is no number either.
+    // absent one is no number either. The message says where to correct it.
     const QList<std::pair<JournalLine, QString>> notNumbers = {
-        {card("622110000", "5.00", "0", "3.3.90.30.01").text("CDFUNCAO", "4A"), "'4A' não é um valor inteiro válido"},
-        {card("622110000", "5.00", "0", "3.3.90.30.01").set("CDFUNCAO", "NULL"), "'' não é um valor inteiro válido"},
-        {card("522120100", "0", "5.00", "3.3.90.30.01").set("CDSUBFUNCAO", "NULL"), "'' não é um valor inteiro válido"},
+        {card("622110000", "5.00", "0", "3.3.90.30.01").text("CDFUNCAO", "4A"),
+         "'4A' não é um valor inteiro válido\nLançamento 1, conta 622110000, campo CDFUNCAO."},
+        {card("622110000", "5.00", "0", "3.3.90.30.01").set("CDFUNCAO", "NULL"),
+         "'' não é um valor inteiro válido\nLançamento 1, conta 622110000, campo CDFUNCAO."},
+        {card("522120100", "0", "5.00", "3.3.90.30.01").set("CDSUBFUNCAO", "NULL"),
+         "'' não é um valor inteiro válido\nLançamento 1, conta 522120100, campo CDSUBFUNCAO."},
     };
     for (const auto &[line, message] : notNumbers) {
         SCOPED_TRACE(message.toStdString());

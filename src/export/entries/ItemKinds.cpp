@@ -50,7 +50,10 @@ ItemChild integer(const char *element, const char *column)
         const QVariant v = i.value(c);
         const QString t = integerText(v.isNull() ? QVariant(QString(QLatin1String(""))) : v, &ok);
         if (!ok)
-            throw RunFailure{QLatin1Char('\'') + i.text(c) + QStringLiteral("' não é um valor inteiro válido")};
+            // The message of the conversion, then where the journal must be corrected.
+            throw RunFailure{QLatin1Char('\'') + i.text(c) + QStringLiteral("' não é um valor inteiro válido")
+                             + QStringLiteral("\nLançamento %1, conta %2, campo %3.")
+                                   .arg(i.sequencia, i.text(QStringLiteral("BALCO")), c)};
         return t;
     });
 }
