@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSet>
 
 #include <atomic>
 #include <cstdio>
@@ -52,12 +53,17 @@ public:
 
     void statusLine(const QString &text) override
     {
-        if (!text.isEmpty() && text != m_last)
+        // The item writers of the entries file take turns for every entry:
+        // each caption is told once per element.
+        if (!text.isEmpty() && text != m_last && !m_told.contains(text))
             err(QStringLiteral("  %1").arg(text));
+        m_told.insert(text);
         m_last = text;
     }
     void statusRowChanged(int index, bool added) override
     {
+        if (added)
+            m_told.clear();
         if (added || !run)
             return;
         const StatusRow &row = run->status().rows().at(index);
@@ -73,6 +79,7 @@ public:
 
 private:
     QString m_last;
+    QSet<QString> m_told;
 };
 
 int summary(Tdm &dm)
@@ -212,8 +219,13 @@ int main(int argc, char **argv)
         QStringLiteral("continue|stop"), QStringLiteral("stop"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário que gera os arquivos."),
                                   QStringLiteral("NAME"));
+    const QCommandLineOption statementPlan(
+        QStringLiteral("statement-plan"),
+        QStringLiteral("Leitura dos itens do LancamentosContabeis.xml: set (uma consulta por tipo de conta corrente "
+                       "no mês, padrão) ou per-entry (uma consulta por lançamento e tipo). Os arquivos são iguais."),
+        QStringLiteral("set|per-entry"), QStringLiteral("set"));
     parser.addOptions({iniDir, summaryOpt, month, entity, entityName, unit, cpfContador, cpfGestor, outDir,
-                       consolidated, notConsolidated, onQuestion, user});
+                       consolidated, notConsolidated, onQuestion, user, statementPlan});
     if (!parser.parse(QCoreApplication::arguments())) {
         err(parser.errorText());
         return ExitUsage;
@@ -228,6 +240,11 @@ int main(int argc, char **argv)
     const QString answer = parser.value(onQuestion);
     if (answer != QLatin1String("continue") && answer != QLatin1String("stop")) {
         err(QStringLiteral("--on-question aceita continue ou stop."));
+        return ExitUsage;
+    }
+    const QString plan = parser.value(statementPlan);
+    if (plan != QLatin1String("set") && plan != QLatin1String("per-entry")) {
+        err(QStringLiteral("--statement-plan aceita set ou per-entry."));
         return ExitUsage;
     }
     if (parser.isSet(consolidated) && parser.isSet(notConsolidated)) {
@@ -272,6 +289,7 @@ int main(int argc, char **argv)
         o.cpfGestor = parser.value(cpfGestor);
         o.consolidated = !parser.isSet(notConsolidated);
         o.diagnostic = parser.value(user) == QLatin1String(LaunchContract::kDiagnosticUser);
+        o.statementPlan = plan == QLatin1String("per-entry") ? StatementPlan::PerEntry : StatementPlan::Set;
         // What the entity search would have filled in the window.
         o.unitCode = parser.value(unit);
         o.entityName = parser.value(entityName);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 #include "config/HostEnvironment.h"
 
@@ -53,9 +52,11 @@ QString mainWindowCaption(const QString &programFolder, const QString &version)
         folder += QLatin1Char('/');
     if (!QFileInfo::exists(folder + findFileNoCase(folder, QStringLiteral("ostrep.exe"))))
         return designedCaption();
-    // The date shown is the one of "ostrel.exe", not of the file tested above.
+    // The date shown is the one of "ostrel.exe", not of the file tested above,
+    // in the process's dd/mm/yyyy form whatever the machine's locale.
     const QFileInfo rel(folder + findFileNoCase(folder, QStringLiteral("ostrel.exe")));
-    const QString stamp = rel.exists() ? QLocale().toString(rel.lastModified(), QLocale::ShortFormat) : QString();
+    const QString stamp =
+        rel.exists() ? rel.lastModified().toString(QLatin1String(kShortDateFormat) + QStringLiteral(" HH:mm")) : QString();
     return QStringLiteral("ZELT 8.0 - MODULO TCE-RR - Atualizado dia ") + stamp + QStringLiteral("   ") +
            QStringLiteral("Versão : ") + version;
 }

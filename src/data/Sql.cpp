@@ -9,6 +9,19 @@
 
 namespace Sql {
 
+namespace {
+
+QList<int> fieldLengths(const QSqlRecord &rec)
+{
+    QList<int> lengths;
+    lengths.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        lengths.append(rec.field(i).length());
+    return lengths;
+}
+
+} // namespace
+
 QVariant fixedText(const QVariant &value, int fieldLength)
 {
     if (value.metaType().id() != QMetaType::QString || fieldLength < 4)
@@ -68,6 +81,7 @@ bool Query::exec(const QString &statement)
     ++executed;
     const bool ok = m_q.exec(statement);
     m_rec = ok ? m_q.record() : QSqlRecord();
+    m_lengths = fieldLengths(m_rec);
     return ok;
 }
 
@@ -93,6 +107,7 @@ bool Query::exec()
     ++executed;
     const bool ok = m_q.exec();
     m_rec = ok ? m_q.record() : QSqlRecord();
+    m_lengths = fieldLengths(m_rec);
     return ok;
 }
 
@@ -110,7 +125,7 @@ QVariant Query::value(int index) const
     // reads as "" and 0, as a null field does everywhere in the program.
     if (v.isNull())
         return QVariant();
-    return fixedText(v, m_rec.field(index).length());
+    return fixedText(v, m_lengths.at(index));
 }
 
 QVariant Query::value(const QString &name) const

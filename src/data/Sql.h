@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -52,6 +53,7 @@ public:
 private:
     QSqlQuery m_q;
     QSqlRecord m_rec;
+    QList<int> m_lengths; // field lengths of m_rec, read once per statement
     QString m_statement;
     QString m_connection;
 };

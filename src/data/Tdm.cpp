@@ -7,6 +7,8 @@
 #include "config/PathResolver.h"
 #include "data/Connections.h"
 #include "data/UserDialogs.h"
+#include "pcasp/TPCASP.h"
+#include "pcasp/TPCASPDataZELT.h"
 
 namespace TdmMessages {
 
@@ -301,4 +303,20 @@ void Tdm::closePcasp()
     if (!m_pcaspConnectionName.isEmpty())
         Connections::close(m_pcaspConnectionName);
     m_pcaspConnectionName.clear();
+}
+
+std::shared_ptr<IPCASP> Tdm::PCASP_OBJ()
+{
+    if (m_pcasp)
+        return m_pcasp;
+    try {
+        m_pcasp = TPCASP::Create(cliente(QStringLiteral("EST")).toString().trimmed(), exercicio(),
+                                 std::make_shared<TPCASPDataZELT>(*this));
+    } catch (const PcaspFailure &f) {
+        // An unreachable database has been reported by openPcasp already.
+        if (!f.message.isEmpty())
+            fatal(f.message);
+        return nullptr;
+    }
+    return m_pcasp;
 }

@@ -12,6 +12,7 @@
 #include "data/RowSet.h"
 #include "data/Sql.h"
 
+class IPCASP;
 class UserDialogs;
 
 // Opens and closes a test connection to dbFile in the folder of the resolver
@@ -75,6 +76,12 @@ public:
     void closePcasp();
     QString pcaspDatabasePath() const;
 
+    // PCASP_OBJ: the PCASP engine, created at its first use from the client's
+    // state (EST) and exercise year and kept for the life of the module. Null
+    // when it cannot be created: the message has been shown and the program
+    // told to end.
+    std::shared_ptr<IPCASP> PCASP_OBJ();
+
 private:
     void fatal(const QString &text);
     void wireRegisterSet(RowSet &set);
@@ -88,6 +95,7 @@ private:
     QString m_clientLibrary;
     QString m_exercicio;
     QSqlRecord m_cliente;
+    std::shared_ptr<IPCASP> m_pcasp;
     std::unique_ptr<RowSet> m_agente, m_gestor, m_ordenador, m_aux, m_entidade, m_concilia, m_fornecedor;
 };
 

@@ -55,6 +55,10 @@ without apportionment, no journal line without SAGRES number).
 | revenue card without court code (1325.01.00)           | RECDIS COD_TCE empty, kinds (4) (5) (6)   | revenue items (RELACIONAMENTO ...)      |
 | appropriation line with class element 00               | CONDIA_TCE CDCATEC 3.3.90.00.00, kind (7) | appropriation items                     |
 | transfer without receiving unit (June)                 | CONDIA_TCE ORGAORECEBEDOR empty, kind (18)| receiving-unit items                    |
+| account without kind with a value (April)              | CONPLA_TCE 399900000, April entry         | nobody: written as generic items        |
+| account of a kind no writer knows ("(22)")             | CONPLA_TCE 399900009, November entry      | entries (TIPO DE CONTA CORRENTE ...)    |
+| entry whose lines differ in the reversal flag           | CONDIA_TCE ESTORNO, August entry          | entries (LANÇAMENTO GERADO 2 VEZES ...) |
+| bank line without agency                                | CONDIA_TCE AGENCIA empty, June, kind (2)  | bank domicile items                     |
 | account with empty current-account kind                | CONPLA_TCE 399900000 ESPECIFIC null       | nobody: dispatched as (0), no item      |
 | commitment to a creditor of AUDESP type 3              | DESFOR COOPERATIVA, AUDESP_TIPO 3         | nobody: creditor sent as 14 zeros       |
 | payment order without sequence number (March)          | ORDPAG ORDPGSEQ null                      | nobody: withholding sent as order 000001|
@@ -168,6 +172,7 @@ struct Account {
 
 inline const Account chart[] = {
     {"111110100", "(2)", "F", "CAIXA"},
+    {"11111010002", "(2)", "F", "CAIXA DA TESOURARIA"},
     {"111110200", "(2)", "F", "BANCOS CONTA MOVIMENTO"},
     {"121110100", "(0)", "P", "CREDITOS A LONGO PRAZO"},
     {"123110100", "(21)", "P", "BENS MOVEIS"},
@@ -178,6 +183,7 @@ inline const Account chart[] = {
     {"333110100", "(0)", "P", "DEPRECIACAO"},
     {"351120100", "(18)", "P", "TRANSFERENCIAS FINANCEIRAS CONCEDIDAS"},
     {"399900000", nullptr, "P", "OUTRAS VARIACOES SEM CONTA CORRENTE"},
+    {"399900009", "(22)", "P", "OUTRAS VARIACOES DE TIPO A DEFINIR"},
     {"421110100", "(4)", "P", "IMPOSTOS"},
     {"451120100", "(19)", "P", "TRANSFERENCIAS FINANCEIRAS RECEBIDAS"},
     {"521100000", "(6)", "X", "PREVISAO INICIAL DA RECEITA"},
@@ -234,6 +240,12 @@ private:
     void carriedOver();
     void revenueAndTransfers();
     void closing();
+    // One entry number for all the lines, whatever their classes; a line's
+    // detail may set its own DATAE, IE or ESTORNO.
+    int journalEntry(const QDate &date, int ie, int entity, const QString &text, const QList<Line> &lines,
+                     bool reversal = false);
+    void journalSamples();
+    void numberJournal();
 
     int newEntry(const QDate &date, int ie, int entity, const QString &text, const QList<Line> &lines,
                  bool reversal = false);
@@ -252,6 +264,7 @@ private:
     Demo::Random m_rng;
     std::vector<std::unique_ptr<Demo::TableWriter>> m_writers;
     Demo::TableWriter *m_journal = nullptr;
+    QString m_stepError; // a statement of the current group failed
 
     QList<Entity> m_entities;
     QList<Unit> m_units;

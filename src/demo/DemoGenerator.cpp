@@ -30,6 +30,11 @@ bool Builder::begin()
 
 bool Builder::finish(QString *error)
 {
+    if (!m_stepError.isEmpty()) {
+        m_db.rollback();
+        *error = m_stepError;
+        return false;
+    }
     for (const auto &w : m_writers) {
         counts[w->table()] += w->count();
         for (const QString &m : w->missing())
@@ -77,6 +82,7 @@ bool Builder::run(QString *error)
         [this] { execution(); },
         [this] { carriedOver(); },
         [this] { revenueAndTransfers(); closing(); },
+        [this] { numberJournal(); },
     };
     for (const auto &step : steps) {
         if (!begin()) {

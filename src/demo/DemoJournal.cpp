@@ -1,9 +1,30 @@
 #include "demo/DemoBuilder.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace Demo {
 
 int Builder::newEntry(const QDate &date, int ie, int entityCode, const QString &text, const QList<Line> &lines,
                       bool reversal)
+{
+    // The court journal numbers the budget-control lines (classes 5 and 6)
+    // of an event apart from its other lines: each part balances on its own,
+    // and the unit of a budget line would otherwise give the entry a second
+    // header.
+    QList<Line> budget, other;
+    for (const Line &l : lines)
+        (l.balco.startsWith(u'5') || l.balco.startsWith(u'6') ? budget : other) << l;
+    if (!budget.isEmpty() && !other.isEmpty()) {
+        const int first = journalEntry(date, ie, entityCode, text, budget, reversal);
+        journalEntry(date, ie, entityCode, text, other, reversal);
+        return first;
+    }
+    return journalEntry(date, ie, entityCode, text, lines, reversal);
+}
+
+int Builder::journalEntry(const QDate &date, int ie, int entityCode, const QString &text, const QList<Line> &lines,
+                          bool reversal)
 {
     if (!m_journal)
         m_journal = &writer(QStringLiteral("CONDIA_TCE"), journalColumns);
@@ -16,7 +37,7 @@ int Builder::newEntry(const QDate &date, int ie, int entityCode, const QString &
             if (c == QLatin1String("SEQ_SAGRES"))
                 v << seq;
             else if (c == QLatin1String("DATAE"))
-                v << date;
+                v << l.detail.value(QStringLiteral("DATAE"), date);
             else if (c == QLatin1String("BALCO"))
                 v << l.balco;
             else if (c == QLatin1String("CREDI"))
@@ -24,9 +45,9 @@ int Builder::newEntry(const QDate &date, int ie, int entityCode, const QString &
             else if (c == QLatin1String("DEBIT"))
                 v << Demo::money(l.debit);
             else if (c == QLatin1String("ESTORNO"))
-                v << QString(reversal ? QStringLiteral("S") : QStringLiteral("N"));
+                v << l.detail.value(QStringLiteral("ESTORNO"), reversal ? QStringLiteral("S") : QStringLiteral("N"));
             else if (c == QLatin1String("IE"))
-                v << ie;
+                v << l.detail.value(QStringLiteral("IE"), ie);
             else if (c == QLatin1String("UG"))
                 v << e.code;
             else if (c == QLatin1String("DISCRI"))
@@ -150,6 +171,70 @@ void Builder::closing()
         newEntry(d, 40, r.entity, QStringLiteral("ENCERRAMENTO DA PREVISÃO DA RECEITA ") + r.codre,
                  {{QStringLiteral("621200000"), r.forecast / 2, 0, rd}, {QStringLiteral("521100000"), 0, r.forecast / 2, rd}});
     }
+    journalSamples();
+}
+
+void Builder::journalSamples()
+{
+    const QString generic = QStringLiteral("121110100");
+    const QString asset = QStringLiteral("123110100");
+    const auto simple = [&](const QDate &date, const QString &text, const QString &debit, const QString &credit,
+                            qint64 v, const QHash<QString, QVariant> &debitDetail = {},
+                            const QHash<QString, QVariant> &creditDetail = {}) {
+        journalEntry(date, 9, 1, text, {{debit, v, 0, debitDetail}, {credit, 0, v, creditDetail}});
+    };
+    const BankAccount &cash = m_banks.front();
+    QHash<QString, QVariant> cd = bankDetail(cash);
+    for (const char *k : {"BANCO", "AGENCIA", "DVAGENCIA", "CONTA_XML", "DVCONTA_XML"})
+        cd.insert(QString::fromLatin1(k), QString());
+    cd.insert(QStringLiteral("CONTA_TIPO"), QStringLiteral("1"));
+
+    // Cash accounts of one entity are one account: this entry cancels out.
+    simple(QDate(Y, 3, 14), QStringLiteral("TRANSFERÊNCIA DO CAIXA PARA A TESOURARIA"), QStringLiteral("11111010002"),
+           QStringLiteral("111110100"), 35000, cd, cd);
+    // So does an entry that debits and credits the same account.
+    simple(QDate(Y, 3, 17), QStringLiteral("LANÇAMENTO EM DUPLICIDADE ANULADO"), generic, generic, 12000);
+    // Histories of 39 and 40 characters and an empty one.
+    simple(QDate(Y, 4, 8), QStringLiteral("REGISTRO DE HISTORICO COM TRINTA E NOVE"), generic, asset, 1000);
+    simple(QDate(Y, 4, 9), QStringLiteral("REGISTRO DE HISTORICO COM QUARENTA LETRA"), generic, asset, 1000);
+    simple(QDate(Y, 4, 10), QString(), generic, asset, 1000);
+    // An account without current-account kind, with value: generic items.
+    simple(QDate(Y, 4, 22), QStringLiteral("OUTRAS VARIAÇÕES PATRIMONIAIS DIMINUTIVAS"), QStringLiteral("399900000"),
+           generic, 4500);
+    // Classes 2 and 3 in one entry, outside December.
+    simple(QDate(Y, 5, 30), QStringLiteral("AJUSTE DE EXERCÍCIOS ANTERIORES"), generic, asset, 88000, {},
+           {{QStringLiteral("IE"), 40}});
+    // A bank line without agency.
+    QHash<QString, QVariant> bank = bankDetail(bankOf(1));
+    bank.insert(QStringLiteral("AGENCIA"), QString());
+    simple(QDate(Y, 6, 12), QStringLiteral("RENDIMENTO DE APLICAÇÃO FINANCEIRA"), QStringLiteral("111110200"), generic,
+           23456, bank);
+    // Lines that differ in the reversal flag: two headers of one number.
+    simple(QDate(Y, 8, 19), QStringLiteral("ESTORNO PARCIAL DE RECLASSIFICAÇÃO"), generic, asset, 5600, {},
+           {{QStringLiteral("ESTORNO"), QStringLiteral("S")}});
+    // The council gives back what is left of its share: the town hall receives a transfer.
+    QHash<QString, QVariant> giver{{QStringLiteral("ORGAOCONCESSOR"), QStringLiteral("010100")}};
+    simple(QDate(Y, 12, 29), QStringLiteral("DEVOLUÇÃO DO SALDO DO DUODÉCIMO PELA CÂMARA MUNICIPAL"),
+           QStringLiteral("111110200"), QStringLiteral("451120100"), 1520000, bankDetail(bankOf(1)), giver);
+    // An account whose kind no writer knows.
+    simple(QDate(Y, 11, 6), QStringLiteral("VARIAÇÃO EM CONTA DE TIPO A DEFINIR"), QStringLiteral("399900009"), generic,
+           7700);
+}
+
+void Builder::numberJournal()
+{
+    // The host numbers the court journal in date order; the generator wrote it
+    // in the order it invented the facts.
+    QSqlQuery q(m_db);
+    for (const char *sql : {"MERGE INTO CONDIA_TCE C USING (SELECT SEQ_SAGRES, ROW_NUMBER() OVER (ORDER BY "
+                            "MIN(DATAE), SEQ_SAGRES) AS N FROM CONDIA_TCE WHERE SEQ_SAGRES IS NOT NULL GROUP BY "
+                            "SEQ_SAGRES) M ON C.SEQ_SAGRES = M.SEQ_SAGRES WHEN MATCHED THEN UPDATE SET "
+                            "C.SEQ_SAGRES = -M.N",
+                            "UPDATE CONDIA_TCE SET SEQ_SAGRES = -SEQ_SAGRES WHERE SEQ_SAGRES < 0"})
+        if (!q.exec(QString::fromLatin1(sql))) {
+            m_stepError = q.lastError().text();
+            return;
+        }
 }
 
 } // namespace Demo

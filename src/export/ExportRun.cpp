@@ -174,6 +174,25 @@ QList<QSqlRecord> ExportRun::select(const QString &statement)
     return rows;
 }
 
+bool RowStream::next()
+{
+    if (m_q.next())
+        return true;
+    // The end of the rows and a failed fetch look alike until the error is asked.
+    if (m_q.raw().lastError().isValid())
+        throw RunFailure{m_q.lastError()};
+    return false;
+}
+
+std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
+{
+    auto s = std::make_unique<RowStream>(m_dm.Conexao());
+    if (!s->m_q.exec(statement))
+        throw RunFailure{s->m_q.lastError()};
+    s->m_record = s->m_q.record();
+    return s;
+}
+
 void ExportRun::execute(const QString &statement)
 {
     QString error;
@@ -188,6 +207,7 @@ void ExportRun::setStatusLine(const QString &text)
 
 void ExportRun::stepProgress(int position, int total)
 {
+    m_stepPosition = position;
     m_observer->stepProgress(position, total);
 }
 
@@ -427,7 +447,7 @@ RunOutcome ExportRun::writingPhase()
 
     m_state.ARQUIVOEXPORTAR = false;
     m_status.clear();
-    m_observer->stepProgress(0, 0);
+    stepProgress(0, 0);
     m_observer->statusLine(QString());
     // The log was emptied when the run began: a row here was logged by a
     // check (a bank-account save that failed) and must reach LOG_ERROS.XML.
@@ -510,7 +530,7 @@ void ExportRun::writeFile(const SagresFileFrame &frame, const QStringList &order
 void ExportRun::closing()
 {
     m_xml.cancel();
-    m_observer->stepProgress(0, 0);
+    stepProgress(0, 0);
     m_observer->overallProgress(0, OverallSteps);
     m_observer->statusLine(QString());
     m_running = false;

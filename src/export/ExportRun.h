@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "export/CourtTables.h"
 #include "export/ElementWriter.h"
@@ -16,8 +17,15 @@
 #include "export/SagresXml.h"
 #include "export/StatusList.h"
 
+#include "data/Sql.h"
+
 class Tdm;
 class UserDialogs;
+
+// How the accounting-entries file reads its items: one statement per kind
+// for the whole month, merged in entry order (the default), or one statement
+// per entry and kind, kept as the reference the other must match byte for byte.
+enum class StatementPlan { Set, PerEntry };
 
 // What the user chose in the export window (or on the command line).
 struct ExportOptions {
@@ -30,6 +38,7 @@ struct ExportOptions {
     QString cpfGestor;
     bool consolidated = true;  // "Exportar Dados Consolidados"
     bool diagnostic = false;
+    StatementPlan statementPlan = StatementPlan::Set;
 };
 
 enum class RunOutcome {
@@ -52,6 +61,25 @@ struct ConsistencyCheck {
 };
 
 using ElementWriterFn = std::function<void(ExportRun &)>;
+
+// A forward-only result read as it is fetched: rows are never held, so the
+// size of a month costs no memory. A database error ends the run.
+class RowStream {
+public:
+    explicit RowStream(const QSqlDatabase &db) : m_q(db) {}
+    // False at the end; throws RunFailure when fetching fails.
+    bool next();
+    QVariant value(int index) const { return m_q.value(index); }
+    // Position of a column of the statement, -1 when absent.
+    int indexOf(const QString &name) const { return m_record.indexOf(name); }
+    int columnCount() const { return m_record.count(); }
+    QString columnName(int index) const { return m_record.fieldName(index); }
+
+private:
+    friend class ExportRun;
+    Sql::Query m_q;
+    QSqlRecord m_record;
+};
 
 // The export run: the logic behind "Gerar Arquivos". It speaks to the user
 // only through UserDialogs and the observer, so the window, the command line
@@ -102,11 +130,16 @@ public:
     void SALVA_LOG(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
                    const QString &tipo, const QString &conta);
     QList<QSqlRecord> select(const QString &statement);
+    // The statement's rows one at a time, as they arrive; several streams may
+    // be open at once and merged.
+    std::unique_ptr<RowStream> stream(const QString &statement);
     // A command (UPDATE, DELETE) on the host connection; failure ends the run.
     void execute(const QString &statement);
 
     void setStatusLine(const QString &text);
     void stepProgress(int position, int total);
+    // Where the upper bar (GParte) stands: the last position given.
+    int stepPosition() const { return m_stepPosition; }
     void advanceOverall();
     void processEvents();
 
@@ -121,6 +154,9 @@ public:
 
     static constexpr int OverallSteps = 16;
 
+    // The PrestacaoContas values of this run.
+    PrestacaoContas header() const;
+
 private:
     bool prepare();
     bool inputChecks();
@@ -128,7 +164,6 @@ private:
     bool buildEntityCondition();
     RunOutcome writingPhase();
     void writeFile(const SagresFileFrame &frame, const QStringList &order);
-    PrestacaoContas header() const;
     void info(const QString &text);
     QString paramPath(QString *error) const;
     void closing();
@@ -150,6 +185,7 @@ private:
     QList<ConsistencyCheck> m_checks;
     ConsistencyCheck m_endedBy;
     int m_overall = 0;
+    int m_stepPosition = 0;
     int m_dividerPercent = 100;
     bool m_running = false;
 };

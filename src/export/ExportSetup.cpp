@@ -9,9 +9,11 @@
 #include "export/registers/CommitmentWriters.h"
 #include "export/registers/ProgrammeWriters.h"
 #include "export/registers/SupplierWriters.h"
+#include "export/entries/LancamentosContabeis.h"
 
 void configureExport(ExportRun &run)
 {
+    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
     // Writers of the auxiliary-registers file; the run calls them in the
     // file's fixed order whatever the order here.
     run.registerWriter(QStringLiteral("Orcamento"), Orcamento);

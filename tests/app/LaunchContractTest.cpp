@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@ TEST(LaunchContract, OnlyTheMarkerOpensTheProgram)
         QString user;
         bool diagnostic;
     };
-    const QString m = QLatin1String(kLaunchMarker);
+    // The values the host suite is told about (README): its marker and the diagnostic user.
+    const QString m = QStringLiteral("ZELT_TCERR_2014");
     const QList<Case> cases = {
         {{"sagres-rr2014"}, false, "", false},
         {{}, false, "", false},
@@ -24,8 +26,9 @@ TEST(LaunchContract, OnlyTheMarkerOpensTheProgram)
         {{"sagres-rr2014", m.toLower(), "maria"}, false, "maria", false},
         {{"sagres-rr2014", m}, true, "", false},
         {{"sagres-rr2014", m, "maria"}, true, "maria", false},
-        {{"sagres-rr2014", m, QLatin1String(kDiagnosticUser)}, true, QLatin1String(kDiagnosticUser), true},
-        {{"sagres-rr2014", m, QString(kDiagnosticUser).toUpper()}, true, QString(kDiagnosticUser).toUpper(), false},
+        {{"sagres-rr2014", m, "diagno"}, true, "diagno", true},
+        {{"sagres-rr2014", m, "DIAGNO"}, true, "DIAGNO", false},
+        {{"sagres-rr2014", m, "diagnostico"}, true, "diagnostico", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -34,8 +37,8 @@ TEST(LaunchContract, OnlyTheMarkerOpensTheProgram)
         EXPECT_EQ(a.userName, c.user);
         EXPECT_EQ(a.diagnostic, c.diagnostic);
     }
-    EXPECT_EQ(QString(kDiagnosticUser).size(), 6);
-    EXPECT_FALSE(refusalMessage().isEmpty());
+    EXPECT_EQ(refusalCaption(), "Atenção");
+    EXPECT_EQ(refusalMessage(), "Este módulo deve ser executado a partir do sistema ZELT.");
 }
 
 TEST(LaunchContract, VersionHasFourNumbers)
@@ -63,7 +66,14 @@ TEST(LaunchContract, SiblingModuleChangesTheCaption)
     ASSERT_TRUE(rel.open(QIODevice::ReadWrite));
     ASSERT_TRUE(rel.setFileTime(stamp, QFileDevice::FileModificationTime));
     rel.close();
-    EXPECT_EQ(mainWindowCaption(dir.path(), "1.2.3.4"), "ZELT 8.0 - MODULO TCE-RR - Atualizado dia " +
-                                                            QLocale().toString(stamp, QLocale::ShortFormat) +
-                                                            "   Versão : 1.2.3.4");
+    // dd/mm/yyyy whatever the machine's locale: a month-first one must not show through.
+    const QLocale before;
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Portuguese, QLocale::Brazil)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        EXPECT_EQ(mainWindowCaption(dir.path(), "1.2.3.4"),
+                  "ZELT 8.0 - MODULO TCE-RR - Atualizado dia 07/03/2014 09:30   Versão : 1.2.3.4");
+    }
+    QLocale::setDefault(before);
 }

@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -82,8 +84,10 @@ TEST(MOSTRA_FUNDO, BackdropLooksAndTimers)
     EXPECT_TRUE(b1.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(b1.palette().color(QPalette::Window), QColor(83, 83, 83));
     EXPECT_NEAR(b1.windowOpacity(), 200.0 / 255.0, 0.01);
-    EXPECT_EQ(b1.pos(), QPoint(0, 0));
-    EXPECT_FALSE(b1.size().isEmpty());
+    // Screen-sized: the desktop work area, from the top-left corner.
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(b1.geometry(), QRect(QPoint(0, 0), workArea.size()));
+    EXPECT_EQ(b4.geometry(), b1.geometry());
 }
 
 TEST(MOSTRA_FUNDO, CancelFromTheTitleBarAndAVisibleTargetGiveTwo)

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "app/ui/ChoiceDialog.h"
 #include "app/ui/GuiDialogs.h"
 
@@ -17,28 +17,6 @@ namespace {
 const QString PaymentText = QString::fromUtf8(
     "Foram encontrados alguns pagamentos sem especificação do empenho!\rEntre no módulo contas, no menu \"Conta "
     "Corrente\" - \"6-Ordem de pagamento\" - \"6-Efetuar Rateio dos cheques p/ empenhos\"!");
-
-void saveShot(const QPixmap &pix, const QString &name)
-{
-    const QString out = qEnvironmentVariable("SAGRES_SCREENSHOT_DIR");
-    if (out.isEmpty())
-        return;
-    QDir().mkpath(out);
-    EXPECT_TRUE(pix.save(out + "/" + name + ".png")) << name.toStdString();
-}
-
-// Acts on the first dialog of class T once the event loop shows it.
-template <typename T> void whenShown(const std::function<void(T *)> &act)
-{
-    QTimer::singleShot(0, [act] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) {
-                act(d);
-                return;
-            }
-        whenShown<T>(act);
-    });
-}
 
 } // namespace
 
@@ -69,8 +47,10 @@ TEST(ChoiceDialog, ButtonsAndClosingGiveThreeAnswers)
             EXPECT_EQ(d->firstButton()->width(), ChoiceDialog::ButtonWidth);
             EXPECT_EQ(d->secondButton()->width(), ChoiceDialog::ButtonWidth);
             EXPECT_EQ(d->textLabel()->text(), GuiDialogs::displayText(PaymentText));
-            if (c.expected == 0)
-                saveShot(d->grab(), "payment-dialog");
+            if (c.expected == 0) {
+                expectUsableLayout(*d);
+                saveScreenshot(d->grab(), "payment-dialog");
+            }
             c.act(d);
         });
         EXPECT_EQ(dialogs.choose("DIARIO TCE", PaymentText, UserDialogs::Icon::Information, "&Vou efetuar!",
@@ -125,7 +105,7 @@ TEST(ChecksDialogs, ReportPreviewShowsTheReport)
         EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
         preview->resize(900, 1000);
         QApplication::processEvents();
-        saveShot(preview->grab(), "report-preview");
+        saveScreenshot(preview->grab(), "report-preview");
         preview->close();
     });
     dialogs.showReport(r);

@@ -1,23 +1,24 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "app/ui/TFrmPesquisaEmpresa.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
 #include "app/ui/Tfrmaguarde.h"
 #include "app/ui/TfrmOpenDiretorio.h"
 #include "data/Tdm.h"
 
-// Checks that the panel's captions fit their buttons, and writes the
-// screenshots of the main window and of the shared dialogs to the folder
-// named by SAGRES_SCREENSHOT_DIR when it is set.
-TEST(Screenshots, PanelCaptionsFitAndWindowsRender)
+// The main window and the shared dialogs on the smallest screen the module
+// meets, with a municipality of five entities: every button and label inside
+// its window with its whole caption, the menus within the screen. The
+// pictures are written when SAGRES_SCREENSHOT_DIR names a folder.
+TEST(Screenshots, MainWindowAndSharedDialogsFitTheSmallScreen)
 {
     TestDir dir;
     TestHost host(dir, "2014", false);
@@ -39,24 +40,37 @@ TEST(Screenshots, PanelCaptionsFitAndWindowsRender)
     TFrmPrincipalRR2014 main(dm, dialogs, registry,
                              LaunchContract::parse({"x", QLatin1String(LaunchContract::kLaunchMarker), "maria"}));
     main.show();
-    // The test screen is 800 pixels wide, which maximizes the window; the
-    // screenshot shows it at a common desktop size instead.
+    // The test screen is 800 pixels wide, which maximizes the window; it is
+    // checked in the room the small screen leaves it instead.
     main.setWindowState(Qt::WindowNoState);
-    main.resize(1280, 800);
+    const QSize room(SmallScreen.width(), SmallScreen.height() - TaskBarHeight - TitleBarHeight);
+    main.resize(room);
     QApplication::processEvents();
+    ASSERT_EQ(main.size(), room);
+    expectUsableLayout(main);
 
+    // The command panel's captions, one or two lines, stay readable.
     for (QPushButton *b : main.commandPanel()->findChildren<QPushButton *>()) {
         if (!b->property("panelButton").toBool())
             continue;
         SCOPED_TRACE(b->text().toStdString());
         const QFontMetrics fm(b->font());
-        const QStringList lines = b->text().split('\n');
-        int widest = 0;
-        for (const QString &line : lines)
-            widest = qMax(widest, fm.horizontalAdvance(line.trimmed()));
-        EXPECT_LE(widest + b->iconSize().width() + 20, b->width());
-        EXPECT_GE(b->height(), lines.size() * fm.height());
+        EXPECT_GE(b->height(), b->text().split('\n').size() * fm.height());
         EXPECT_GE(b->font().pointSizeF() > 0 ? b->font().pointSizeF() : b->font().pixelSize() * 0.75, 8.0);
+    }
+    saveScreenshot(main.grab(), "main-window");
+
+    for (QMenu *menu : {main.utilitariosMenu(), main.relacionamentosMenu()}) {
+        SCOPED_TRACE(menu->objectName().toStdString());
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        EXPECT_LE(menu->width(), SmallScreen.width());
+        EXPECT_LE(menu->height(), SmallScreen.height() - TaskBarHeight);
+        for (QAction *a : menu->actions())
+            EXPECT_LE(menu->fontMetrics().horizontalAdvance(QString(a->text()).remove('&')), menu->width())
+                << a->text().toStdString();
+        saveScreenshot(menu->grab(), menu == main.utilitariosMenu() ? "menu-utilitarios" : "menu-relacionamentos");
+        menu->hide();
     }
 
     TFrmPesquisaEmpresa search(dm);
@@ -68,36 +82,12 @@ TEST(Screenshots, PanelCaptionsFitAndWindowsRender)
     wait.show();
     QApplication::processEvents();
     EXPECT_EQ(search.grid()->model()->rowCount(), 5);
-
-    const QString out = qEnvironmentVariable("SAGRES_SCREENSHOT_DIR");
-    if (out.isEmpty())
-        return;
-    QDir().mkpath(out);
-    const auto save = [&](const QPixmap &pix, const QString &name) {
-        EXPECT_TRUE(pix.save(out + "/" + name + ".png")) << name.toStdString();
-    };
-    save(main.grab(), "main-window");
-    QMenu *util = main.utilitariosMenu();
-    util->popup(QPoint(0, 0));
-    QApplication::processEvents();
-    save(util->grab(), "menu-utilitarios");
-    util->hide();
-    QMenu *rel = main.relacionamentosMenu();
-    rel->popup(QPoint(0, 0));
-    QApplication::processEvents();
-    save(rel->grab(), "menu-relacionamentos");
-    rel->hide();
-    save(search.grab(), "entity-search");
-    save(chooser.grab(), "folder-chooser");
-    save(wait.grab(), "wait-window");
-
+    expectUsableLayout(search);
+    expectUsableLayout(chooser);
+    expectUsableLayout(wait);
+    saveScreenshot(search.grab(), "entity-search");
+    saveScreenshot(chooser.grab(), "folder-chooser");
+    saveScreenshot(wait.grab(), "wait-window");
     // The backdrop host: the entity search over the dimmed main window.
-    QPixmap composed = main.grab();
-    {
-        QPainter p(&composed);
-        p.fillRect(composed.rect(), QColor(83, 83, 83, 200));
-        const QPixmap dialog = search.grab();
-        p.drawPixmap((composed.width() - dialog.width()) / 2, (composed.height() - dialog.height()) / 2, dialog);
-    }
-    save(composed, "backdrop-entity-search");
+    saveScreenshot(overBackdrop(main, search), "backdrop-entity-search");
 }

@@ -1,27 +1,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "ExportTestSupport.h"
+#include "data/Connections.h"
 
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(SAGRES_CLI_PATH), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 // The client, fund entity 2 of unit 101 and what passes every check, with
 // the rows of a test.
@@ -33,6 +22,29 @@ void fillHost(const TestHost &host, const QString &rows = QString())
                        "VALUES (2, 'FUNDO', 2, 101, '020100');\n" +
                            PassingChecksRows + rows);
     ASSERT_TRUE(writeCourtTables(host.env));
+}
+
+// The fund as a creditor of its own, so that no supplier check logs: a month
+// with nothing else to send then ends with nothing to export.
+const QString FundAsSupplier =
+    "UPDATE TABEMPRESA SET CGC = '45.678.901/0001-75' WHERE EMPRESA = 2;\n"
+    "INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (1, '45.678.901/0001-75', 'FUNDO MUNICIPAL');\n";
+
+const QStringList ExportedFiles = {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"};
+
+// The arguments of an export of March for the fund into out.
+QStringList marchOfTheFund(const TestHost &host, const QString &out)
+{
+    return {"--ini-dir", host.programFolder, "--entity", "2", "--month", "3", "--out", out,
+            "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25"};
+}
+
+// Ctrl+C to a running program; nothing when it does not run (a process id
+// of 0 would name this test's whole process group).
+void interrupt(const QProcess &program)
+{
+    if (program.state() == QProcess::Running && program.processId() > 0)
+        ::kill(program.processId(), SIGINT);
 }
 
 } // namespace
@@ -55,6 +67,7 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     // Usage: the month and the folder are required; a bad answer word is refused.
     EXPECT_EQ(runCli(base).exitCode, 6);
     EXPECT_EQ(runCli(base + QStringList{"--month", "3", "--out", out, "--on-question", "maybe"}).exitCode, 6);
+    EXPECT_EQ(runCli(base + QStringList{"--month", "3", "--out", out, "--statement-plan", "fast"}).exitCode, 6);
 
     // An input check ends the run: no month 13.
     r = runCli(base + QStringList{"--month", "13", "--out", out});
@@ -70,8 +83,10 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     EXPECT_TRUE(r.out.contains("Log de erros: "));
     // The error report is written as PDF beside the log.
     EXPECT_TRUE(QFile::exists(host.programFolder + "/03-RelatorioErros-01.pdf")) << r.err.toStdString();
-    for (const char *f : {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"})
+    for (const char *f : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"})
         EXPECT_TRUE(QFile::exists(out + "/3/" + f)) << f;
+    // No journal entry in the month: no accounting-entries file.
+    EXPECT_FALSE(QFile::exists(out + "/3/LancamentosContabeis.xml"));
     // The unit and the name came from the entity, as the entity search fills them.
     QFile aux(out + "/3/CadastrosAuxiliares.xml");
     ASSERT_TRUE(aux.open(QIODevice::ReadOnly));
@@ -165,4 +180,127 @@ TEST(Cli, ProgramFolderFromIniDirThenEnvironment)
     // The build tree's program folder holds no ZELT.INI either.
     env.remove("SAGRES_PROGRAM_DIR");
     EXPECT_EQ(runCli({"--summary"}, env).exitCode, 5);
+}
+
+// A month whose files carry data and log no problem ends with 0; a month
+// with nothing to send, with 2.
+TEST(Cli, CleanMonthGivesZeroAndAnEmptyOneTwo)
+{
+    TestDir dir;
+    TestHost host(dir);
+    fillHost(host, FundAsSupplier);
+    const QString out = dir.file("out");
+    QDir().mkpath(out);
+
+    CliResult r = runCli(marchOfTheFund(host, out));
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Nenhum Arquivo para Ser Exportado!")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(host.programFolder + "/03-RelatorioErros-01.pdf"));
+
+    // A manager whose term starts in March: the month has one element to send.
+    TestDatabase::exec(host.hostDb,
+                       "INSERT INTO TCEPI_GESTOR (CODIGO, CODIGO_AG, UNIDADE, DTINI) VALUES (2, 1, '020100', "
+                       "'2014-03-05');\n");
+    r = runCli(marchOfTheFund(host, out));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Arquivos Gerados Com Sucesso!")) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("Log de erros")) << r.out.toStdString();
+    EXPECT_EQ(fragment(readAll(out + "/3/CadastrosAuxiliares.xml"), "Gestor"),
+              xmlElement("Gestor", {{"cpfGestor", "52998224725"},
+                                    {"dataInicOuFimVigencia", "2014-03-05"},
+                                    {"tipoDataVigencia", "1"}}));
+    // The fund journals nothing in March: no entries file at all.
+    for (const QString &name : ExportedFiles) {
+        if (name == "LancamentosContabeis.xml") {
+            EXPECT_FALSE(QFile::exists(out + "/3/" + name));
+            continue;
+        }
+        QString error;
+        EXPECT_TRUE(parsesAsXml(readAll(out + "/3/" + name), &error)) << name.toStdString() << ": " << error.toStdString();
+    }
+}
+
+// Ctrl+C is the stop button: the first asks the run to stop and it ends with
+// 4 at its next step, no file under its final name; a second one leaves at
+// once, even while the run waits on the database. The run is held inside a
+// statement by a row another connection keeps locked (the month's
+// reconciliation lines it must replace), through the Firebird server.
+TEST(Cli, CtrlCStopsTheRunAndASecondOneLeavesAtOnce)
+{
+    QString output;
+    ASSERT_TRUE(FirebirdServer::start(&output)) << output.toStdString();
+    TestDir dir;
+    TestHost host(dir);
+    fillHost(host, FundAsSupplier
+                       + "INSERT INTO SAGRES_CONCILIA (ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) VALUES "
+                         "(1, 2, '03.2014', '001', '000001', '000000000001', '1');\n");
+    host.setIni("Servidor", "localhost");
+    host.setIni("SO_Servidor", "LINUX");
+    host.setIni("Diretorio_Servidor", host.baseFolder);
+    const QString out = dir.file("out");
+    QDir().mkpath(out);
+
+    const DbSettings settings = DbSettings::fromEnvironment();
+    Connections::Scoped holder("cli-lock", "localhost:" + host.hostDb, settings);
+    Connections::Scoped monitor("cli-monitor", "localhost:" + host.hostDb, settings);
+    ASSERT_TRUE(holder.isOpen()) << holder.error().toStdString();
+    ASSERT_TRUE(monitor.isOpen()) << monitor.error().toStdString();
+    QSqlDatabase lockDb = holder.db();
+    // The export waits in its statement that replaces the month's lines.
+    const auto waiting = [&monitor] {
+        QSqlQuery q(monitor.db());
+        const bool found = q.exec("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT "
+                                  "STARTING WITH 'DELETE FROM SAGRES_CONCILIA'")
+                           && q.next() && q.value(0).toInt() > 0;
+        q.finish();
+        monitor.db().commit(); // the next look is a new snapshot of the monitoring tables
+        return found;
+    };
+    // An export of the month held in that statement by the locked row, sent
+    // one Ctrl+C, which it cannot act on while it waits.
+    const auto heldAndInterrupted = [&](QProcess &cli) {
+        ASSERT_TRUE(lockDb.transaction());
+        QSqlQuery lock(lockDb);
+        ASSERT_TRUE(lock.exec("UPDATE SAGRES_CONCILIA SET DESCRICAO = 'EM USO' WHERE ID = 1"));
+        cli.start(QStringLiteral(SAGRES_CLI_PATH), marchOfTheFund(host, out));
+        ASSERT_TRUE(cli.waitForStarted());
+        ASSERT_TRUE(waitFor(waiting)) << cli.readAllStandardError().toStdString();
+        interrupt(cli);
+        EXPECT_FALSE(cli.waitForFinished(1000)) << "the run cannot stop while its statement waits";
+    };
+    const auto noFinalFile = [&out] {
+        for (const QString &name : ExportedFiles)
+            if (QFile::exists(out + "/3/" + name))
+                return false;
+        return true;
+    };
+
+    // Twice: the second Ctrl+C leaves though the run cannot stop.
+    {
+        QProcess cli;
+        heldAndInterrupted(cli);
+        if (HasFatalFailure())
+            return;
+        interrupt(cli);
+        ASSERT_TRUE(cli.waitForFinished(5000));
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli.exitCode(), 4);
+        EXPECT_TRUE(noFinalFile());
+        ASSERT_TRUE(lockDb.rollback());
+    }
+    // Once: the run stops at its next step, once the database lets it go on.
+    {
+        QProcess cli;
+        heldAndInterrupted(cli);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(lockDb.rollback());
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(cli.exitCode(), 4) << err.toStdString();
+        EXPECT_TRUE(err.contains("Operação Cancelada")) << err.toStdString();
+        // Stopped in the middle of the first file: it was not written.
+        EXPECT_FALSE(err.contains("10. FORNECEDORES")) << err.toStdString();
+        EXPECT_TRUE(noFinalFile());
+    }
 }

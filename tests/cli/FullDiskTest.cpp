@@ -194,8 +194,9 @@ TEST_F(FullDisk, SagresFilesAreCompleteOrAbsent)
     expectFailureNaming(r, QDir::toNativeSeparators(out + "/3/CadastrosAuxiliares.xml"));
     EXPECT_TRUE(filesUnder(r.snapshots[0]).isEmpty()) << filesUnder(r.snapshots[0]).join(",").toStdString();
 
+    // The host journals nothing in March: no entries file, the next one is the commitments file.
     r = run({{out, QString(), 1}}, args());
-    expectFailureNaming(r, QDir::toNativeSeparators(out + "/3/LancamentosContabeis.xml"));
+    expectFailureNaming(r, QDir::toNativeSeparators(out + "/3/EmpenhoseRP.xml"));
     EXPECT_EQ(filesUnder(r.snapshots[0]), QStringList{"3/CadastrosAuxiliares.xml"});
     const QByteArray aux = readAll(r.snapshots[0] + "/3/CadastrosAuxiliares.xml");
     QString error;

@@ -1,11 +1,29 @@
 #include "ExportTestSupport.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+QString insertRow(const QString &table, const QList<std::pair<QString, QVariant>> &values)
+{
+    QStringList columns, literals;
+    for (const auto &[column, value] : values) {
+        columns << column;
+        if (!value.isValid() || value.isNull())
+            literals << QStringLiteral("NULL");
+        else if (value.typeId() == QMetaType::QString)
+            literals << Sql::quote(value.toString());
+        else
+            literals << value.toString();
+    }
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + literals.join(QStringLiteral(", ")) + QStringLiteral(");\n");
+}
 
 ExportHost::ExportHost(const QStringList &scripts)
 {
@@ -47,6 +65,119 @@ QByteArray ExportHost::output(int month, const QString &name) const
     return readAll(outputPath(month, name));
 }
 
+WriterRun ExportHost::runWriters(const ExportOptions &options, const NamedWriters &writers, const QString &root)
+{
+    ExportRun run(*dm, dialogs);
+    for (const auto &[name, writer] : writers)
+        run.registerWriter(name, writer);
+    WriterRun r;
+    r.outcome = run.run(options);
+    r.file = output(options.month, root + QStringLiteral(".xml"));
+    const QString text = QString::fromUtf8(r.file);
+    const QString head = QStringLiteral("</PrestacaoContas>\n");
+    const qsizetype from = text.indexOf(head);
+    const qsizetype to = text.lastIndexOf(QStringLiteral("</") + root + QLatin1Char('>'));
+    if (from >= 0 && to >= from)
+        r.body = text.mid(from + head.size(), to - from - head.size());
+    r.status = run.status().rows();
+    r.errors = run.errorLog().rows();
+    return r;
+}
+
+StatusRow statusOf(const QList<StatusRow> &rows, const QString &element)
+{
+    for (const StatusRow &r : rows)
+        if (r.element == element)
+            return r;
+    return StatusRow{};
+}
+
+QString fragment(const QString &xml, const QString &name)
+{
+    const QString open = QStringLiteral("  <") + name + QStringLiteral(">\n");
+    const QString close = QStringLiteral("  </") + name + QStringLiteral(">\n");
+    const qsizetype from = xml.indexOf(open);
+    const qsizetype to = xml.lastIndexOf(close);
+    if (from < 0 || to < from)
+        return QString();
+    return xml.mid(from, to + close.size() - from);
+}
+
+QString fragment(const QByteArray &xml, const QString &name)
+{
+    return fragment(QString::fromUtf8(xml), name);
+}
+
+QStringList elementsOf(const QString &xml, const QString &name)
+{
+    const QRegularExpression re(QStringLiteral("  <") + QRegularExpression::escape(name)
+                                    + QStringLiteral(">\\n.*?  </") + QRegularExpression::escape(name)
+                                    + QStringLiteral(">\\n"),
+                                QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    for (auto it = re.globalMatch(xml); it.hasNext();)
+        found << it.next().captured(0);
+    return found;
+}
+
+QStringList xmlTexts(const QByteArray &xml, const QString &name, const QString &parent)
+{
+    QStringList out;
+    QStringList path;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == name && (parent.isEmpty() || path.value(path.size() - 1) == parent)) {
+                out << r.readElementText(QXmlStreamReader::IncludeChildElements); // consumes the end element
+                continue;
+            }
+            path << r.name().toString();
+        } else if (r.isEndElement()) {
+            path.removeLast();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+QString childOf(const QString &element, const QString &name)
+{
+    const QRegularExpression full(QStringLiteral("<") + QRegularExpression::escape(name) + QStringLiteral(">(.*?)</")
+                                  + QRegularExpression::escape(name) + QLatin1Char('>'));
+    const auto m = full.match(element);
+    if (m.hasMatch())
+        return m.captured(1);
+    if (element.contains(QStringLiteral("<") + name + QStringLiteral("/>")))
+        return QStringLiteral("<empty/>");
+    return QStringLiteral("<absent>");
+}
+
+QString xmlElement(const QString &name, const QList<XmlChild> &children, int level)
+{
+    const QString indent(2 * level, QLatin1Char(' '));
+    QString s = indent + QLatin1Char('<') + name + QStringLiteral(">\n");
+    for (const XmlChild &c : children) {
+        if (!c.children.isEmpty())
+            s += xmlElement(c.name, c.children, level + 1);
+        else if (c.value.isEmpty())
+            s += indent + QStringLiteral("  <") + c.name + QStringLiteral("/>\n");
+        else
+            s += indent + QStringLiteral("  <") + c.name + QLatin1Char('>') + c.value + QStringLiteral("</") + c.name
+                 + QStringLiteral(">\n");
+    }
+    return s + indent + QStringLiteral("</") + name + QStringLiteral(">\n");
+}
+
+ElementWriterFn countingStatements(ElementWriterFn writer, quint64 *count)
+{
+    return [writer, count](ExportRun &r) {
+        const quint64 before = Sql::statementCount();
+        writer(r);
+        *count = Sql::statementCount() - before;
+    };
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -63,6 +194,17 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
+QString bodyAfterHeader(const QByteArray &file, const QString &root)
+{
+    const QString text = QString::fromUtf8(file);
+    const QString head = QStringLiteral("</PrestacaoContas>\n");
+    const qsizetype from = text.indexOf(head);
+    const qsizetype to = text.lastIndexOf(QStringLiteral("</") + root + QLatin1Char('>'));
+    if (from < 0 || to < from)
+        return QString();
+    return text.mid(from + head.size(), to - from - head.size());
+}
+
 bool parsesAsXml(const QByteArray &document, QString *error)
 {
     QXmlStreamReader xml(document);
@@ -71,6 +213,22 @@ bool parsesAsXml(const QByteArray &document, QString *error)
     if (xml.hasError() && error)
         *error = xml.errorString();
     return !xml.hasError();
+}
+
+QStringList tableRows(Tdm &dm, const QString &sql)
+{
+    Sql::Query q(dm.Conexao());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().toStdString();
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values << (v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : v.toString());
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 QStringList errorLines(const QList<ErrorRow> &rows)
@@ -91,6 +249,7 @@ void registerEmptyCommitments(ExportRun &run)
 }
 
 #include "config/PathResolver.h"
+#include "data/Sql.h"
 #include "data/DataPacket.h"
 #include "export/CourtTables.h"
 
@@ -103,18 +262,24 @@ const QString PassingChecksRows = QStringLiteral(
     "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, DEBIT, CREDI, IE, UG) "
     "VALUES (9000, '2014-12-31', '111110200', 0, 0, 40, 1);\n");
 
-DataPacket textPacket(const QStringList &fields, const QList<QList<QVariant>> &rows)
+DataPacket textPacket(const QStringList &fields, const QList<QList<QVariant>> &rows, const QString &type, int width)
 {
     DataPacket p;
-    for (const QString &n : fields) {
+    for (const QString &name : fields) {
         DataPacketField f;
-        f.name = n;
-        f.type = QStringLiteral("string");
-        f.width = 256;
+        f.name = name;
+        f.type = type;
+        f.width = width;
         p.fields << f;
     }
     p.rows = rows;
     return p;
+}
+
+bool saveCodeTable(const QString &path, const QStringList &fields, const QList<QList<QVariant>> &rows, QString *error,
+                   const QString &type, int width)
+{
+    return textPacket(fields, rows, type, width).save(path, error);
 }
 
 bool writeCourtTables(const HostEnvironment &env, QString *error)
@@ -127,11 +292,12 @@ bool writeCourtTables(const HostEnvironment &env, QString *error)
     }
     QDir().mkpath(td.path);
     for (int t = 0; t < CourtTables::TableCount; ++t) {
-        const DataPacket p =
-            t == CourtTables::Sub
-                ? textPacket({"ELEMENTO", "SUB", "DESCRICAO"}, {{"30", "001", "MATERIAL DE CONSUMO"}})
-                : textPacket({"CODIGO", "DESCRICAO"}, {{"001", "RECURSOS ORDINÁRIOS"}});
-        if (!p.save(QDir(td.path).filePath(CourtTables::fileName(CourtTables::Table(t))), error))
+        const bool sub = t == CourtTables::Sub;
+        if (!saveCodeTable(QDir(td.path).filePath(CourtTables::fileName(CourtTables::Table(t))),
+                           sub ? QStringList{"ELEMENTO", "SUB", "DESCRICAO"} : QStringList{"CODIGO", "DESCRICAO"},
+                           {sub ? QList<QVariant>{"30", "001", "MATERIAL DE CONSUMO"}
+                                : QList<QVariant>{"001", "RECURSOS ORDINÁRIOS"}},
+                           error))
             return false;
     }
     return true;

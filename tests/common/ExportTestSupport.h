@@ -4,8 +4,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "TestSupport.h"
 #include "data/Tdm.h"
@@ -15,6 +18,28 @@
 inline const QString ClientRow = QStringLiteral(
     "INSERT INTO CADCLI (MEXER, CLNT1, ENDERE, CGC, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RUA A', "
     "'01234567000189', 'RR');\n");
+
+// Element writers by the name a run registers them under, in their order.
+using NamedWriters = QList<std::pair<QString, ElementWriterFn>>;
+
+// The status row of element; an empty row when the run has none.
+StatusRow statusOf(const QList<StatusRow> &rows, const QString &element);
+
+// What a run of some element writers left: the file they append to, what
+// they appended after its header, and the run's status list and log.
+struct WriterRun {
+    RunOutcome outcome = RunOutcome::Failed;
+    QByteArray file;
+    QString body;
+    QList<StatusRow> status;
+    QList<ErrorRow> errors;
+
+    StatusRow statusOf(const QString &element) const { return ::statusOf(status, element); }
+};
+
+// "INSERT INTO table (...) VALUES (...);" and a line break: text quoted,
+// numbers as they are, an invalid or null value as NULL.
+QString insertRow(const QString &table, const QList<std::pair<QString, QVariant>> &values);
 
 // A host of exercise 2014 holding the rows a test seeds, the data module open
 // on it and an empty output folder, on which export runs are made.
@@ -38,6 +63,11 @@ struct ExportHost {
     // A file the run wrote for month, and its contents (empty when absent).
     QString outputPath(int month, const QString &name = QStringLiteral("CadastrosAuxiliares.xml")) const;
     QByteArray output(int month, const QString &name = QStringLiteral("CadastrosAuxiliares.xml")) const;
+
+    // A run of writers alone (no consistency check) with options, reading
+    // back the file whose root element is root.
+    WriterRun runWriters(const ExportOptions &options, const NamedWriters &writers,
+                         const QString &root = QStringLiteral("CadastrosAuxiliares"));
 };
 
 // The contents of a file; empty when it cannot be read.
@@ -46,11 +76,58 @@ QByteArray readAll(const QString &path);
 // The files under folder, relative to it, sorted.
 QStringList filesUnder(const QString &folder);
 
+// What a SAGRES file holds after its PrestacaoContas header, up to the end
+// tag of root; empty when the file is not laid out so.
+QString bodyAfterHeader(const QByteArray &file, const QString &root);
+
 // Whether document is well-formed XML; the parser's message goes to *error otherwise.
 bool parsesAsXml(const QByteArray &document, QString *error = nullptr);
 
+// The rows a query on the host returns, each row's values joined by "|"
+// (dates as yyyy-MM-dd); a statement the database refuses fails the test.
+QStringList tableRows(Tdm &dm, const QString &sql);
+
 // "SEQ|TIPO|ID|ERRO|SOLUCAO" of every logged row, in the log's order.
 QStringList errorLines(const QList<ErrorRow> &rows);
+
+// Every element named name as written, from its first opening line to its
+// last closing one (a writer's elements are contiguous in the file); empty
+// when there is none.
+QString fragment(const QString &xml, const QString &name);
+QString fragment(const QByteArray &xml, const QString &name);
+
+// The elements named name in xml, each as its text.
+QStringList elementsOf(const QString &xml, const QString &name);
+
+// The texts of the elements named name (children of an element named parent,
+// when given), in document order, read by a real XML parser; a document the
+// parser refuses fails the test.
+QStringList xmlTexts(const QByteArray &xml, const QString &name, const QString &parent = QString());
+
+// The text of a child of an element; "<empty/>" for an empty one, "<absent>" when missing.
+QString childOf(const QString &element, const QString &name);
+
+// One child of an expected element: a value, or nested children.
+struct XmlChild {
+    XmlChild(const QString &name, const QString &value) : name(name), value(value) {}
+    XmlChild(const char *name, const char *value) : name(QString::fromUtf8(name)), value(QString::fromUtf8(value)) {}
+    XmlChild(const QString &name, std::initializer_list<XmlChild> children) : name(name), children(children) {}
+    XmlChild(const char *name, std::initializer_list<XmlChild> children)
+        : name(QString::fromUtf8(name)), children(children)
+    {
+    }
+
+    QString name;
+    QString value;
+    QList<XmlChild> children;
+};
+
+// An element as the writers lay it out under the root: two spaces per level,
+// one line per child, an empty value as "<child/>".
+QString xmlElement(const QString &name, const QList<XmlChild> &children, int level = 1);
+
+// A writer that runs writer and then stores in *count how many statements it sent.
+ElementWriterFn countingStatements(ElementWriterFn writer, quint64 *count);
 
 // Registers an "Empenhos" writer whose query finds no row.
 void registerEmptyCommitments(ExportRun &run);
@@ -61,8 +138,13 @@ void registerEmptyCommitments(ExportRun &run);
 extern const QString PassingChecksRows;
 
 class DataPacket;
-// A court code table: text fields of width 256, one row per list.
-DataPacket textPacket(const QStringList &fields, const QList<QList<QVariant>> &rows);
+// A court code table: one column per field, of type (width), and the rows given.
+DataPacket textPacket(const QStringList &fields, const QList<QList<QVariant>> &rows,
+                      const QString &type = QStringLiteral("string"), int width = 256);
+// Saves a court code table at path: one column per field, of type (width),
+// and the rows given; false with the reason in *error when it cannot.
+bool saveCodeTable(const QString &path, const QStringList &fields, const QList<QList<QVariant>> &rows,
+                   QString *error = nullptr, const QString &type = QStringLiteral("string"), int width = 256);
 
 // Writes the three court code tables into the host's tables folder ("TD"),
 // one code each; false when the folder cannot be resolved or written.

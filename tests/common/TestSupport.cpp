@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -228,4 +229,36 @@ void TestHost::setIni(const QString &key, const QString &value) const
     IniFile ini(programFolder + QStringLiteral("/ZELT.INI"));
     ini.setValue(QStringLiteral("ZELT"), key, value);
     ini.save();
+}
+
+namespace FirebirdServer {
+
+bool start(QString *output)
+{
+    // Once per test program: the script's answer does not change meanwhile.
+    static const std::pair<bool, QString> started = [] {
+        QProcess script;
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QStringLiteral("bash"),
+                     {QStringLiteral(SAGRES_SOURCE_DIR) + QStringLiteral("/scripts/firebird-server.sh"),
+                      QStringLiteral("start")});
+        const bool finished = script.waitForFinished(60000);
+        const QString text = QString::fromLocal8Bit(script.readAll());
+        return std::make_pair(finished && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0,
+                              text);
+    }();
+    if (output)
+        *output = started.second;
+    return started.first;
+}
+
+} // namespace FirebirdServer
+
+CliResult runCli(const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(SAGRES_CLI_PATH), args);
+    EXPECT_TRUE(p.waitForFinished(timeoutMs)) << "sagres-export " << args.join(QLatin1Char(' ')).toStdString();
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }

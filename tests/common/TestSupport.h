@@ -1,14 +1,38 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
+#include <QProcessEnvironment>
+#include <QThread>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 
 #include "data/UserDialogs.h"
 #include "export/Report.h"
+
+// Failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+// Lets events run and time pass until done() holds, for at most timeoutMs;
+// whether it holds.
+template <typename Done> bool waitFor(Done done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
 
 // A fresh folder per test, removed at the end unless SAGRES_KEEP_TEST_FILES is set.
 class TestDir {
@@ -100,3 +124,25 @@ struct TestHost {
     // Rewrites a key of the [ZELT] section of ZELT.INI.
     void setIni(const QString &key, const QString &value) const;
 };
+
+// The Firebird server on loopback that server-mode tests go through.
+namespace FirebirdServer {
+
+// Starts it with the project's own script (scripts/firebird-server.sh), which
+// returns at once when one is running already, shared with other checkouts.
+// Tests never stop it: scripts/run-tests.sh stops only a server it started.
+// False, with the script's output in *output, when no server could be started.
+bool start(QString *output = nullptr);
+
+} // namespace FirebirdServer
+
+// A finished run of the command-line program.
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs sagres-export with args and waits for it to end (at most timeoutMs).
+CliResult runCli(const QStringList &args,
+                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 300000);

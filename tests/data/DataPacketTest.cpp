@@ -90,7 +90,6 @@ TEST(DataPacket, RoundTripOfEveryTypeWithNullsAndAwkwardText)
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" standalone=\"yes\"?>"));
     EXPECT_TRUE(bytes.contains("linha1&#13;&#10;linha2&#10;"));
     EXPECT_TRUE(bytes.contains("&quot;aspas&quot; e 'apóstrofo' &amp; &lt;tag&gt;"));
-    EXPECT_EQ(bytes, p.toXml());
 
     DataPacket q;
     ASSERT_TRUE(q.load(path, &error)) << str(error);
@@ -123,6 +122,56 @@ TEST(DataPacket, RoundTripOfEveryTypeWithNullsAndAwkwardText)
     EXPECT_EQ(q.value(0, "valor").toDouble(), 0.1 + 0.2); // exact, not just close
     EXPECT_TRUE(q.value(5, "TXT").toString().isEmpty());
     EXPECT_TRUE(q.value(5, "TXT").isValid());
+}
+
+// The layout written, byte for byte: one FIELD per column with its type
+// tokens, one ROW per row whose attributes carry the values, nulls left out.
+TEST(DataPacket, WritesThePacketLayout)
+{
+    DataPacket p;
+    p.fields = {field("SEQ", "i4"),
+                field("TIPO", "string", 60),
+                field("VALOR", "r8", 0, "Money"),
+                field("BCD", "fixed", 15),
+                field("DIA", "date"),
+                field("MOMENTO", "dateTime"),
+                field("ATIVO", "boolean"),
+                field("OBS", "bin.hex", 0, "Text"),
+                field("IMG", "bin.hex", 0, "Binary")};
+    p.fields[0].required = true;
+    p.fields[3].decimals = 2;
+    p.rows = {{7, QString::fromUtf8("Ação & <tag> \"x\" 'y'"), 1234.5, 10, QDate(2014, 3, 31),
+               QDateTime(QDate(2014, 10, 19), QTime(8, 5, 1, 7), Qt::UTC), true,
+               QStringLiteral("linha1\r\nlinha2\ttab"), QByteArray("\x00\xFF", 2)},
+              {QVariant(), QStringLiteral(""), -0.25, QVariant(), QVariant(), QVariant(), false}};
+    const QByteArray expected = "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+                                "<DATAPACKET Version=\"2.0\">\n"
+                                "<METADATA>\n"
+                                "<FIELDS>\n"
+                                "<FIELD attrname=\"SEQ\" fieldtype=\"i4\" required=\"true\"/>\n"
+                                "<FIELD attrname=\"TIPO\" fieldtype=\"string\" WIDTH=\"60\"/>\n"
+                                "<FIELD attrname=\"VALOR\" fieldtype=\"r8\" SUBTYPE=\"Money\"/>\n"
+                                "<FIELD attrname=\"BCD\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"15\"/>\n"
+                                "<FIELD attrname=\"DIA\" fieldtype=\"date\"/>\n"
+                                "<FIELD attrname=\"MOMENTO\" fieldtype=\"dateTime\"/>\n"
+                                "<FIELD attrname=\"ATIVO\" fieldtype=\"boolean\"/>\n"
+                                "<FIELD attrname=\"OBS\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>\n"
+                                "<FIELD attrname=\"IMG\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>\n"
+                                "</FIELDS>\n"
+                                "</METADATA>\n"
+                                "<ROWDATA>\n"
+                                "<ROW SEQ=\"7\" TIPO=\"A\xC3\xA7\xC3\xA3o &amp; &lt;tag&gt; &quot;x&quot; 'y'\" VALOR=\"1234.5\" "
+                                "BCD=\"10.00\" DIA=\"20140331\" MOMENTO=\"20141019T08:05:01007\" ATIVO=\"TRUE\" "
+                                "OBS=\"linha1&#13;&#10;linha2&#9;tab\" IMG=\"AP8=\"/>\n"
+                                "<ROW TIPO=\"\" VALOR=\"-0.25\" ATIVO=\"FALSE\"/>\n"
+                                "</ROWDATA>\n"
+                                "</DATAPACKET>\n";
+    TestDir dir;
+    QString error;
+    ASSERT_TRUE(p.save(dir.file("LOG_ERROS.XML"), &error)) << str(error);
+    QFile f(dir.file("LOG_ERROS.XML"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), expected.toStdString());
 }
 
 TEST(DataPacket, ReadsEncodingsOfRealFiles)

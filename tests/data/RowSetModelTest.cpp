@@ -1,11 +1,8 @@
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "data/DbSettings.h"
+#include "data/Connections.h"
 #include "data/RowSetModel.h"
 
 TEST(RowSetModel, ShowsEditsAndSortsTheSet)
@@ -15,14 +12,10 @@ TEST(RowSetModel, ShowsEditsAndSortsTheSet)
         QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), EXTRA VARCHAR(20));\n"
                        "INSERT INTO T VALUES (1, 'B', 'x');\nINSERT INTO T VALUES (2, 'A', 'y');\n"));
     ASSERT_FALSE(path.isEmpty());
-    const QString name = QStringLiteral("model-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Connections::Scoped connection(QStringLiteral("model"), path, DbSettings::fromEnvironment());
+    ASSERT_TRUE(connection.isOpen()) << connection.error().toStdString();
     {
-        const DbSettings s = DbSettings::fromEnvironment();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(FirebirdDriverName), name);
-        db.setDatabaseName(path);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlDatabase db = connection.db();
 
         RowSet set = RegisterSets::makeAuxSet(db, QStringLiteral("SELECT ID, NOME, EXTRA FROM T ORDER BY ID"),
                                               QStringLiteral("T"), {QStringLiteral("ID")});
@@ -48,7 +41,5 @@ TEST(RowSetModel, ShowsEditsAndSortsTheSet)
         EXPECT_EQ(model.data(model.index(0, 0)).toInt(), 2);
         EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("D"));
         EXPECT_EQ(set.changeCount(), 2);
-        db.close();
     }
-    QSqlDatabase::removeDatabase(name);
 }

@@ -2,12 +2,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TestSupport.h"
-#include "data/DbSettings.h"
+#include "data/Connections.h"
 #include "data/RowSet.h"
 
 namespace {
@@ -75,41 +76,29 @@ protected:
     {
         m_path = TestDatabase::createWith(m_dir.file(QStringLiteral("reg.fdb")), QString::fromUtf8(RegisterDdl));
         ASSERT_FALSE(m_path.isEmpty());
-        m_db = connect(m_name);
-        ASSERT_TRUE(m_db.isOpen()) << m_db.lastError().text().toStdString();
+        m_main = std::make_unique<Connections::Scoped>(QStringLiteral("rowset"), m_path, DbSettings::fromEnvironment());
+        ASSERT_TRUE(m_main->isOpen()) << m_main->error().toStdString();
+        m_db = m_main->db();
     }
 
     void TearDown() override
     {
+        // Handles first: a connection is removed only once nothing uses it.
         m_db = QSqlDatabase();
         m_other = QSqlDatabase();
-        for (const QString &n : {m_name, m_name + QStringLiteral("-2")}) {
-            {
-                QSqlDatabase c = QSqlDatabase::database(n, false);
-                if (c.isValid())
-                    c.close();
-            }
-            QSqlDatabase::removeDatabase(n);
-        }
-    }
-
-    QSqlDatabase connect(const QString &name)
-    {
-        const DbSettings s = DbSettings::fromEnvironment();
-        QSqlDatabase c = QSqlDatabase::addDatabase(QString::fromLatin1(FirebirdDriverName), name);
-        c.setDatabaseName(m_path);
-        c.setUserName(s.user);
-        c.setPassword(s.password);
-        c.setConnectOptions(QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + s.role);
-        c.open();
-        return c;
+        m_second.reset();
+        m_main.reset();
     }
 
     // Another user of the database: sees only what is committed, writes on its own.
     QSqlDatabase other()
     {
-        if (!m_other.isValid())
-            m_other = connect(m_name + QStringLiteral("-2"));
+        if (!m_second) {
+            m_second = std::make_unique<Connections::Scoped>(QStringLiteral("rowset-other"), m_path,
+                                                             DbSettings::fromEnvironment());
+            EXPECT_TRUE(m_second->isOpen()) << m_second->error().toStdString();
+            m_other = m_second->db();
+        }
         return m_other;
     }
 
@@ -140,7 +129,7 @@ protected:
 
     TestDir m_dir;
     QString m_path;
-    QString m_name = QStringLiteral("rowset-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::unique_ptr<Connections::Scoped> m_main, m_second;
     QSqlDatabase m_db;
     QSqlDatabase m_other;
 };

@@ -1,11 +1,9 @@
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "data/DbSettings.h"
+#include "data/Connections.h"
 
 TEST(Smoke, EmbeddedConnection)
 {
@@ -14,18 +12,10 @@ TEST(Smoke, EmbeddedConnection)
         "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20));\n"
         "INSERT INTO T VALUES (1, 'ação €');\n");
     ASSERT_FALSE(db.isEmpty());
-    const DbSettings s = DbSettings::fromEnvironment();
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase("QIBASE", "smoke");
-        c.setDatabaseName(db);
-        c.setUserName(s.user);
-        c.setPassword(s.password);
-        c.setConnectOptions("ISC_DPB_SQL_ROLE_NAME=RoleName");
-        ASSERT_TRUE(c.open()) << c.lastError().text().toStdString();
-        QSqlQuery q(c);
-        ASSERT_TRUE(q.exec("SELECT S FROM T"));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toString(), QString::fromUtf8("ação €"));
-    }
-    QSqlDatabase::removeDatabase("smoke");
+    Connections::Scoped c("smoke", db, DbSettings::fromEnvironment());
+    ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
+    QSqlQuery q(c.db());
+    ASSERT_TRUE(q.exec("SELECT S FROM T"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QString::fromUtf8("ação €"));
 }

@@ -94,8 +94,10 @@ TEST(Tdm, MissingPcaspDatabaseEndsTheProgramWhenFirstUsed)
 
 TEST(Tdm, ServerModeThroughALocalFirebirdServer)
 {
-    // scripts/run-tests.sh starts the server; the test fails rather than
-    // skips without it, so CI always proves the server path.
+    // The test fails rather than skips without a server, so CI always proves
+    // the server path.
+    QString output;
+    ASSERT_TRUE(FirebirdServer::start(&output)) << output.toStdString();
     TestDir dir;
     TestHost host(dir);
     insertClient(host.hostDb, "2014");
@@ -104,7 +106,7 @@ TEST(Tdm, ServerModeThroughALocalFirebirdServer)
     host.setIni("Diretorio_Servidor", host.baseFolder);
     ScriptedDialogs d;
     Tdm dm(host.env, d);
-    ASSERT_TRUE(dm.create()) << "is the Firebird server running? (scripts/firebird-server.sh start)";
+    ASSERT_TRUE(dm.create()) << d.texts().join("\n").toStdString();
     EXPECT_TRUE(dm.hostDatabasePath().startsWith("localhost:/"));
     EXPECT_EQ(dm.cliente("MEXER").toString(), "2014");
     QString name;

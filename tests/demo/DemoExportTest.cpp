@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
@@ -11,8 +10,8 @@
 
 #include <climits>
 
+#include "DemoInstallation.h"
 #include "ExportTestSupport.h"
-#include "config/IniFile.h"
 #include "data/Connections.h"
 #include "demo/DemoGenerator.h"
 #include "export/ExportSetup.h"
@@ -88,48 +87,20 @@ void expectXmllintAccepts(const QString &file)
     EXPECT_EQ(p.exitCode(), 0) << file.toStdString() << "\n" << p.readAllStandardError().toStdString();
 }
 
-// Copies a folder tree.
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + "/" + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
-}
-
+// The tests' copies of the demo installation.
 class DemoExport : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    // A private copy of the demo installation.
+    QString installation(const QString &name)
     {
-        dir = new TestDir;
-        DemoGenerator generator;
-        generated = generator.generate(dir->file("demo"), 1, &generateError);
-    }
-    static void TearDownTestSuite() { delete dir; }
-    void SetUp() override { ASSERT_TRUE(generated) << generateError.toStdString(); }
-
-    // A private copy of the demo installation, its INI pointing at the copy.
-    static QString installation(const QString &name)
-    {
-        const QString folder = dir->file(name);
-        copyTree(dir->file("demo"), folder);
-        IniFile ini(folder + "/ZELT.INI");
-        ini.setValue("ZELT", "Caminho_Base_Dados", folder + "/");
-        EXPECT_TRUE(ini.save());
+        QString error;
+        const QString folder = DemoInstallation::copyInto(dir.file(name), &error);
+        EXPECT_FALSE(folder.isEmpty()) << error.toStdString();
         return folder;
     }
 
-    static TestDir *dir;
-    static bool generated;
-    static QString generateError;
+    TestDir dir;
 };
-
-TestDir *DemoExport::dir = nullptr;
-bool DemoExport::generated = false;
-QString DemoExport::generateError;
 
 } // namespace
 
@@ -138,6 +109,7 @@ QString DemoExport::generateError;
 TEST_F(DemoExport, FilesParseWithTheHeaderInTheRootsDefaultNamespace)
 {
     const QString folder = installation("plain");
+    ASSERT_FALSE(folder.isEmpty());
     for (int month : {1, 3}) {
         SCOPED_TRACE(month);
         const DemoRun r = exportMonth(folder, month);
@@ -178,6 +150,7 @@ TEST_F(DemoExport, HostileHostTextStopsNoFile)
 {
     const QString plain = installation("clean");
     const QString hostile = installation("hostile");
+    ASSERT_FALSE(plain.isEmpty() || hostile.isEmpty());
     const QString database = DemoGenerator::hostDatabasePath(hostile);
     {
         Connections::Scoped c("hostile", database, DbSettings::fromEnvironment());

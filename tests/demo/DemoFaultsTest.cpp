@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoInstallation.h"
 #include "TestSupport.h"
 #include "data/Connections.h"
 #include "data/DbSettings.h"
@@ -14,23 +15,16 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
+struct CliRun : CliResult {
     QStringList reports; // PDF files the run printed
 };
 
 CliRun exportMonth(const QString &installation, int month, const QString &outDir, const QStringList &extra = {})
 {
-    QStringList args = {"--ini-dir", installation, "--month", QString::number(month), "--entity",
-                        "1",         "--out",      outDir,    "--on-question",        "continue"};
-    args << extra;
-    QProcess p;
-    p.start(QStringLiteral(SAGRES_CLI_PATH), args);
-    EXPECT_TRUE(p.waitForFinished(300000));
-    CliRun r{
-        p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()), {}};
+    CliRun r;
+    static_cast<CliResult &>(r) = runCli(QStringList{"--ini-dir", installation, "--month", QString::number(month),
+                                                     "--entity", "1", "--out", outDir, "--on-question", "continue"}
+                                         + extra);
     static const QRegularExpression report(QStringLiteral("^Relatório: .*: (/.*\\.pdf)$"),
                                            QRegularExpression::MultilineOption);
     for (auto it = report.globalMatch(r.out); it.hasNext();)
@@ -67,10 +61,9 @@ QString reportText(const QList<CliRun> &runs, const QString &name)
 TEST(DemoFaults, EveryCheckFiresThroughTheCommandLine)
 {
     TestDir dir;
-    const QString folder = dir.file("faltas");
-    DemoGenerator generator;
     QString error;
-    ASSERT_TRUE(generator.generate(folder, 1, &error)) << error.toStdString();
+    const QString folder = DemoInstallation::copyInto(dir.file("faltas"), &error);
+    ASSERT_FALSE(folder.isEmpty()) << error.toStdString();
     QList<DemoFaults::Installation> made;
     ASSERT_TRUE(DemoFaults::plant(folder, &made, &error)) << error.toStdString();
     const QString out = dir.file("saida");

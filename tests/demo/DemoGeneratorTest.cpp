@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QXmlStreamReader>
 #include <QFileInfo>
 #include <QSqlError>
@@ -11,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoInstallation.h"
 #include "TestSupport.h"
 #include "config/IniFile.h"
 #include "data/Connections.h"
@@ -54,54 +54,21 @@ int count(const QSqlDatabase &db, const QString &sql)
     return q.value(0).toInt();
 }
 
+// A copy of the demo of its own for each test.
 class DemoGeneratorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        dir = new TestDir;
-        generator = new DemoGenerator;
         QString error;
-        ok = generator->generate(dir->file(QStringLiteral("demo")), 1, &error);
-        generateError = error;
+        ASSERT_FALSE(DemoInstallation::copyInto(folder(), &error).isEmpty()) << error.toStdString();
     }
-    static void TearDownTestSuite()
-    {
-        delete generator;
-        delete dir;
-    }
-    QString folder() const { return dir->file(QStringLiteral("demo")); }
+    QString folder() const { return dir.file(QStringLiteral("demo")); }
 
-    static TestDir *dir;
-    static DemoGenerator *generator;
-    static bool ok;
-    static QString generateError;
+    TestDir dir;
 };
-
-TestDir *DemoGeneratorTest::dir = nullptr;
-DemoGenerator *DemoGeneratorTest::generator = nullptr;
-bool DemoGeneratorTest::ok = false;
-QString DemoGeneratorTest::generateError;
-
-TEST_F(DemoGeneratorTest, WritesInstallationFilesAndLocalIni)
-{
-    ASSERT_TRUE(ok) << generateError.toStdString();
-    EXPECT_TRUE(generator->missingColumns().isEmpty()) << generator->missingColumns().join(u' ').toStdString();
-    const QString base = QFileInfo(folder()).absoluteFilePath() + u'/';
-    for (const QString &f : {QStringLiteral("ZELT.INI"), QStringLiteral("ARQ2014/ZELT2014.FDB"),
-                             QStringLiteral("TABDEF/TCE_PCASP.FDB"), QStringLiteral("TABDEF/VUVUD_SUBELEMDESP_2014.XML"),
-                             QStringLiteral("TABDEF/VUVUD_FONTE_RECURSO_2014.XML"),
-                             QStringLiteral("TABDEF/VUVUD_CODIGO_APLICACAO_2014.XML"),
-                             QStringLiteral("TABDEF/VUVUD_RECEITAORC_2014.XML")})
-        EXPECT_TRUE(QFileInfo::exists(base + f)) << f.toStdString();
-    IniFile ini(base + QStringLiteral("ZELT.INI"));
-    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Ano")), QStringLiteral("2014"));
-    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Servidor")), QString());
-    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados")), base);
-}
 
 TEST_F(DemoGeneratorTest, MainTablesHoldRows)
 {
-    ASSERT_TRUE(ok) << generateError.toStdString();
     Connections::Scoped host(QStringLiteral("demo-test"), DemoGenerator::hostDatabasePath(folder()),
                              DbSettings::fromEnvironment());
     ASSERT_TRUE(host.isOpen()) << host.error().toStdString();
@@ -122,7 +89,6 @@ TEST_F(DemoGeneratorTest, MainTablesHoldRows)
 
 TEST_F(DemoGeneratorTest, JournalIsBalancedAndHasEveryCurrentAccountKind)
 {
-    ASSERT_TRUE(ok) << generateError.toStdString();
     Connections::Scoped host(QStringLiteral("demo-test"), DemoGenerator::hostDatabasePath(folder()),
                              DbSettings::fromEnvironment());
     ASSERT_TRUE(host.isOpen());
@@ -150,7 +116,6 @@ TEST_F(DemoGeneratorTest, JournalIsBalancedAndHasEveryCurrentAccountKind)
 
 TEST_F(DemoGeneratorTest, PlantedProblemsArePresent)
 {
-    ASSERT_TRUE(ok) << generateError.toStdString();
     Connections::Scoped host(QStringLiteral("demo-test"), DemoGenerator::hostDatabasePath(folder()),
                              DbSettings::fromEnvironment());
     ASSERT_TRUE(host.isOpen());
@@ -231,35 +196,47 @@ TEST_F(DemoGeneratorTest, PlantedProblemsArePresent)
               0);
 }
 
-TEST_F(DemoGeneratorTest, SameScaleGivesSameRows)
+// A build of its own writes the installation's files and a local-mode INI
+// naming its folder, asks for no column the DDL lacks, and gives the rows of
+// the shared build: the same scale gives the same rows.
+TEST_F(DemoGeneratorTest, ABuildWritesTheInstallationAndTheSameScaleGivesTheSameRows)
 {
-    ASSERT_TRUE(ok) << generateError.toStdString();
     DemoGenerator second;
     QString error;
-    ASSERT_TRUE(second.generate(dir->file(QStringLiteral("again")), 1, &error)) << error.toStdString();
-    EXPECT_EQ(contentHash(DemoGenerator::hostDatabasePath(folder())),
-              contentHash(DemoGenerator::hostDatabasePath(dir->file(QStringLiteral("again")))));
-    EXPECT_EQ(generator->rowCounts(), second.rowCounts());
+    const QString again = dir.file(QStringLiteral("again"));
+    ASSERT_TRUE(second.generate(again, 1, &error)) << error.toStdString();
+    EXPECT_TRUE(second.missingColumns().isEmpty()) << second.missingColumns().join(u' ').toStdString();
+    const QString base = QFileInfo(again).absoluteFilePath() + u'/';
+    for (const QString &f : {QStringLiteral("ZELT.INI"), QStringLiteral("ARQ2014/ZELT2014.FDB"),
+                             QStringLiteral("TABDEF/TCE_PCASP.FDB"), QStringLiteral("TABDEF/VUVUD_SUBELEMDESP_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_FONTE_RECURSO_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_CODIGO_APLICACAO_2014.XML"),
+                             QStringLiteral("TABDEF/VUVUD_RECEITAORC_2014.XML")})
+        EXPECT_TRUE(QFileInfo::exists(base + f)) << f.toStdString();
+    IniFile ini(base + QStringLiteral("ZELT.INI"));
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Ano")), QStringLiteral("2014"));
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Servidor")), QString());
+    EXPECT_EQ(ini.value(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados")), base);
+
+    EXPECT_EQ(contentHash(DemoGenerator::hostDatabasePath(folder())), contentHash(DemoGenerator::hostDatabasePath(again)));
+    EXPECT_EQ(DemoInstallation::sharedRowCounts(), second.rowCounts());
 }
 
 // The months the demo exports: the commitments file carries every element
 // kind it can, inside the frame of its own file, and parses.
 TEST_F(DemoGeneratorTest, CommitmentsFileOfTheExportedMonths)
 {
-    ASSERT_TRUE(ok) << generateError.toStdString();
-    const QString out = dir->file(QStringLiteral("saida"));
+    const QString out = dir.file(QStringLiteral("saida"));
     QDir().mkpath(out);
     const QMap<int, QStringList> expected = {
         {1, {"Empenho", "Retencao", "RestosApagar", "RetencaoRP"}},
         {3, {"Empenho", "Retencao", "RetencaoRP"}},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        QProcess cli;
-        cli.start(QStringLiteral(SAGRES_CLI_PATH),
-                  {"--ini-dir", folder(), "--month", QString::number(it.key()), "--entity", "1", "--out", out,
-                   "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25", "--on-question", "continue"});
-        ASSERT_TRUE(cli.waitForFinished(600000));
-        EXPECT_LE(cli.exitCode(), 1) << cli.readAllStandardError().toStdString();
+        const CliResult cli = runCli({"--ini-dir", folder(), "--month", QString::number(it.key()), "--entity", "1",
+                                      "--out", out, "--cpf-contador", "111.444.777-35", "--cpf-gestor",
+                                      "529.982.247-25", "--on-question", "continue"});
+        EXPECT_LE(cli.exitCode, 1) << cli.err.toStdString();
         QFile file(out + QLatin1Char('/') + QString::number(it.key()) + QStringLiteral("/EmpenhoseRP.xml"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray xml = file.readAll();

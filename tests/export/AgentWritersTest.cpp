@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -54,78 +53,20 @@ struct AgentFixture : ExportHost {
     }
 };
 
-struct Written {
-    QString xml;
-    QList<StatusRow> status;
-    QList<ErrorRow> errors;
-
-    std::string statusOf(const QString &element) const
-    {
-        for (const StatusRow &r : status)
-            if (r.element == element)
-                return r.status.toStdString();
-        return "absent";
-    }
-};
-
-Written exportMonth(AgentFixture &f, int month, const QString &entity = "2")
+// A run of the three writers for month and entity.
+WriterRun exportMonth(AgentFixture &f, int month, const QString &entity = "2")
 {
-    ExportRun run(*f.dm, f.dialogs);
-    run.registerWriter("AgentePolitico", AgentePolitico);
-    run.registerWriter("Ordenador", Ordenador);
-    run.registerWriter("Gestor", Gestor);
-    const RunOutcome outcome = run.run(f.options(month, entity, "ENTIDADE"));
-    EXPECT_NE(outcome, RunOutcome::Failed) << f.dialogs.texts().join("\n").toStdString();
-    Written w;
-    const QString path = f.outputPath(month);
-    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
-    w.xml = QString::fromUtf8(readAll(path));
-    w.status = run.status().rows();
-    w.errors = run.errorLog().rows();
+    const WriterRun w = f.runWriters(f.options(month, entity, "ENTIDADE"),
+                                     {{"AgentePolitico", AgentePolitico}, {"Ordenador", Ordenador}, {"Gestor", Gestor}});
+    EXPECT_NE(w.outcome, RunOutcome::Failed) << f.dialogs.texts().join("\n").toStdString();
+    EXPECT_FALSE(w.file.isEmpty());
     return w;
 }
 
-// Every element of one writer, as written (they are contiguous in the file).
-QString fragment(const QString &xml, const QString &element)
+// The values of one child of every element of a kind.
+QStringList values(const WriterRun &w, const QString &element, const QString &child)
 {
-    const int from = xml.indexOf("  <" + element + ">\n");
-    const QString close = "</" + element + ">\n";
-    const int to = xml.lastIndexOf(close);
-    if (from < 0 || to < 0)
-        return QString();
-    return xml.mid(from, to + close.size() - from);
-}
-
-// The names of the root's children after the header, and the text of one child
-// of every element of a kind, read by a real XML parser.
-struct Parsed {
-    QStringList elements;
-    QStringList values;
-};
-
-Parsed parse(const QString &xml, const QString &element = QString(), const QString &child = QString())
-{
-    Parsed p;
-    QXmlStreamReader r(xml);
-    int depth = 0;
-    QString current;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            ++depth;
-            if (depth == 2) {
-                current = r.name().toString();
-                p.elements << current;
-            } else if (depth == 3 && current == element && r.name() == child) {
-                p.values << r.readElementText(); // consumes the end element too
-                --depth;
-            }
-        } else if (r.isEndElement()) {
-            --depth;
-        }
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return p;
+    return xmlTexts(w.file, child, element);
 }
 
 // Lists compared as text so that a failure shows readable values.
@@ -162,9 +103,9 @@ TEST(AgentePolitico, JanuaryCarriesEveryAgentSoFarLaterMonthsOnlyTheirOwn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        const Written w = exportMonth(f, c.month);
-        EXPECT_EQ(joined(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values), joined(c.cpfs));
-        EXPECT_EQ(w.statusOf("AgentePolitico"), c.status);
+        const WriterRun w = exportMonth(f, c.month);
+        EXPECT_EQ(joined(values(w, "AgentePolitico", "cpfAgenPolitico")), joined(c.cpfs));
+        EXPECT_EQ(w.statusOf("AgentePolitico").status.toStdString(), c.status);
         EXPECT_TRUE(w.errors.isEmpty()) << errorLines(w.errors).join("\n").toStdString();
     }
 }
@@ -179,8 +120,8 @@ TEST(AgentePolitico, NameIdentityCardAndEmailForms)
                        "INSERT INTO TCEPI_AGENTEPOLITICO (CODIGO, CPF, RG, ORGAO, NOME, MUNICIPIO, UF, EMAIL, TIPO, "
                        "DATA) VALUES (2, ' 12345678909 ', '12.345-6', 'SSP', 'Ana Conceição', 'BOA VISTA', 'RR', "
                        "'ana@x.br', '1', '16.03.2014');\n");
-    const Written w = exportMonth(f, 3);
-    EXPECT_EQ(fragment(w.xml, "AgentePolitico").toStdString(),
+    const WriterRun w = exportMonth(f, 3);
+    EXPECT_EQ(fragment(w.file, "AgentePolitico").toStdString(),
               "  <AgentePolitico>\n"
               "    <cpfAgenPolitico>52998224725</cpfAgenPolitico>\n"
               "    <numeroRgAgenPolitico>000012345SP</numeroRgAgenPolitico>\n"
@@ -197,7 +138,7 @@ TEST(AgentePolitico, NameIdentityCardAndEmailForms)
               "    <email>ANA@X.BR</email>\n"
               "    <tipoAgenPolitico>1</tipoAgenPolitico>\n"
               "  </AgentePolitico>\n");
-    EXPECT_EQ(w.statusOf("AgentePolitico"), "1");
+    EXPECT_EQ(w.statusOf("AgentePolitico").status.toStdString(), "1");
     EXPECT_TRUE(w.errors.isEmpty()) << errorLines(w.errors).join("\n").toStdString();
 }
 
@@ -217,7 +158,7 @@ TEST(AgentePolitico, ChecksLogByCpfAndTheAgentIsStillWritten)
     // Fund manager without an e-mail: the type check comes first.
     f.agent(9, "'55566677720'", march, "'6'", "'123456'", "'SSP'", "''");
 
-    const Written w = exportMonth(f, 3);
+    const WriterRun w = exportMonth(f, 3);
     const QStringList expected = {
         "11|AGENTE POLITICO||CPF AGENTE POLITICO INVALIDO|" + Solucao,
         "11|AGENTE POLITICO|11122233396|EMAIL NO CADASTRO INVALIDA|" + Solucao,
@@ -229,16 +170,12 @@ TEST(AgentePolitico, ChecksLogByCpfAndTheAgentIsStillWritten)
         "11|AGENTE POLITICO|98765432100|TIPO INVÁLIDO OU NÃO INFORMADO|" + Solucao,
     };
     EXPECT_EQ(joined(errorLines(w.errors)), joined(expected));
-    EXPECT_EQ(w.statusOf("AgentePolitico"), "0");
-    EXPECT_EQ(joined(parse(w.xml, "AgentePolitico", "cpfAgenPolitico").values),
+    EXPECT_EQ(w.statusOf("AgentePolitico").status.toStdString(), "0");
+    EXPECT_EQ(joined(values(w, "AgentePolitico", "cpfAgenPolitico")),
               joined({"12345678909", "98765432100", "11122233396", "12345678900", "22233344405", "33344455508",
                       "00000000000", "44455566619", "55566677720"}));
-    EXPECT_EQ(parse(w.xml, "AgentePolitico", "tipoAgenPolitico").values.value(0).toStdString(), "6");
-    for (const StatusRow &r : w.status) {
-        if (r.element == "AgentePolitico") {
-            EXPECT_EQ(r.registros.toStdString(), "9");
-        }
-    }
+    EXPECT_EQ(values(w, "AgentePolitico", "tipoAgenPolitico").value(0).toStdString(), "6");
+    EXPECT_EQ(w.statusOf("AgentePolitico").registros.toStdString(), "9");
 }
 
 TEST(AgentePolitico, EmptyMonthLogsOnlyInJanuary)
@@ -255,51 +192,67 @@ TEST(AgentePolitico, EmptyMonthLogsOnlyInJanuary)
         SCOPED_TRACE(c.month);
         AgentFixture f;
         f.agent(1, "'12345678909'", "'10.06.2014'"); // registered later in the year
-        const Written w = exportMonth(f, c.month);
+        const WriterRun w = exportMonth(f, c.month);
         EXPECT_EQ(joined(errorLines(w.errors)), joined(c.errors));
-        EXPECT_EQ(w.statusOf("AgentePolitico"), "3");
-        EXPECT_EQ(w.statusOf("Ordenador"), "3");
-        EXPECT_EQ(w.statusOf("Gestor"), "3");
-        EXPECT_EQ(fragment(w.xml, "AgentePolitico").toStdString(), "");
+        EXPECT_EQ(w.statusOf("AgentePolitico").status.toStdString(), "3");
+        EXPECT_EQ(w.statusOf("Ordenador").status.toStdString(), "3");
+        EXPECT_EQ(w.statusOf("Gestor").status.toStdString(), "3");
+        EXPECT_EQ(fragment(w.file, "AgentePolitico").toStdString(), "");
     }
 }
 
-TEST(Ordenador, TermsAreSentInTheMonthOfTheirStartAndOfTheirEnd)
+// Ordenador and Gestor send a term in the month it starts (type "1") and in
+// the month it ends (type "2"), comparing the month only; one table serves
+// both writers, which differ in their register and in their element.
+TEST(TermWriters, TermsAreSentInTheMonthOfTheirStartAndOfTheirEnd)
 {
-    AgentFixture f;
-    f.agent(1, "'123.456.789-09'", "'10.01.2014'");
-    f.agent(2, "'98765432100'", "'10.01.2014'");
-    f.agent(3, "'11122233396'", "'10.01.2014'");
-    f.term("TCEPI_ORDENADOR", 1, 1, "0101", "'10.02.2014'", "'20.05.2014'");
-    f.term("TCEPI_ORDENADOR", 2, 2, "0101", "'03.03.2014'", "'25.03.2014'"); // one month: start only
-    f.term("TCEPI_ORDENADOR", 3, 3, "0101", "'15.03.2012'", "NULL");         // only the month is compared
-
-    auto element = [](const char *cpf, const char *date, const char *tipo) {
-        return QString("  <Ordenador>\n"
-                       "    <cpfAgenPolitico>%1</cpfAgenPolitico>\n"
-                       "    <codigoUnidOrcamentaria>000101</codigoUnidOrcamentaria>\n"
-                       "    <dataInicOuFimVigencia>%2</dataInicOuFimVigencia>\n"
-                       "    <tipoDataVigencia>%3</tipoDataVigencia>\n"
-                       "  </Ordenador>\n")
-            .arg(cpf, date, tipo);
+    struct Writer {
+        const char *table;
+        const char *element;
+        const char *cpfChild;
+        bool unit; // the element names the unit
+    };
+    const Writer writers[] = {
+        {"TCEPI_ORDENADOR", "Ordenador", "cpfAgenPolitico", true},
+        {"TCEPI_GESTOR", "Gestor", "cpfGestor", false},
+    };
+    struct Sent {
+        const char *cpf, *date, *tipo;
     };
     struct Case {
         int month;
-        QString fragment;
-        const char *status;
+        QList<Sent> sent;
     };
     const Case cases[] = {
-        {1, "", "3"},
-        {2, element("12345678909", "2014-02-10", "1"), "1"},
-        {3, element("11122233396", "2012-03-15", "1") + element("98765432100", "2014-03-03", "1"), "1"},
-        {4, "", "3"},
-        {5, element("12345678909", "2014-05-20", "2"), "1"},
+        {1, {}},
+        {2, {{"12345678909", "2014-02-10", "1"}}},
+        {3, {{"11122233396", "2012-03-15", "1"}, {"98765432100", "2014-03-03", "1"}}},
+        {4, {}},
+        {5, {{"12345678909", "2014-05-20", "2"}}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.month);
-        const Written w = exportMonth(f, c.month);
-        EXPECT_EQ(fragment(w.xml, "Ordenador").toStdString(), c.fragment.toStdString());
-        EXPECT_EQ(w.statusOf("Ordenador"), c.status);
+    for (const Writer &writer : writers) {
+        SCOPED_TRACE(writer.element);
+        AgentFixture f;
+        f.agent(1, "'123.456.789-09'", "'10.01.2014'");
+        f.agent(2, "'98765432100'", "'10.01.2014'");
+        f.agent(3, "'11122233396'", "'10.01.2014'");
+        f.term(writer.table, 1, 1, "0101", "'10.02.2014'", "'20.05.2014'");
+        f.term(writer.table, 2, 2, "0101", "'03.03.2014'", "'25.03.2014'"); // one month: start only
+        f.term(writer.table, 3, 3, "0101", "'15.03.2012'", "NULL");         // only the month is compared
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.month);
+            QString expected;
+            for (const Sent &s : c.sent) {
+                QList<XmlChild> children = {{writer.cpfChild, s.cpf}};
+                if (writer.unit)
+                    children << XmlChild{"codigoUnidOrcamentaria", "000101"};
+                children << XmlChild{"dataInicOuFimVigencia", s.date} << XmlChild{"tipoDataVigencia", s.tipo};
+                expected += xmlElement(writer.element, children);
+            }
+            const WriterRun w = exportMonth(f, c.month);
+            EXPECT_EQ(fragment(w.file, writer.element).toStdString(), expected.toStdString());
+            EXPECT_EQ(w.statusOf(writer.element).status.toStdString(), c.sent.isEmpty() ? "3" : "1");
+        }
     }
 }
 
@@ -325,46 +278,29 @@ TEST(Ordenador, OnlyUnitsOfTheChosenEntities)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entity);
-        const Written w = exportMonth(f, 3, c.entity);
-        EXPECT_EQ(joined(parse(w.xml, "Ordenador", "codigoUnidOrcamentaria").values), joined(c.units));
+        const WriterRun w = exportMonth(f, 3, c.entity);
+        EXPECT_EQ(joined(values(w, "Ordenador", "codigoUnidOrcamentaria")), joined(c.units));
     }
 }
 
-TEST(Gestor, TermsAcrossMonthsOncePerPersonAndDate)
+// A manager's element names no unit: terms starting the same day in two
+// units are one element, and units of other entities are not left out.
+TEST(Gestor, OncePerPersonAndDateWhateverTheUnitsEntity)
 {
     AgentFixture f;
     f.agent(1, "'12345678909'", "'10.01.2014'");
     f.agent(2, "'98765432100'", "'10.01.2014'");
     f.term("TCEPI_GESTOR", 1, 1, "0101", "'05.03.2014'", "'20.06.2014'");
     f.term("TCEPI_GESTOR", 2, 1, "0109", "'05.03.2014'", "NULL");
-    // A unit of another entity: managers are not restricted by entity.
-    f.term("TCEPI_GESTOR", 3, 2, "0109", "'10.02.2014'", "'28.02.2014'");
-
-    auto element = [](const char *cpf, const char *date, const char *tipo) {
-        return QString("  <Gestor>\n"
-                       "    <cpfGestor>%1</cpfGestor>\n"
-                       "    <dataInicOuFimVigencia>%2</dataInicOuFimVigencia>\n"
-                       "    <tipoDataVigencia>%3</tipoDataVigencia>\n"
-                       "  </Gestor>\n")
-            .arg(cpf, date, tipo);
+    f.term("TCEPI_GESTOR", 3, 2, "0109", "'10.02.2014'", "'28.02.2014'"); // 0109 is entity 1's
+    const auto gestor = [](const char *cpf, const char *date) {
+        return xmlElement("Gestor",
+                          {{"cpfGestor", cpf}, {"dataInicOuFimVigencia", date}, {"tipoDataVigencia", "1"}});
     };
-    struct Case {
-        int month;
-        QString fragment;
-        const char *status;
-    };
-    const Case cases[] = {
-        {2, element("98765432100", "2014-02-10", "1"), "1"},
-        {3, element("12345678909", "2014-03-05", "1"), "1"},
-        {4, "", "3"},
-        {6, element("12345678909", "2014-06-20", "2"), "1"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.month);
-        const Written w = exportMonth(f, c.month);
-        EXPECT_EQ(fragment(w.xml, "Gestor").toStdString(), c.fragment.toStdString());
-        EXPECT_EQ(w.statusOf("Gestor"), c.status);
-    }
+    EXPECT_EQ(fragment(exportMonth(f, 2).file, "Gestor").toStdString(),
+              gestor("98765432100", "2014-02-10").toStdString());
+    EXPECT_EQ(fragment(exportMonth(f, 3).file, "Gestor").toStdString(),
+              gestor("12345678909", "2014-03-05").toStdString());
 }
 
 TEST(AgentWriters, JanuaryFileParsesWithTheElementsInTheWritersOrder)
@@ -373,10 +309,17 @@ TEST(AgentWriters, JanuaryFileParsesWithTheElementsInTheWritersOrder)
     f.agent(1, "'12345678909'", "'02.01.2014'");
     f.term("TCEPI_ORDENADOR", 1, 1, "0101", "'02.01.2014'", "NULL");
     f.term("TCEPI_GESTOR", 1, 1, "0104", "'02.01.2014'", "NULL");
-    const Written w = exportMonth(f, 1);
-    QStringList elements = parse(w.xml).elements;
-    elements.removeAll("PrestacaoContas");
-    EXPECT_EQ(joined(elements), joined({"AgentePolitico", "Ordenador", "Gestor"}));
+    const WriterRun w = exportMonth(f, 1);
+    // The root's children, read by a real XML parser.
+    QStringList elements;
+    QXmlStreamReader r(w.file);
+    if (r.readNextStartElement())
+        while (r.readNextStartElement()) {
+            elements << r.name().toString();
+            r.skipCurrentElement();
+        }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    EXPECT_EQ(joined(elements), joined({"PrestacaoContas", "AgentePolitico", "Ordenador", "Gestor"}));
     QStringList status;
     for (const StatusRow &r : w.status)
         status << r.element + "=" + r.status + "/" + r.registros;

@@ -32,31 +32,10 @@ struct BankFixture : ExportHost {
     }
 };
 
-// The elements named name, as written (two spaces per level under the root).
-QString elements(const QByteArray &xml, const QString &name)
-{
-    const QString text = QString::fromUtf8(xml);
-    const QString open = "  <" + name + ">";
-    const QString close = "  </" + name + ">\n";
-    const qsizetype from = text.indexOf(open);
-    const qsizetype to = text.lastIndexOf(close);
-    if (from < 0 || to < 0)
-        return QString();
-    return text.mid(from, to + close.size() - from);
-}
-
-QString element(const QString &name, const QList<std::pair<QString, QString>> &children)
-{
-    QString s = "  <" + name + ">\n";
-    for (const auto &[child, value] : children)
-        s += value.isEmpty() ? "    <" + child + "/>\n" : "    <" + child + ">" + value + "</" + child + ">\n";
-    return s + "  </" + name + ">\n";
-}
-
 QString conta(const QString &banco, const QString &agencia, const QString &numero, const QString &tipo,
               const QString &titulo)
 {
-    return element("CadastroContaBancaria", {{"codigoBanco", banco},
+    return xmlElement("CadastroContaBancaria", {{"codigoBanco", banco},
                                              {"codigoAgencia", agencia},
                                              {"numeroContBancaria", numero},
                                              {"tipoContBancaria", tipo},
@@ -67,7 +46,7 @@ QString linha(const QString &banco, const QString &agencia, const QString &numer
               const QString &tipo, const QString &descricao, const QString &data, const QString &cheque,
               const QString &valor)
 {
-    return element("ConciliacaoBancaria", {{"codigoBanco", banco},
+    return xmlElement("ConciliacaoBancaria", {{"codigoBanco", banco},
                                            {"codigoAgencia", agencia},
                                            {"numeroContBancaria", numero},
                                            {"tipoContBancaria", tipoConta},
@@ -154,17 +133,15 @@ TEST(CadastroContas, SelectionPerMonthAndEntityWithChecks)
         BankFixture f(AccountRows);
         MemoCache memo;
         memo.append("linha anterior");
-        ExportRun run(*f.dm, f.dialogs);
-        run.registerWriter("CadastroContas", [&memo](ExportRun &r) { CadastroContas(r, &memo); });
-        run.run(f.options(c.month, c.entity));
-        const QByteArray xml = f.output(c.month);
-        EXPECT_TRUE(parsesAsXml(xml));
-        EXPECT_EQ(elements(xml, "CadastroContaBancaria").toStdString(), c.expected.toStdString());
+        const WriterRun r = f.runWriters(f.options(c.month, c.entity),
+                                         {{"CadastroContas", [&memo](ExportRun &run) { CadastroContas(run, &memo); }}});
+        EXPECT_TRUE(parsesAsXml(r.file));
+        EXPECT_EQ(fragment(r.file, "CadastroContaBancaria").toStdString(), c.expected.toStdString());
         EXPECT_EQ(memo.text().toStdString(), (QStringList{"linha anterior"} + c.memo).join("\n").toStdString());
-        ASSERT_EQ(run.status().rows().size(), 1);
-        EXPECT_EQ(run.status().rows()[0].element, "CadastroContaBancaria");
-        EXPECT_EQ(run.status().rows()[0].status, c.status);
-        EXPECT_EQ(errorLines(run.errorLog().rows()).join("\n").toStdString(), c.errors.join("\n").toStdString());
+        ASSERT_EQ(r.status.size(), 1);
+        EXPECT_EQ(r.status[0].element, "CadastroContaBancaria");
+        EXPECT_EQ(r.status[0].status, c.status);
+        EXPECT_EQ(errorLines(r.errors).join("\n").toStdString(), c.errors.join("\n").toStdString());
     }
 }
 
@@ -211,18 +188,10 @@ QStringList numbers(int from, int to, const QString &prefix)
     return l;
 }
 
-// A run of the reconciliation writer alone; the run is kept for its status and log.
-struct Generation {
-    std::unique_ptr<ExportRun> run;
-    RunOutcome outcome;
-};
-
-Generation generate(BankFixture &f, int month, const QString &entity)
+// A run of the reconciliation writer alone.
+WriterRun generate(BankFixture &f, int month, const QString &entity)
 {
-    auto run = std::make_unique<ExportRun>(*f.dm, f.dialogs);
-    run->registerWriter("ConciliacaoBancaria", ConciliacaoBancaria);
-    const RunOutcome outcome = run->run(f.options(month, entity));
-    return {std::move(run), outcome};
+    return f.runWriters(f.options(month, entity), {{"ConciliacaoBancaria", ConciliacaoBancaria}});
 }
 
 } // namespace
@@ -233,13 +202,13 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
 
     // First March of entity 1: January is recorded first, then March. The
     // balance lines cover every account; the pending items only the entity's.
-    Generation g = generate(f, 3, "1");
+    WriterRun g = generate(f, 3, "1");
     EXPECT_EQ(g.outcome, RunOutcome::WrittenWithErrors);
     EXPECT_EQ(f.recorded(),
               QStringList{"9 01.2014 500"} + numbers(501, 504, "1 01.2014") + numbers(505, 510, "1 03.2014"));
     const QByteArray xml = f.output(3);
     EXPECT_TRUE(parsesAsXml(xml));
-    EXPECT_EQ(elements(xml, "ConciliacaoBancaria"),
+    EXPECT_EQ(fragment(xml, "ConciliacaoBancaria"),
               linha("000", "000000", "000000000000", "1", 505, "1", "SALDO CONTABIL", "2014-03-31", "000000",
                     "0000000000000.00")
                   + linha("001", "001234", "000000000101", "1", 506, "2", "CHEQUE PENDENTE", "2014-01-20", "000123",
@@ -252,11 +221,11 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
                           "0000000001500.00")
                   + linha("104", "000456", "000000099990", "1", 510, "1", "SALDO CONTABIL", "2014-03-31", "000000",
                           "0000000000250.00"));
-    ASSERT_EQ(g.run->status().rows().size(), 1);
-    EXPECT_EQ(g.run->status().rows()[0].element, "ConciliacaoBancaria");
-    EXPECT_EQ(g.run->status().rows()[0].registros, "6");
-    EXPECT_EQ(g.run->status().rows()[0].status, "0");
-    EXPECT_EQ(errorLines(g.run->errorLog().rows()),
+    ASSERT_EQ(g.status.size(), 1);
+    EXPECT_EQ(g.status[0].element, "ConciliacaoBancaria");
+    EXPECT_EQ(g.status[0].registros, "6");
+    EXPECT_EQ(g.status[0].status, "0");
+    EXPECT_EQ(errorLines(g.errors),
               QStringList{"7|CONCILIAÇÃO BANCARIA|000000000107|CLASSIF. PI NÃO INFORMADA|" + SolucaoContas});
 
     // Entity 2's March: its own January first; entity 1's lines stay as sent.
@@ -264,7 +233,7 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
     EXPECT_EQ(f.recorded(), QStringList{"9 01.2014 500"} + numbers(501, 504, "1 01.2014")
                                 + numbers(505, 510, "1 03.2014") + numbers(511, 514, "2 01.2014")
                                 + numbers(515, 518, "2 03.2014"));
-    const QString entity2 = elements(f.output(3), "ConciliacaoBancaria");
+    const QString entity2 = fragment(f.output(3), "ConciliacaoBancaria");
     EXPECT_EQ(entity2.count("<numeroSequencial>"), 4);
     EXPECT_NE(entity2.indexOf("<numeroSequencial>00000515<"), -1);
     EXPECT_NE(entity2.indexOf("<descricaoSobrValoConciliado>DEPOSITO<"), -1);
@@ -275,7 +244,7 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
     EXPECT_EQ(f.recorded(), QStringList{"9 01.2014 500"} + numbers(501, 504, "1 01.2014")
                                 + numbers(511, 514, "2 01.2014") + numbers(515, 518, "2 03.2014")
                                 + numbers(519, 524, "1 03.2014"));
-    const QString again = elements(f.output(3), "ConciliacaoBancaria");
+    const QString again = fragment(f.output(3), "ConciliacaoBancaria");
     EXPECT_EQ(again.count("<numeroSequencial>"), 6);
     EXPECT_NE(again.indexOf("<numeroSequencial>00000519<"), -1);
     EXPECT_NE(again.indexOf("<numeroSequencial>00000524<"), -1);
@@ -285,7 +254,7 @@ TEST(ConciliacaoBancaria, LinesNumberingAcrossEntitiesAndGenerations)
     const QStringList rows = f.recorded();
     EXPECT_EQ(rows.mid(0, 5), QStringList{"9 01.2014 500"} + numbers(501, 504, "1 01.2014"));
     EXPECT_EQ(rows.filter("2 01.2014"), numbers(525, 528, "2 01.2014"));
-    const QString january = elements(f.output(1), "ConciliacaoBancaria");
+    const QString january = fragment(f.output(1), "ConciliacaoBancaria");
     EXPECT_NE(january.indexOf("<dataFatoConciliado>2014-01-25<"), -1) << january.toStdString();
     EXPECT_NE(january.indexOf("<valorConciliado>0000000001000.00<"), -1) << january.toStdString();
 }
@@ -303,18 +272,18 @@ TEST(ConciliacaoBancaria, FailedSaveKeepsTheMonthAndTheNextGenerationRepairsIt)
                        "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, AGENCIA_XML, CONTA_XML, DV_CONTA_XML, BALCO, "
                        "BALCO_TCE, CLASSPI, RECUR, EMPRESA, DT_INSERIR) VALUES ('106', '001', '1234', '1234567', "
                        "'8888', '1', '111203', '111120100', '1', 'BB APLICACAO', 1, '01.01.2014');\n");
-    const Generation failed = generate(f, 3, "1");
+    const WriterRun failed = generate(f, 3, "1");
     EXPECT_EQ(failed.outcome, RunOutcome::WrittenWithErrors);
     EXPECT_EQ(f.recorded(), before);
     // The file carries the lines recorded before, and the log says why the
     // month was not recorded again.
-    const QString kept = elements(f.output(3), "ConciliacaoBancaria");
+    const QString kept = fragment(f.output(3), "ConciliacaoBancaria");
     EXPECT_EQ(kept.count("<numeroSequencial>"), 6);
     EXPECT_NE(kept.indexOf("<numeroSequencial>00000505<"), -1);
-    ASSERT_EQ(failed.run->status().rows().size(), 1);
-    EXPECT_EQ(failed.run->status().rows()[0].status, "0");
+    ASSERT_EQ(failed.status.size(), 1);
+    EXPECT_EQ(failed.status[0].status, "0");
     QList<ErrorRow> failures;
-    for (const ErrorRow &r : failed.run->errorLog().rows())
+    for (const ErrorRow &r : failed.errors)
         if (r.id == "03.2014")
             failures << r;
     ASSERT_EQ(failures.size(), 1);
@@ -333,7 +302,7 @@ TEST(ConciliacaoBancaria, FailedSaveKeepsTheMonthAndTheNextGenerationRepairsIt)
     EXPECT_EQ(after.filter("1 01.2014"), before.filter("1 01.2014"));
     EXPECT_EQ(after.filter("1 03.2014").size(), 7);
     EXPECT_GT(after.filter("1 03.2014").first().section(' ', 2).toInt(), 510);
-    EXPECT_EQ(elements(f.output(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 7);
+    EXPECT_EQ(fragment(f.output(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 7);
 }
 
 // A transaction already open on the connection is joined, as the suppliers'
@@ -350,11 +319,11 @@ TEST(ConciliacaoBancaria, JoinsATransactionAlreadyOpen)
 
     ASSERT_TRUE(db.transaction());
     ASSERT_TRUE(f.dm->qrAux("UPDATE CADCLI SET CLNT1 = 'ALTERADO PELO DONO'"));
-    Generation g = generate(f, 3, "1");
+    WriterRun g = generate(f, 3, "1");
     EXPECT_EQ(g.outcome, RunOutcome::WrittenWithErrors);
-    EXPECT_EQ(errorLines(g.run->errorLog().rows()),
+    EXPECT_EQ(errorLines(g.errors),
               QStringList{"7|CONCILIAÇÃO BANCARIA|000000000107|CLASSIF. PI NÃO INFORMADA|" + SolucaoContas});
-    EXPECT_EQ(elements(f.output(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 6);
+    EXPECT_EQ(fragment(f.output(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 6);
     const QStringList recorded = f.recorded();
     EXPECT_EQ(recorded.filter("1 03.2014").size(), 6);
     EXPECT_EQ(recorded.filter("1 01.2014").size(), 4);
@@ -370,7 +339,7 @@ TEST(ConciliacaoBancaria, JoinsATransactionAlreadyOpen)
                        "'8888', '1', '111203', '111120100', '1', 'BB APLICACAO', 1, '01.01.2014');\n");
     ASSERT_TRUE(db.transaction());
     ASSERT_TRUE(f.dm->qrAux("UPDATE CADCLI SET CLNT1 = 'SEGUNDA ALTERACAO'"));
-    const Generation failed = generate(f, 3, "1");
+    const WriterRun failed = generate(f, 3, "1");
     EXPECT_EQ(failed.outcome, RunOutcome::WrittenWithErrors);
     EXPECT_EQ(f.recorded(), recorded);
     EXPECT_EQ(clientName(), "SEGUNDA ALTERACAO");
@@ -378,7 +347,7 @@ TEST(ConciliacaoBancaria, JoinsATransactionAlreadyOpen)
     EXPECT_EQ(f.recorded(), recorded);
     EXPECT_EQ(clientName(), "SEGUNDA ALTERACAO");
     bool logged = false;
-    for (const ErrorRow &r : failed.run->errorLog().rows())
+    for (const ErrorRow &r : failed.errors)
         logged = logged || (r.id == "03.2014" && r.erro.contains("truncation"));
-    EXPECT_TRUE(logged) << errorLines(failed.run->errorLog().rows()).join("\n").toStdString();
+    EXPECT_TRUE(logged) << errorLines(failed.errors).join("\n").toStdString();
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-const QList<QPair<QString, ElementWriterFn>> BudgetWriter = {{"Orcamento", Orcamento}};
-const QList<QPair<QString, ElementWriterFn>> UnitWriter = {{"UnidadeOrcamentaria", UnidadeOrcamentaria}};
+const NamedWriters BudgetWriter = {{"Orcamento", Orcamento}};
+const NamedWriters UnitWriter = {{"UnidadeOrcamentaria", UnidadeOrcamentaria}};
 
 // A complete budget: plan, guidelines law, plan change, parameters, two
 // budget cards and two revenue estimates.
@@ -24,35 +24,18 @@ const char *BudgetSeed =
 QString budgetElement(const QString &perc, const QString &receita = "0000001234567.80",
                       const QString &despesa = "0000001234567.80")
 {
-    const QString percLine = perc.isEmpty() ? QString("    <percentualAutoSuplLoa/>\n")
-                                            : "    <percentualAutoSuplLoa>" + perc + "</percentualAutoSuplLoa>\n";
-    return QString("  <Orcamento>\n"
-                   "    <anoVigeLoa>2014</anoVigeLoa>\n"
-                   "    <dataPublLoa>2013-12-20</dataPublLoa>\n")
-           + percLine
-           + "    <numeroLoa>1220132014</numeroLoa>\n"
-             "    <dataPublLdo>2013-07-01</dataPublLdo>\n"
-             "    <numeroLdo>\n"
-             "      <gen:numero>000045</gen:numero>\n"
-             "      <gen:ano>2014</gen:ano>\n"
-             "    </numeroLdo>\n"
-             "    <numeroLeiPpa>\n"
-             "      <gen:numero>000100</gen:numero>\n"
-             "      <gen:ano>2014</gen:ano>\n"
-             "    </numeroLeiPpa>\n"
-             "    <dataPublPpa>2013-12-20</dataPublPpa>\n"
-             "    <numeroLeiAltePpa>\n"
-             "      <gen:numero>000077</gen:numero>\n"
-             "      <gen:ano>2014</gen:ano>\n"
-             "    </numeroLeiAltePpa>\n"
-             "    <dataPublAltePpa>2014-01-10</dataPublAltePpa>\n"
-             "    <valorRecePrevista>"
-           + receita
-           + "</valorRecePrevista>\n"
-             "    <valorDespFixada>"
-           + despesa
-           + "</valorDespFixada>\n"
-             "  </Orcamento>\n";
+    return xmlElement("Orcamento", {{"anoVigeLoa", "2014"},
+                                    {"dataPublLoa", "2013-12-20"},
+                                    {"percentualAutoSuplLoa", perc},
+                                    {"numeroLoa", "1220132014"},
+                                    {"dataPublLdo", "2013-07-01"},
+                                    {"numeroLdo", {{"gen:numero", "000045"}, {"gen:ano", "2014"}}},
+                                    {"numeroLeiPpa", {{"gen:numero", "000100"}, {"gen:ano", "2014"}}},
+                                    {"dataPublPpa", "2013-12-20"},
+                                    {"numeroLeiAltePpa", {{"gen:numero", "000077"}, {"gen:ano", "2014"}}},
+                                    {"dataPublAltePpa", "2014-01-10"},
+                                    {"valorRecePrevista", receita},
+                                    {"valorDespFixada", despesa}});
 }
 
 } // namespace
@@ -232,9 +215,9 @@ TEST(Orcamento, EmptyValuesAreWrittenAsTheirForms)
     EXPECT_EQ(r.statusOf("Orcamento").status, "0");
 }
 
-// Disabled while ExportRun::select ignores an error raised when a row is
-// fetched (a singleton subquery with two rows fails there, not at exec): the
-// run then reads no row and reports "CADASTRO NÃO ENCONTRADO" instead.
+// An error raised while the rows are fetched (a singleton subquery finding
+// two rows fails there, not when the statement runs) ends the run as a
+// failure; read as "no row", it would log "CADASTRO NÃO ENCONTRADO" instead.
 TEST(Orcamento, ADatabaseErrorEndsTheRun)
 {
     AuxRegistersFixture f(BudgetSeed);
@@ -294,17 +277,12 @@ const char *UnitSeed =
 
 QString unitElement(const QString &codigo, const QString &nome, const QString &cpf, const QString &data)
 {
-    auto line = [](const QString &name, const QString &value) {
-        return value.isEmpty() ? "    <" + name + "/>\n" : "    <" + name + ">" + value + "</" + name + ">\n";
-    };
-    return "  <UnidadeOrcamentaria>\n" + line("codigoUnidOrcamentaria", codigo) + line("nomeUnidOrcamentaria", nome)
-           + line("cpfGestor", cpf)
-           + "    <tipoAtoJuridico>4</tipoAtoJuridico>\n"
-             "    <numeroAtoQueNomeGestor>\n"
-             "      <gen:numero>000001</gen:numero>\n"
-             "      <gen:ano>2014</gen:ano>\n"
-             "    </numeroAtoQueNomeGestor>\n"
-           + line("dataPublAtoQueNomeGestor", data) + "  </UnidadeOrcamentaria>\n";
+    return xmlElement("UnidadeOrcamentaria", {{"codigoUnidOrcamentaria", codigo},
+                                              {"nomeUnidOrcamentaria", nome},
+                                              {"cpfGestor", cpf},
+                                              {"tipoAtoJuridico", "4"},
+                                              {"numeroAtoQueNomeGestor", {{"gen:numero", "000001"}, {"gen:ano", "2014"}}},
+                                              {"dataPublAtoQueNomeGestor", data}});
 }
 
 QStringList unitCodes(const QString &body)

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "CommitmentsFixture.h"
-#include "data/Sql.h"
 #include "export/ValueForms.h"
 
 namespace {
@@ -457,17 +456,13 @@ TEST(CarriedOverWriters, LookupsMatchTheStatementPerRow)
             const int k = plan == LookupPlan::Set ? 0 : 1;
             CommitmentsFixture f(withholdingsOnPayables());
             f.courtTables({{"30", "001"}}, {"001"}, {"100"});
-            auto counted = [&statements, k](int slot, ElementWriterFn fn) {
-                return [&statements, k, slot, fn](ExportRun &r) {
-                    const quint64 before = Sql::statementCount();
-                    fn(r);
-                    statements[k][slot] = Sql::statementCount() - before;
-                };
-            };
-            const auto r = f.run(month, {{"Empenhos", Empenhos},
-                                         {"Retencao", Retencao},
-                                         {"RestosInscritos", counted(0, [plan](ExportRun &x) { RestosInscritos(x, plan); })},
-                                         {"RetencaoRestos", counted(1, [plan](ExportRun &x) { RetencaoRestos(x, plan); })}});
+            const auto r = f.run(
+                month, {{"Empenhos", Empenhos},
+                        {"Retencao", Retencao},
+                        {"RestosInscritos",
+                         countingStatements([plan](ExportRun &x) { RestosInscritos(x, plan); }, &statements[k][0])},
+                        {"RetencaoRestos",
+                         countingStatements([plan](ExportRun &x) { RetencaoRestos(x, plan); }, &statements[k][1])}});
             files[k] = r.file;
             logs[k] = errorLines(r.errors);
         }
@@ -497,13 +492,15 @@ TEST(CarriedOverWriters, SameFilesThroughAServer)
     const auto marchEmbedded = f.runAll(3);
     ASSERT_TRUE(januaryEmbedded.file.contains("<RestosApagar>"));
     ASSERT_TRUE(marchEmbedded.file.contains("<Empenho>"));
+    QString output;
+    ASSERT_TRUE(FirebirdServer::start(&output)) << output.toStdString();
     // The embedded engine holds the file for this process: let it go first.
     f.dm.reset();
     f.host.setIni("Servidor", "localhost");
     f.host.setIni("SO_Servidor", "LINUX");
     f.host.setIni("Diretorio_Servidor", f.host.baseFolder);
     f.dm = std::make_unique<Tdm>(f.host.env, f.dialogs);
-    ASSERT_TRUE(f.dm->create()) << "is the Firebird server running? (scripts/firebird-server.sh start)";
+    ASSERT_TRUE(f.dm->create()) << f.dialogs.texts().join("\n").toStdString();
     ASSERT_TRUE(f.dm->hostDatabasePath().startsWith("localhost:"));
     EXPECT_EQ(f.runAll(1).file.toStdString(), januaryEmbedded.file.toStdString());
     EXPECT_EQ(f.runAll(3).file.toStdString(), marchEmbedded.file.toStdString());

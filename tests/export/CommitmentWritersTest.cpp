@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "CommitmentsFixture.h"
-#include "data/Sql.h"
 
 namespace {
 
@@ -485,18 +484,12 @@ TEST(CommitmentWriters, OneStatementEachWhateverTheRows)
         seed += c.sql();
     }
     CommitmentsFixture f(seed);
-    QHash<QString, quint64> statements;
-    auto counted = [&](const QString &name, ElementWriterFn fn) {
-        return QPair<QString, ElementWriterFn>(name, [&statements, name, fn](ExportRun &r) {
-            const quint64 before = Sql::statementCount();
-            fn(r);
-            statements[name] = Sql::statementCount() - before;
-        });
-    };
-    const auto r = f.run(3, {counted("Empenhos", Empenhos), counted("Retencao", Retencao)});
+    quint64 empenhos = 0, retencao = 0;
+    const auto r = f.run(3, {{"Empenhos", countingStatements(Empenhos, &empenhos)},
+                             {"Retencao", countingStatements(Retencao, &retencao)}});
     EXPECT_EQ(elementsOf(r.body, QStringLiteral("Empenho")).size(), 12);
-    EXPECT_EQ(statements.value("Empenhos"), 1u);
-    EXPECT_EQ(statements.value("Retencao"), 1u);
+    EXPECT_EQ(empenhos, 1u);
+    EXPECT_EQ(retencao, 1u);
 }
 
 } // namespace

@@ -1,31 +1,11 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QVariant>
 
 #include "AuxRegistersFixture.h"
 #include "data/DataPacket.h"
 #include "export/registers/CarriedOverWriters.h"
 #include "export/registers/CommitmentWriters.h"
-
-// "INSERT INTO table (...) VALUES (...)": text quoted, numbers as they are, an
-// invalid QVariant as NULL.
-inline QString insertRow(const QString &table, const QList<QPair<QString, QVariant>> &values)
-{
-    QStringList columns, literals;
-    for (const auto &v : values) {
-        columns << v.first;
-        if (!v.second.isValid() || v.second.isNull())
-            literals << QStringLiteral("NULL");
-        else if (v.second.typeId() == QMetaType::QString)
-            literals << QLatin1Char('\'') + v.second.toString().replace(QLatin1Char('\''), QLatin1String("''"))
-                            + QLatin1Char('\'');
-        else
-            literals << v.second.toString();
-    }
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-           + QStringLiteral(") VALUES (") + literals.join(QStringLiteral(", ")) + QStringLiteral(");\n");
-}
 
 // Withheld revenues, each (PKEMP, NUMSUB, FICHA, VAREC, DTLAN).
 inline QString withheldRevenues(const QList<QList<QVariant>> &rows)
@@ -79,17 +59,8 @@ struct CommitmentsFixture : AuxRegistersFixture {
         auto save = [&](const QString &name, const QStringList &fields, const QList<QList<QVariant>> &rows) {
             if (rows.isEmpty())
                 return;
-            DataPacket p;
-            for (const QString &f : fields) {
-                DataPacketField field;
-                field.name = f;
-                field.type = QStringLiteral("string");
-                field.width = 256;
-                p.fields << field;
-            }
-            p.rows = rows;
             QString error;
-            ASSERT_TRUE(p.save(folder + name, &error)) << error.toStdString();
+            ASSERT_TRUE(saveCodeTable(folder + name, fields, rows, &error)) << error.toStdString();
         };
         QList<QList<QVariant>> rows;
         for (const auto &s : subs)
@@ -115,29 +86,3 @@ struct CommitmentsFixture : AuxRegistersFixture {
 
     Result runAll(int month, LookupPlan plan = LookupPlan::Set) { return run(month, writers(plan)); }
 };
-
-// The elements of a kind in a body, each as its text.
-inline QStringList elementsOf(const QString &body, const QString &name)
-{
-    const QRegularExpression re(QStringLiteral("  <") + name + QStringLiteral(">\\n.*?  </") + name
-                                    + QStringLiteral(">\\n"),
-                                QRegularExpression::DotMatchesEverythingOption);
-    QStringList found;
-    auto it = re.globalMatch(body);
-    while (it.hasNext())
-        found << it.next().captured(0);
-    return found;
-}
-
-// The text of a child of an element; "<empty/>" for an empty one, "<absent>" when missing.
-inline QString childOf(const QString &element, const QString &name)
-{
-    const QRegularExpression full(QStringLiteral("<") + QRegularExpression::escape(name) + QStringLiteral(">(.*?)</")
-                                  + QRegularExpression::escape(name) + QLatin1Char('>'));
-    const auto m = full.match(element);
-    if (m.hasMatch())
-        return m.captured(1);
-    if (element.contains(QStringLiteral("<") + name + QStringLiteral("/>")))
-        return QStringLiteral("<empty/>");
-    return QStringLiteral("<absent>");
-}

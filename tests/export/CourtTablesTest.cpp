@@ -2,25 +2,15 @@
 
 #include <QFile>
 
-#include "TestSupport.h"
-#include "data/DataPacket.h"
+#include "ExportTestSupport.h"
 #include "export/CourtTables.h"
 
 namespace {
 
 void writePacket(const QString &path, const QStringList &fields, const QList<QList<QVariant>> &rows)
 {
-    DataPacket p;
-    for (const QString &name : fields) {
-        DataPacketField f;
-        f.name = name;
-        f.type = QStringLiteral("fixed");
-        f.width = 25;
-        p.fields << f;
-    }
-    p.rows = rows;
     QString error;
-    ASSERT_TRUE(p.save(path, &error)) << error.toStdString();
+    ASSERT_TRUE(saveCodeTable(path, fields, rows, &error, QStringLiteral("fixed"), 25)) << error.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -42,20 +41,6 @@ PrestacaoContas header()
     return h;
 }
 
-// Text of every element with that local name, in document order.
-QStringList texts(const QByteArray &xml, const QString &name)
-{
-    QStringList out;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == name)
-            out << r.readElementText();
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return out;
-}
-
 Report hostileReport(int blocks)
 {
     Report r;
@@ -93,8 +78,8 @@ TEST(FileWriters, HostileTextStopsNoFile)
     ASSERT_TRUE(xml.commit(&error)) << error.toStdString();
     const QByteArray file = readAll(dir.file("CadastrosAuxiliares.xml"));
     ASSERT_TRUE(parsesAsXml(file, &error)) << error.toStdString();
-    EXPECT_EQ(texts(file, "nomeUnidGestora"), QStringList{carried("FUNDO")});
-    EXPECT_EQ(texts(file, "nomePrograma"), QStringList{carried("PROGRAMA")});
+    EXPECT_EQ(xmlTexts(file, "nomeUnidGestora"), QStringList{carried("FUNDO")});
+    EXPECT_EQ(xmlTexts(file, "nomePrograma"), QStringList{carried("PROGRAMA")});
     // A value that held nothing but what XML cannot carry is an empty element.
     EXPECT_NE(file.indexOf("    <gen:vazio/>\n"), -1) << file.toStdString();
     EXPECT_NE(file.indexOf("obs=\"ATRIBUTO&lt;b&gt;&amp;&quot;' fim\""), -1) << file.toStdString();

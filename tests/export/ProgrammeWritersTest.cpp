@@ -4,8 +4,8 @@
 
 namespace {
 
-const QList<QPair<QString, ElementWriterFn>> ProgrammeWriters = {{"Programas", Programas}, {"Acao", Acao}};
-const QList<QPair<QString, ElementWriterFn>> DecreeWriter = {{"Decretos", Decretos}};
+const NamedWriters ProgrammeWriters = {{"Programas", Programas}, {"Acao", Acao}};
+const NamedWriters DecreeWriter = {{"Decretos", Decretos}};
 
 const QString LongName = QString("Gestão 123").repeated(10);      // 100 characters
 const QString LongObjective = QString("Ação 12345").repeated(20); // 200 characters
@@ -44,42 +44,22 @@ QString programmeSeed()
 
 QString programme(const QString &codigo, const QString &nome, const QString &objetivo)
 {
-    auto line = [](const QString &name, const QString &value) {
-        return value.isEmpty() ? "    <" + name + "/>\n" : "    <" + name + ">" + value + "</" + name + ">\n";
-    };
-    return "  <Programa>\n" + line("codigoPrograma", codigo) + line("denominacaoPrograma", nome)
-           + line("descricaoObjePrograma", objetivo) + "  </Programa>\n";
+    return xmlElement("Programa",
+                      {{"codigoPrograma", codigo}, {"denominacaoPrograma", nome}, {"descricaoObjePrograma", objetivo}});
 }
 
 QString action(const QString &codigo, const QString &nome, const QString &tipo)
 {
-    auto line = [](const QString &name, const QString &value) {
-        return value.isEmpty() ? "    <" + name + "/>\n" : "    <" + name + ">" + value + "</" + name + ">\n";
-    };
-    return "  <Acao>\n" + line("codigoAcao", codigo) + line("denominacaoAcao", nome) + line("tipoAcao", tipo)
-           + "  </Acao>\n";
+    return xmlElement("Acao", {{"codigoAcao", codigo}, {"denominacaoAcao", nome}, {"tipoAcao", tipo}});
 }
 
 QString decree(const QString &numero, const QString &lei, const QString &data, const QString &publicacao)
 {
-    return "  <Decreto>\n"
-           "    <numeroDecreto>\n"
-           "      <gen:numero>"
-           + numero
-           + "</gen:numero>\n"
-             "      <gen:ano>2014</gen:ano>\n"
-             "    </numeroDecreto>\n"
-             "    <numeroLeiQueAutorizou>\n"
-             "      <gen:numero>"
-           + lei
-           + "</gen:numero>\n"
-             "      <gen:ano>2014</gen:ano>\n"
-             "    </numeroLeiQueAutorizou>\n"
-             "    <dataDecreto>"
-           + data + "</dataDecreto>\n    <dataPublDecreto>" + publicacao
-           + "</dataPublDecreto>\n"
-             "    <tipoPublicacao>1</tipoPublicacao>\n"
-             "  </Decreto>\n";
+    return xmlElement("Decreto", {{"numeroDecreto", {{"gen:numero", numero}, {"gen:ano", "2014"}}},
+                                  {"numeroLeiQueAutorizou", {{"gen:numero", lei}, {"gen:ano", "2014"}}},
+                                  {"dataDecreto", data},
+                                  {"dataPublDecreto", publicacao},
+                                  {"tipoPublicacao", "1"}});
 }
 
 const QString ProgrammeError = "3|PROGRAMAS|0003|DENOMINACAO DO PROGRAMA INVALIDO|INFORME NO MODULO PPA/LDO MENU "

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "ExportTestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "app/ui/GuiDialogs.h"
 #include "app/ui/TFrmPesquisaEmpresa.h"
 #include "app/ui/WindowRegistry.h"
@@ -97,14 +98,6 @@ protected:
             w.finish();
         });
         registerEmptyCommitments(run);
-    }
-
-    const StatusRow *statusRow(TfrmGeraArquivoXML &w, const QString &element)
-    {
-        for (const StatusRow &r : w.run().status().rows())
-            if (r.element == element)
-                return &r;
-        return nullptr;
     }
 
     static std::string dump(QAbstractItemModel *m)
@@ -203,8 +196,10 @@ TEST_F(ExportWindow, RunWritesTheFilesAndShowsStatusListAndErrorLog)
 
     EXPECT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
     EXPECT_EQ(dialogs.texts().last(), "Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
-    for (const char *name : {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"})
+    for (const char *name : {"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"})
         EXPECT_TRUE(QFile::exists(out + "/3/" + name)) << name;
+    // A month without journal entries has no accounting-entries file.
+    EXPECT_FALSE(QFile::exists(out + "/3/LancamentosContabeis.xml"));
 
     // Status list: the model shows the run's rows, with their pictures.
     QAbstractItemModel *sm = w->gridStatus()->model();
@@ -264,13 +259,11 @@ TEST_F(ExportWindow, RunWritesTheFilesAndShowsStatusListAndErrorLog)
     EXPECT_EQ(w->lblStatus()->text(), "");
     EXPECT_EQ(w->lblNomeEmpresa()->text(), "FUNDO MUNICIPAL");
 
-    // Screenshot of the finished run, when asked for.
-    const QString shots = qEnvironmentVariable("SAGRES_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) {
-        w->gridErros()->selectRow(third);
-        QDir().mkpath(shots);
-        EXPECT_TRUE(w->grab().save(shots + "/export-window.png"));
-    }
+    // The finished run as the user sees it: every control inside the window,
+    // every caption whole.
+    w->gridErros()->selectRow(third);
+    expectUsableLayout(*w);
+    saveScreenshot(w->grab(), "export-window");
 }
 
 TEST_F(ExportWindow, ARunWithoutErrorsHidesTheLogAndThePrintButton)
@@ -288,8 +281,12 @@ TEST_F(ExportWindow, ARunWithoutErrorsHidesTheLogAndThePrintButton)
     EXPECT_EQ(w->lastOutcome(), RunOutcome::NothingToExport);
     EXPECT_EQ(dialogs.texts().last(), "Nenhum Arquivo para Ser Exportado!");
     EXPECT_EQ(w->gridErros()->model()->rowCount(), 0);
-    ASSERT_EQ(w->gridStatus()->model()->rowCount(), 1);
-    EXPECT_EQ(cell(w->gridStatus()->model(), 0, 0), "Empenhos");
+    // The accounting-entries file's two rows, with nothing to send, then the commitments.
+    ASSERT_EQ(w->gridStatus()->model()->rowCount(), 3);
+    EXPECT_EQ(cell(w->gridStatus()->model(), 0, 0), "LancamentoContabil");
+    EXPECT_EQ(cell(w->gridStatus()->model(), 1, 0), "LancamentoContabilItem");
+    EXPECT_EQ(cell(w->gridStatus()->model(), 1, 0, Qt::UserRole), "3");
+    EXPECT_EQ(cell(w->gridStatus()->model(), 2, 0), "Empenhos");
     EXPECT_FALSE(w->btnImprimir()->isVisible());
     EXPECT_EQ(w->errorLogPercent(), 100);
 }

@@ -2,7 +2,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -20,12 +19,21 @@
 #include <unistd.h>
 
 #include "ExportTestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/IniFile.h"
 #include "export/ui/TfrmGeraArquivoXML.h"
 
 namespace {
+
+// Termination signals are routed as the program routes them, before any
+// thread of the database engine exists (a global environment is set up
+// before the first test), so that a test can send one.
+struct TerminationRouting : ::testing::Environment {
+    void SetUp() override { routeTerminationToMainWindow(); }
+};
+::testing::Environment *const terminationRouting = ::testing::AddGlobalTestEnvironment(new TerminationRouting);
 
 // Records, with every message, whether the main window stood behind it.
 struct WatchingDialogs : ScriptedDialogs {
@@ -37,17 +45,6 @@ struct WatchingDialogs : ScriptedDialogs {
         ScriptedDialogs::message(caption, text, icon);
     }
 };
-
-// Lets events run until done() holds, for at most ten seconds.
-template <typename Done>
-bool waitFor(Done done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A termination signal asks every event loop to end; a loop run here takes
 // that request so that nothing of it is left for the next test.
@@ -180,11 +177,7 @@ TEST_F(MainWindowExport, ExportWindowIsUsableOnA1024x768Screen)
     // main window past the screen.
     EXPECT_GT(main.childArea()->verticalScrollBar()->maximum(), 0);
 
-    const QString shots = qEnvironmentVariable("SAGRES_SCREENSHOT_DIR");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        EXPECT_TRUE(main.grab().save(shots + "/export-window-1024x768.png"));
-    }
+    saveScreenshot(main.grab(), "export-window-1024x768");
 
     // On a wide screen the export window stands in the middle, without scroll bars.
     main.resize(1600, 1000);

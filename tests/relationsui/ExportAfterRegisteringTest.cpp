@@ -28,15 +28,6 @@ class ExportAfterRegistering : public RegisterWindowsTest {
 protected:
     ExportAfterRegistering() : RegisterWindowsTest(EmptyRegisters) {}
 
-    // Every element of one kind, as written (they are contiguous).
-    static QString fragment(const QString &xml, const QString &element)
-    {
-        const int from = xml.indexOf("  <" + element + ">\n");
-        const QString close = "</" + element + ">\n";
-        const int to = xml.lastIndexOf(close);
-        return from < 0 || to < 0 ? QString() : xml.mid(from, to + close.size() - from);
-    }
-
     void assign(AssignmentWindow &w, const QString &agent, const QString &unit, const QString &start)
     {
         present(w);
@@ -115,11 +106,8 @@ TEST_F(ExportAfterRegistering, TheMonthsFileSendsWhatTheWindowsRegistered)
                                        "    <dataInicOuFimVigencia>2014-03-01</dataInicOuFimVigencia>\n"
                                        "    <tipoDataVigencia>1</tipoDataVigencia>\n"
                                        "  </Gestor>\n");
-    for (const StatusRow &r : run.status().rows()) {
-        if (r.element == "AgentePolitico" || r.element == "Ordenador" || r.element == "Gestor") {
-            EXPECT_EQ(r.status, "1") << r.element.toStdString();
-        }
-    }
+    for (const QString element : {"AgentePolitico", "Ordenador", "Gestor"})
+        EXPECT_EQ(statusOf(run.status().rows(), element).status, "1") << element.toStdString();
 }
 
 TEST_F(ExportAfterRegistering, TheMainWindowsCommandsOpenTheRegisters)

@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +13,10 @@
 #include <memory>
 
 #include "ExportTestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "app/ui/DateField.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/Sql.h"
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // Units in the unit list: 0101 and 0201 represent the entities, 0202 and 0203
 // have ordinary expense cards; 0900 has only an extra-budget card and is not
@@ -124,20 +117,7 @@ protected:
         return q.value(0);
     }
 
-    QStringList rows(const QString &sql) const
-    {
-        Sql::Query q(dm->Conexao());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().toStdString();
-        QStringList out;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << (q.value(i).typeId() == QMetaType::QDate ? q.value(i).toDate().toString(Qt::ISODate)
-                                                                    : q.value(i).toString());
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) const { return tableRows(*dm, sql); }
 
     void run(const QString &statement) const
     {
@@ -176,37 +156,4 @@ inline QStringList listedRows(QTableView *grid)
         out << cells.join(QLatin1Char('|'));
     }
     return out;
-}
-
-// Runs action on the first visible window of type T once it is on the
-// screen (a window opened modally through the backdrop host), so that a test
-// can act in it as the user would while the caller waits in its modal loop.
-template <typename T> void whenShown(std::function<void(T *)> action, int timeoutMs = 10000)
-{
-    auto *timer = new QTimer;
-    auto elapsed = std::make_shared<QElapsedTimer>();
-    elapsed->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, action, timeoutMs] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                // The window system activates a modal window it shows; the
-                // offscreen platform may not have done so yet.
-                QApplication::setActiveWindow(t);
-                QApplication::processEvents();
-                action(t);
-                return;
-            }
-        }
-        if (elapsed->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "window never shown";
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-        }
-    });
-    timer->start();
 }

@@ -1,14 +1,10 @@
-#include <QAbstractButton>
-#include <QDir>
-#include <QLabel>
-#include <QPainter>
-#include <QPushButton>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "RegisterWindowsFixture.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
-#include "demo/DemoGenerator.h"
+#include "DemoInstallation.h"
 #include "relations/ui/AssignmentWindow.h"
 #include "relations/ui/ListGrid.h"
 #include "relations/ui/TFrmAgPolitico.h"
@@ -22,48 +18,14 @@
 
 namespace {
 
-// The smallest screen the module is used on, less a task bar.
-constexpr int ScreenWidth = 1024;
-constexpr int ScreenHeight = 768;
-constexpr int WorkAreaHeight = 728;
-
-// Every control inside the window, every caption fitting its control.
-void expectUsableLayout(QWidget &w)
-{
-    SCOPED_TRACE(w.objectName().toStdString());
-    // Room for the title bar the window system adds.
-    EXPECT_LE(w.width(), ScreenWidth);
-    EXPECT_LE(w.height() + 30, WorkAreaHeight);
-    const QRect area = w.rect();
-    for (QWidget *c : w.findChildren<QWidget *>()) {
-        if (!c->isVisibleTo(&w) || c->isWindow())
-            continue;
-        const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
-        auto *button = qobject_cast<QAbstractButton *>(c);
-        auto *label = qobject_cast<QLabel *>(c);
-        if (!button && !label)
-            continue;
-        SCOPED_TRACE((button ? button->text() : label->text()).toStdString());
-        EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-        if (auto *push = qobject_cast<QPushButton *>(c)) {
-            // A push button's size hint has a floor of its own; the caption is what must fit.
-            const int iconRoom = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
-            const int needed = push->fontMetrics().horizontalAdvance(QString(push->text()).remove('&')) + iconRoom + 8;
-            EXPECT_LE(needed, push->width());
-        } else if (button || !label->wordWrap()) {
-            EXPECT_LE(c->sizeHint().width(), c->width());
-        }
-    }
-}
-
 class Screenshots : public ::testing::Test {
 protected:
     void SetUp() override
     {
         QString error;
-        DemoGenerator demo;
-        ASSERT_TRUE(demo.generate(dir.file("demo"), 1, &error)) << error.toStdString();
-        dm = std::make_unique<Tdm>(HostEnvironment::withProgramFolder(dir.file("demo")), dialogs);
+        const QString demo = DemoInstallation::copyInto(dir.file("demo"), &error);
+        ASSERT_FALSE(demo.isEmpty()) << error.toStdString();
+        dm = std::make_unique<Tdm>(HostEnvironment::withProgramFolder(demo), dialogs);
         ASSERT_TRUE(dm->create());
         launch.accepted = true;
         launch.userName = QStringLiteral("maria");
@@ -73,26 +35,12 @@ protected:
         main = std::make_unique<TFrmPrincipalRR2014>(*dm, dialogs, registry, launch);
         main->show();
         main->setWindowState(Qt::WindowNoState);
-        main->resize(ScreenWidth, ScreenHeight);
+        main->resize(SmallScreen);
         QApplication::processEvents();
     }
 
     // The window over the dimmed main window, as the backdrop host shows it.
-    void save(QWidget &w, const QString &name)
-    {
-        const QString out = qEnvironmentVariable("SAGRES_SCREENSHOT_DIR");
-        if (out.isEmpty())
-            return;
-        QDir().mkpath(out);
-        QPixmap screen = main->grab();
-        {
-            QPainter p(&screen);
-            p.fillRect(screen.rect(), QColor(83, 83, 83, 200));
-            const QPixmap window = w.grab();
-            p.drawPixmap((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2, window);
-        }
-        EXPECT_TRUE(screen.save(out + "/" + name + ".png")) << name.toStdString();
-    }
+    void save(QWidget &w, const QString &name) { saveScreenshot(overBackdrop(*main, w), name); }
 
     TestDir dir;
     ScriptedDialogs dialogs;

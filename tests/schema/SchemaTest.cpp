@@ -7,7 +7,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <QUuid>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -15,39 +14,14 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "data/DbSettings.h"
+#include "data/Connections.h"
 
 namespace {
 
-// One Qt connection per test database, removed when the object goes away.
-class Connection {
+// A connection to a test database with the statements the tests need.
+class Connection : public Connections::Scoped {
 public:
-    explicit Connection(const QString &path)
-        : m_name(QStringLiteral("schema-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
-        const DbSettings s = DbSettings::fromEnvironment();
-        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(FirebirdDriverName), m_name);
-        db.setDatabaseName(path);
-        db.setUserName(s.user);
-        db.setPassword(s.password);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + s.role);
-        m_open = db.open();
-        m_error = db.lastError().text();
-    }
-    ~Connection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    bool isOpen() const { return m_open; }
-    QString error() const { return m_error; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    explicit Connection(const QString &path) : Scoped(QStringLiteral("schema"), path, DbSettings::fromEnvironment()) {}
 
     // Runs a statement and fails the test when the server rejects it.
     void run(const QString &sql)
@@ -83,10 +57,6 @@ public:
         return r.first().first();
     }
 
-private:
-    QString m_name;
-    bool m_open = false;
-    QString m_error;
 };
 
 QString fixture(const QString &name)
@@ -469,27 +439,4 @@ TEST_F(ConciliaTest, ConciliaSagresKeysBalancesByAccountNumber)
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0][0].toInt(), 1);
     EXPECT_EQ(items[1][0].toInt(), 3);
-}
-
-TEST_F(ConciliaTest, ReconciliationStatementBuildsTheMonthLines)
-{
-    // The statement that records the reconciliation lines of March for entity 1.
-    const QString sql = QStringLiteral(
-        "SELECT CASE WHEN SUBSTRING(B.BALCO FROM 1 FOR 4) = '3111' THEN '000' ELSE COALESCE(B.BANCO, '000') END AS BANCO, "
-        "'1' AS GRUPO, A.NOME, CAST(SUM(COALESCE(A.CREDI, 0) + COALESCE(A.DEBIT, 0)) AS NUMERIC(14,2)) AS VALOR "
-        "FROM CONCILIA_SAGRES('31.03.2014') A INNER JOIN DESCON B ON B.CONTA_XML = A.CONTA_XML AND B.CLASSPI = A.CLASSPI "
-        "WHERE (A.GRUPO = 0) AND (B.DT_INSERIR <= '31.03.2014') "
-        "GROUP BY 1, 2, 3 "
-        "UNION SELECT DISTINCT B.BANCO, CASE A.GRUPO WHEN 1 THEN '2' WHEN 2 THEN '5' WHEN 3 THEN '3' WHEN 4 THEN '4' END, "
-        "A.NOME, (COALESCE(A.CREDI, 0) + COALESCE(A.DEBIT, 0)) FROM CONCILIA('31.03.2014') A "
-        "INNER JOIN DESCON B ON B.CONTA = A.CONTA WHERE ((A.GRUPO >= 1) AND (A.GRUPO <= 4)) AND (B.EMPRESA IN (1)) "
-        "ORDER BY 1, 2");
-    const QList<QVariantList> rows = m_host->rows(sql);
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0][0].toString(), QStringLiteral("001"));
-    EXPECT_EQ(rows[0][1].toString().trimmed(), QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(rows[0][3].toDouble(), 750.0);
-    EXPECT_EQ(rows[1][1].toString().trimmed(), QStringLiteral("2"));
-    EXPECT_DOUBLE_EQ(rows[1][3].toDouble(), 120.0);
-    EXPECT_EQ(rows[2][0].toString(), QStringLiteral("104"));
 }

@@ -32,15 +32,12 @@ TEST(ProgrammeReference, MovedToMarchThroughTheWindowIsSentInMarch)
     ASSERT_TRUE(db.opened);
     const auto exportMonth = [&db](int month) {
         // The programmes' writer alone: the consistency checks have tests of their own.
-        ExportRun run(*db.dm, db.dialogs);
-        run.registerWriter("Programas", Programas);
-        const RunOutcome outcome = run.run(db.options(month, "1", "PREFEITURA"));
-        EXPECT_TRUE(outcome == RunOutcome::WrittenOk || outcome == RunOutcome::WrittenWithErrors)
+        const WriterRun r = db.runWriters(db.options(month, "1", "PREFEITURA"), {{"Programas", Programas}});
+        EXPECT_TRUE(r.outcome == RunOutcome::WrittenOk || r.outcome == RunOutcome::WrittenWithErrors)
             << month << ": " << db.dialogs.texts().join("\n").toStdString();
-        const QByteArray file = db.output(month);
         QString error;
-        EXPECT_TRUE(parsesAsXml(file, &error)) << error.toStdString();
-        return QString::fromUtf8(file);
+        EXPECT_TRUE(parsesAsXml(r.file, &error)) << error.toStdString();
+        return QString::fromUtf8(r.file);
     };
 
     const QString marchBefore = exportMonth(3);

@@ -3,13 +3,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -18,43 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
+#include "ui/WindowTestSupport.h"
 #include "data/Sql.h"
-
-// Test failures show texts as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-// Calls act with the modal window of type T that the code under test opens,
-// once it is the active modal window, polling the event loop.
-template <typename T>
-void whenShown(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    auto *clock = new QElapsedTimer;
-    clock->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
-        if (auto *t = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-            act(t);
-            return;
-        }
-        if (clock->elapsed() > 10000) {
-            ADD_FAILURE() << "window never shown";
-            // Whatever modal window is up instead must not hang the test.
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
-        }
-    });
-    timer->start();
-}
 
 // The column titles of a grid in the order they are shown, hidden ones left out.
 inline QStringList shownTitles(const QTableView *grid)
@@ -88,23 +51,6 @@ inline QStringList columnTexts(const QTableView *grid, const QString &title)
     for (int r = 0; c >= 0 && r < grid->model()->rowCount(); ++r)
         texts << delegate->displayText(grid->model()->index(r, c).data(), QLocale());
     return texts;
-}
-
-// The rows a query returns, each row's values joined by "|" (dates as yyyy-MM-dd).
-inline QStringList tableRows(const Tdm &dm, const QString &sql)
-{
-    Sql::Query q(const_cast<Tdm &>(dm).Conexao());
-    EXPECT_TRUE(q.exec(sql)) << q.lastError().toStdString();
-    QStringList rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            values << (v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd") : v.toString());
-        }
-        rows << values.join("|");
-    }
-    return rows;
 }
 
 // Types text into a cell of the grid as a user does: the cell's editor opens,

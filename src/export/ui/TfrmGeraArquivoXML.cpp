@@ -190,10 +190,10 @@ void TfrmGeraArquivoXML::buildGroups()
     m_unit->setGeometry(684, 22, 112, 22);
 
     QGroupBox *opts = group(QStringLiteral(" Opções da Exportação: "), QRect(8, 188, 806, 52), this);
-    label(QStringLiteral("CPF do Contador:"), QRect(10, 22, 100, 22), opts);
+    label(QStringLiteral("CPF do Contador:"), QRect(10, 22, 108, 22), opts);
     m_cpfContador = new QLineEdit(opts);
     m_cpfContador->setObjectName(QStringLiteral("edCpfContador"));
-    m_cpfContador->setGeometry(112, 22, 110, 22);
+    m_cpfContador->setGeometry(120, 22, 110, 22);
     m_cpfContador->setInputMask(QStringLiteral("000.000.000-00;_"));
     label(QStringLiteral("CPF do Gestor"), QRect(246, 22, 86, 22), opts);
     m_cpfGestor = new QLineEdit(opts);

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
-// Windows need a QApplication; the tests run with QT_QPA_PLATFORM=offscreen.
+// The main of every window test program: windows need a QApplication, and
+// the tests run offscreen unless a platform is named, in the style the
+// windows' sizes are checked with.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,200 @@
+// One measurement of "LancamentosContabeis.xml" on a demo installation
+// (sagres-demo --out DIR --scale N), printed as one line:
+//   MODE PLAN month=M lines=L headers=H seconds=S statements=N bytes=B peak_mib=P
+//
+//   bench_entries lines  DIR MONTH          the month's journal lines and entries
+//   bench_entries rtt    DIR MONTH          what one small statement costs
+//   bench_entries floor  DIR MONTH BYTES    one statement reading the month's lines with
+//                                           the item columns, then BYTES written to a file
+//   bench_entries set      DIR MONTH        the file with the set plan
+//   bench_entries per-entry DIR MONTH       the file with the per-entry plan
+//
+// SERVER=host[/port] in the environment opens the databases through a
+// Firebird server (for example through bench/delay_proxy) instead of the
+// embedded engine. Each measurement is a process of its own, so the peak
+// memory is the export's.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+#include "config/HostEnvironment.h"
+#include "config/IniFile.h"
+#include "data/Sql.h"
+#include "data/Tdm.h"
+#include "data/UserDialogs.h"
+#include "export/ExportRun.h"
+#include "export/entries/LancamentosContabeis.h"
+
+namespace {
+
+struct BenchDialogs : UserDialogs {
+    void message(const QString &caption, const QString &text, Icon) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+    }
+    Answer question(const QString &, const QString &) override { return Answer::Yes; }
+    int choose(const QString &, const QString &, Icon, const QString &, const QString &, int goOn) override
+    {
+        return goOn;
+    }
+    void showReport(const Report &) override {}
+    void endProgram(int code) override { std::exit(code); }
+};
+
+long peakMib()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// The program folder to open: the demo's own, or one whose ZELT.INI reaches
+// the same files through a server.
+QString programFolder(const QString &dir)
+{
+    const QString server = qEnvironmentVariable("SERVER");
+    if (server.isEmpty())
+        return dir;
+    const QString folder = dir + QStringLiteral("/via-server");
+    QDir().mkpath(folder);
+    const QString base = QDir(dir).absolutePath() + QLatin1Char('/');
+    IniFile ini(folder + QStringLiteral("/ZELT.INI"));
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Ano"), QStringLiteral("2014"));
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Servidor"), server);
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("SO_Servidor"), QStringLiteral("LINUX"));
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados"), base);
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Diretorio_Servidor"), base);
+    ini.save();
+    return folder;
+}
+
+const char *const ItemColumns =
+    "A.SEQ_SAGRES, A.DATAE, A.BALCO, A.CREDI, A.DEBIT, A.ESTORNO, A.IE, A.CODLO, A.UO, A.UG, A.DISCRI, A.ISF, "
+    "A.FONGRUPO, A.BANCO, A.AGENCIA, A.DVAGENCIA, A.CONTA_XML, A.DVCONTA_XML, A.CONTA_TIPO, A.FORN_IDENT, A.CODRE, "
+    "A.NDOC, A.ANO_DOC, A.DATA_XML, A.DTREF, A.ORDPGSEQ, A.VINGRUPO, A.VINCODIGO, A.CDCATEC, A.CDFUNCAO, "
+    "A.CDSUBFUNCAO, A.CDPROGRAMA, A.CDPROJATIV, A.NUMEROATO, A.DECRETO_TIPOALT, A.ORGAORECEBEDOR, A.ORGAOCONCESSOR, "
+    "P.ESPECIFIC, P.IDENTIFICADOR_SUP_FINAN, E.CODLO_TCE";
+
+// The lines the export of the town hall (entity 1, consolidated) covers.
+QString monthCondition(Tdm &dm, int month)
+{
+    QStringList entities;
+    auto q = dm.qrAtualiza(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = 101"));
+    while (q->next())
+        entities << q->value(0).toString();
+    const MonthDates d = MonthDates::of(month, QStringLiteral("2014"));
+    return QStringLiteral(" WHERE A.DATAE >= ") + d.sDtIni + QStringLiteral(" AND A.DATAE <= ") + d.sDtFim
+           + QStringLiteral(" AND A.SEQ_SAGRES IS NOT NULL AND A.UG IN (") + entities.join(QLatin1Char(','))
+           + QStringLiteral(")");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s lines|floor|set|per-entry DIR MONTH [BYTES]\n", argv[0]);
+        return 2;
+    }
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    const int month = atoi(argv[3]);
+
+    BenchDialogs dialogs;
+    Tdm dm(HostEnvironment::withProgramFolder(programFolder(dir)), dialogs);
+    if (!dm.create())
+        return 1;
+    const QString from = QStringLiteral(" FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO INNER JOIN "
+                                        "TABEMPRESA E ON E.EMPRESA = A.UG");
+    QElapsedTimer t;
+
+    if (mode == QLatin1String("lines")) {
+        auto q = dm.qrAtualiza(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT A.SEQ_SAGRES)") + from
+                               + monthCondition(dm, month));
+        if (!q->next())
+            return 1;
+        std::printf("lines month=%d lines=%s entries=%s\n", month, qPrintable(q->value(0).toString()),
+                    qPrintable(q->value(1).toString()));
+        return 0;
+    }
+
+    if (mode == QLatin1String("rtt")) {
+        // What one small statement costs, prepare to last fetch: with and
+        // without the proxy, the difference is the delay it adds.
+        t.start();
+        const int n = 200;
+        for (int i = 0; i < n; ++i) {
+            Sql::Query q(dm.Conexao());
+            if (!q.exec(QStringLiteral("SELECT ") + QString::number(i) + QStringLiteral(" FROM RDB$DATABASE")) || !q.next())
+                return 1;
+        }
+        std::printf("rtt - %.2f ms per statement\n", double(t.elapsed()) / n);
+        return 0;
+    }
+
+    if (mode == QLatin1String("floor")) {
+        const qint64 bytes = argc > 4 ? QByteArray(argv[4]).toLongLong() : 0;
+        t.start();
+        Sql::Query q(dm.Conexao());
+        if (!q.exec(QStringLiteral("SELECT ") + QString::fromLatin1(ItemColumns) + from + monthCondition(dm, month)))
+            return 1;
+        qint64 lines = 0;
+        const int columns = q.record().count();
+        qint64 touched = 0;
+        while (q.next()) {
+            ++lines;
+            for (int i = 0; i < columns; ++i)
+                touched += q.value(i).toString().size();
+        }
+        QFile out(dir + QStringLiteral("/floor.bin"));
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray chunk(64 * 1024, 'x');
+        for (qint64 left = bytes; left > 0; left -= chunk.size())
+            if (out.write(chunk.constData(), std::min<qint64>(left, chunk.size())) < 0)
+                return 1;
+        out.close();
+        std::printf("floor - month=%d lines=%lld seconds=%.3f statements=%llu bytes=%lld peak_mib=%ld (%lld chars)\n",
+                    month, lines, t.elapsed() / 1000.0, (unsigned long long)Sql::statementCount(), bytes, peakMib(),
+                    touched);
+        QFile::remove(out.fileName());
+        return 0;
+    }
+
+    const QString out = dir + QStringLiteral("/bench-out");
+    QDir().mkpath(out);
+    ExportOptions o;
+    o.month = month;
+    o.outputFolder = out + QLatin1Char('/');
+    o.entityCode = QStringLiteral("1");
+    o.unitCode = QStringLiteral("101");
+    o.cpfContador = QStringLiteral("111.444.777-35");
+    o.cpfGestor = QStringLiteral("529.982.247-25");
+    o.statementPlan = mode == QLatin1String("per-entry") ? StatementPlan::PerEntry : StatementPlan::Set;
+    // The data module creates the engine at start; the export only uses it.
+    if (!dm.PCASP_OBJ())
+        return 1;
+    ExportRun run(dm, dialogs);
+    qint64 ms = 0;
+    quint64 statements = 0;
+    // Only the accounting-entries file is timed; the run's frame files are
+    // written before and after it.
+    run.setAccountingEntriesWriter([&](ExportRun &r) {
+        const quint64 before = Sql::statementCount();
+        t.start();
+        Gera_LancamentosContabeis(r);
+        ms = t.elapsed();
+        statements = Sql::statementCount() - before;
+    });
+    const RunOutcome outcome = run.run(o);
+    const QString file = out + QLatin1Char('/') + QString::number(month) + QStringLiteral("/LancamentosContabeis.xml");
+    std::printf("%s - month=%d outcome=%d seconds=%.3f statements=%llu bytes=%lld peak_mib=%ld\n", argv[1], month,
+                int(outcome), ms / 1000.0, (unsigned long long)statements, qint64(QFile(file).size()), peakMib());
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "export/entries/EntryStatements.h"
+
+#include "export/RunState.h"
+
+namespace {
+
+const char *const Valor = "CAST(SUM(COALESCE(CONDIA_TCE.CREDI,0)-COALESCE(CONDIA_TCE.DEBIT,0)) AS NUMERIC(14,2))";
+
+QString knownCodes()
+{
+    QString list;
+    for (int i = 0; i <= 21; ++i)
+        list += (i ? QStringLiteral(",'(") : QStringLiteral("'(")) + QString::number(i) + QStringLiteral(")'");
+    return list;
+}
+
+// Select list, FROM and the kind condition shared by both item statements.
+// Kinds that share shape and fragments may be read together: the kind code
+// is then the first grouping and ordering column after the entry.
+QString itemBody(const QList<const ItemKind *> &kinds, const QString &select)
+{
+    const QString especific = EntryStatements::kindCode(QStringLiteral("CONPLA_TCE"));
+    const QString valor = QString::fromLatin1(Valor);
+    const ItemShape shape = kinds.first()->shape;
+    QString sql = QStringLiteral("CASE WHEN ") + valor
+                  + QStringLiteral(" >= 0 THEN '2' ELSE '1' END AS TIPONATULANCAMENTO,\n   ") + especific
+                  + QStringLiteral(" AS ESPECIFIC,\n   ");
+    if (shape == ItemShape::B)
+        sql += QStringLiteral("CASE WHEN SUBSTRING(CONDIA_TCE.BALCO FROM 1 FOR 1) IN ('5','6') THEN "
+                              "COALESCE(CONDIA_TCE.CODLO, TABEMPRESA.CODLO_TCE) ELSE TABEMPRESA.CODLO_TCE END AS "
+                              "\"CODLO_TCE\",\n   ");
+    sql += valor + QStringLiteral(" AS VALOR, ") + select + QStringLiteral(" \n FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON "
+                                                                          "CONPLA_TCE.BALCO = CONDIA_TCE.BALCO\n");
+    if (shape == ItemShape::B)
+        sql += QStringLiteral("   INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG\n");
+    // The kind code as the dispatch reads it, so that an account whose
+    // ESPECIFIC is empty reaches the generic writer with its lines.
+    sql += QStringLiteral(" WHERE (") + especific;
+    if (kinds.size() == 1) {
+        sql += QStringLiteral(" = '") + kinds.first()->codeText() + QStringLiteral("')");
+    } else {
+        QStringList codes;
+        for (const ItemKind *k : kinds)
+            codes << QLatin1Char('\'') + k->codeText() + QLatin1Char('\'');
+        sql += QStringLiteral(" IN (") + codes.join(QLatin1Char(',')) + QStringLiteral("))");
+    }
+    return sql;
+}
+
+// The grouping after the entry, and the order of the items of a pair.
+QString grouping(const ItemKind &kind, const QString &group)
+{
+    return EntryStatements::kindCode(QStringLiteral("CONPLA_TCE")) + QStringLiteral(", ")
+           + (kind.shape == ItemShape::B ? QStringLiteral("TABEMPRESA.CODLO_TCE, ") : QString()) + group;
+}
+
+} // namespace
+
+EntryStatements::EntryStatements(const RunState &state)
+    : m_dtIni(state.dates.sDtIni), m_dtFim(state.dates.sDtFim),
+      m_filtroD(state.filtroEmpresa(QStringLiteral("D.UG"))), m_filtroUg(state.filtroEmpresa(QStringLiteral("A.UG"))),
+      m_filtroEmpresa(state.filtroEmpresa(QStringLiteral("E.EMPRESA")))
+{
+    if (m_dtIni.mid(4, 2) != QLatin1String("12"))
+        m_ie = QStringLiteral(" AND (A.IE < 32) ");
+}
+
+QString EntryStatements::kindCode(const QString &table)
+{
+    const QString e = table + QStringLiteral(".ESPECIFIC");
+    return QStringLiteral("CASE WHEN ") + e + QStringLiteral(" = '' THEN '(0)' WHEN ") + e
+           + QStringLiteral(" IS NULL THEN '(0)' ELSE TRIM(SUBSTRING(") + e + QStringLiteral(" FROM 1 FOR 4)) END");
+}
+
+QString EntryStatements::descriptions() const
+{
+    return QStringLiteral("SELECT DISTINCT  D.SEQ_SAGRES,  D.DISCRI FROM CONDIA_TCE D\n"
+                          " WHERE (NOT D.SEQ_SAGRES IS NULL) AND (D.DATAE >= ")
+           + m_dtIni + QStringLiteral(" AND D.DATAE <=  ") + m_dtFim + QStringLiteral(") ")
+           + m_filtroD
+           + QStringLiteral("\n ORDER BY D.SEQ_SAGRES, D.DISCRI");
+}
+
+QString EntryStatements::nonZero() const
+{
+    return QStringLiteral(
+               "SELECT A.SEQ_SAGRES, A.DATAE,\n"
+               "   CASE WHEN (A.BALCO LIKE '111110100%') THEN\n"
+               "     CAST('11111'||SUBSTRING(CAST(100 - CAST(SUBSTRING(LPAD(E.CODAUDESP,6,'0') FROM 5 FOR 2) AS "
+               "INTEGER) AS VARCHAR(10)) FROM 1 for 2)||'0000000000000' AS VARCHAR(20))\n"
+               "   ELSE A.BALCO END AS BALCO,\n"
+               "   SUM(A.CREDI-A.DEBIT) AS VALOR\n"
+               " FROM CONDIA_TCE A INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG\n"
+               " WHERE (A.DATAE >= ")
+           + m_dtIni + QStringLiteral(" AND A.DATAE <=  ") + m_dtFim + QStringLiteral(") AND (NOT A.SEQ_SAGRES IS NULL) ")
+           + m_filtroUg
+           + QStringLiteral("\n GROUP BY 1,2,3 HAVING CAST(SUM(A.CREDI-A.DEBIT) AS NUMERIC(14,2)) <> 0\n ORDER BY 1");
+}
+
+QString EntryStatements::headerFromWhere() const
+{
+    return QStringLiteral(" FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO INNER JOIN TABEMPRESA E ON "
+                          "E.EMPRESA = A.UG\n WHERE (A.DATAE >= ")
+           + m_dtIni + QStringLiteral(" AND A.DATAE <= ") + m_dtFim
+           + QStringLiteral(") AND (NOT A.BALCO IS NULL) AND (NOT A.SEQ_SAGRES IS NULL) ") + m_ie + m_filtroEmpresa;
+}
+
+QString EntryStatements::headerSelect() const
+{
+    return QStringLiteral("SELECT DISTINCT A.SEQ_SAGRES,\n"
+                          "   CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS \"TIPOLANC\",\n"
+                          "   A.DATAE,\n"
+                          "   CASE WHEN (A.IE < 4) THEN '1' WHEN ((A.IE >=4) AND (A.IE < 32)) THEN '2' WHEN (A.IE >= "
+                          "32) THEN '3' ELSE '0' END AS \"TIPO\",\n"
+                          "   CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5','6') THEN COALESCE(A.CODLO, "
+                          "E.CODLO_TCE) ELSE E.CODLO_TCE END AS \"CODLO_TCE\"\n")
+           + headerFromWhere();
+}
+
+QString EntryStatements::headers() const
+{
+    // The number of header rows and the highest entry number come with every
+    // row: the progress total, and the end of the range the items are read in.
+    return QStringLiteral("SELECT H.SEQ_SAGRES, H.TIPOLANC, H.DATAE, H.TIPO, H.CODLO_TCE, COUNT(*) OVER () AS "
+                          "HEADER_ROWS, MAX(H.SEQ_SAGRES) OVER () AS LAST_SEQ\n FROM (")
+           + headerSelect()
+           + QStringLiteral(") H\n ORDER BY H.SEQ_SAGRES, H.TIPOLANC, H.DATAE, H.TIPO, H.CODLO_TCE");
+}
+
+QString EntryStatements::pairs() const
+{
+    return QStringLiteral("SELECT DISTINCT A.SEQ_SAGRES,\n   ") + kindCode(QStringLiteral("P"))
+           + QStringLiteral(" AS ESPECIFIC\n FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO INNER JOIN "
+                            "TABEMPRESA E ON E.EMPRESA = A.UG\n WHERE (A.DATAE >= ")
+           + m_dtIni + QStringLiteral(" AND A.DATAE <= ") + m_dtFim + QStringLiteral(") AND (NOT A.SEQ_SAGRES IS NULL) ")
+           + m_ie + m_filtroEmpresa + QStringLiteral("\n ORDER by 1, 2");
+}
+
+QString EntryStatements::unknownKindAccounts()
+{
+    return QStringLiteral("SELECT P.BALCO FROM CONPLA_TCE P WHERE ") + kindCode(QStringLiteral("P"))
+           + QStringLiteral(" NOT IN (") + knownCodes() + QStringLiteral(")");
+}
+
+QString EntryStatements::unknownKindLines() const
+{
+    return QStringLiteral("SELECT DISTINCT A.SEQ_SAGRES, ") + kindCode(QStringLiteral("P"))
+           + QStringLiteral(" AS ESPECIFIC, A.BALCO\n FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO "
+                            "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG\n WHERE (A.DATAE >= ")
+           + m_dtIni + QStringLiteral(" AND A.DATAE <= ") + m_dtFim + QStringLiteral(") AND (NOT A.SEQ_SAGRES IS NULL) ")
+           + m_ie + m_filtroEmpresa + QStringLiteral(" AND ") + kindCode(QStringLiteral("P"))
+           + QStringLiteral(" NOT IN (") + knownCodes() + QStringLiteral(")\n ORDER BY 1, 2, 3");
+}
+
+QString EntryStatements::perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq)
+{
+    return QStringLiteral("SELECT ") + itemBody({&kind}, select) + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES = ")
+           + QString::number(seq) + QStringLiteral(")\n GROUP BY ") + grouping(kind, group)
+           + QStringLiteral("\n ORDER BY ") + grouping(kind, group);
+}
+
+QString EntryStatements::setItems(const QList<const ItemKind *> &kinds, const QString &select, const QString &group,
+                                  qint64 first, qint64 last) const
+{
+    // The range lets the server walk the entry-number index; entries in it
+    // without a header this month are passed over by the merge.
+    const QString g = grouping(*kinds.first(), group);
+    return QStringLiteral("SELECT CONDIA_TCE.SEQ_SAGRES AS SEQ_ITEM, ") + itemBody(kinds, select)
+           + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES BETWEEN ") + QString::number(first) + QStringLiteral(" AND ")
+           + QString::number(last) + QStringLiteral(")\n GROUP BY CONDIA_TCE.SEQ_SAGRES, ") + g
+           + QStringLiteral("\n ORDER BY CONDIA_TCE.SEQ_SAGRES, ") + g;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "export/entries/ItemKinds.h"
+
+struct RunState;
+
+// The statements of "LancamentosContabeis.xml" for one month and entity
+// condition. Every statement that is read in step with the entries is
+// ordered by SEQ_SAGRES first.
+class EntryStatements {
+public:
+    explicit EntryStatements(const RunState &state);
+
+    // " AND (A.IE < 32) " outside December: closing entries go in December only.
+    const QString &classCondition() const { return m_ie; }
+
+    // Entry number -> description, ordered by number and text.
+    QString descriptions() const;
+    // Entry numbers with a non-zero (date, account) net, cash accounts pooled per entity.
+    QString nonZero() const;
+    // One row per distinct header of an entry, ordered by number, then by the
+    // header's columns; each row also holds HEADER_ROWS, how many there are,
+    // and LAST_SEQ, the highest entry number.
+    QString headers() const;
+    // Distinct (entry, kind code) pairs, in the text order of the codes.
+    QString pairs() const;
+    // Accounts of the chart whose kind code no writer knows.
+    static QString unknownKindAccounts();
+    // Month lines of such accounts: (entry, code, account).
+    QString unknownKindLines() const;
+
+    // The items of one (entry, kind) pair.
+    static QString perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq);
+    // The items of kinds that share shape and fragments, for every entry
+    // numbered from first to last, ordered by entry, then by kind code and as
+    // perEntryItems orders them.
+    QString setItems(const QList<const ItemKind *> &kinds, const QString &select, const QString &group, qint64 first,
+                     qint64 last) const;
+
+    // The kind code of an account of the chart table (alias) as the file reads it:
+    // an empty or NULL ESPECIFIC is "(0)".
+    static QString kindCode(const QString &table);
+
+private:
+    QString headerFromWhere() const;
+    QString headerSelect() const;
+
+    QString m_dtIni;
+    QString m_dtFim;
+    QString m_ie;
+    QString m_filtroD;
+    QString m_filtroUg;
+    QString m_filtroEmpresa;
+};

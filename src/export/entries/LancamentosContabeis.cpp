@@ -1,0 +1,391 @@
+#include "export/entries/LancamentosContabeis.h"
+
+#include <QHash>
+
+#include <memory>
+
+#include "data/Tdm.h"
+#include "export/ElementWriter.h"
+#include "export/ExportRun.h"
+#include "export/SagresXml.h"
+#include "export/ValueForms.h"
+#include "export/entries/EntryStatements.h"
+#include "export/entries/ItemWriter.h"
+#include "pcasp/IPCASP.h"
+
+namespace {
+
+const QString Element = QStringLiteral("LancamentoContabil");
+const QString ItemElement = QStringLiteral("LancamentoContabilItem");
+const QString FileBase = QStringLiteral("LancamentosContabeis");
+const QString Tipo = QStringLiteral("LANÇAMENTO CONTÁBIL");
+const QString DiarioRazao = QStringLiteral("CORRIJA NO MODULO \"DIÁRIO RAZÃO\", Nº SAGRES = ");
+
+// Checks of this file beyond those of the item writers.
+constexpr int SeqUnknownKind = 22;
+constexpr int SeqSplitEntry = 23;
+
+// Codes arrive trimmed by the statement; what is left at the ends is the
+// padding of a fixed-length result.
+QString codeText(const QVariant &v)
+{
+    QString s = v.toString();
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+std::shared_ptr<const QHash<QString, int>> columnsOf(const RowStream &s)
+{
+    auto columns = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < s.columnCount(); ++i)
+        if (!columns->contains(s.columnName(i)))
+            columns->insert(s.columnName(i), i);
+    return columns;
+}
+
+ItemRow readRow(const RowStream &s, const std::shared_ptr<const QHash<QString, int>> &columns)
+{
+    ItemRow row{columns, {}};
+    row.values.reserve(s.columnCount());
+    for (int i = 0; i < s.columnCount(); ++i)
+        row.values.append(s.value(i));
+    return row;
+}
+
+// A statement ordered by entry number (its first column), read in step with
+// the entries: only the rows of the entry at hand are ever held.
+class EntryCursor {
+public:
+    explicit EntryCursor(std::unique_ptr<RowStream> stream)
+        : m_stream(std::move(stream)), m_columns(columnsOf(*m_stream))
+    {
+    }
+
+    // The number of the next row; false when there is none.
+    bool peek(qint64 *seq)
+    {
+        if (!fill())
+            return false;
+        *seq = m_row.values.at(0).toLongLong();
+        return true;
+    }
+
+    // The next row; valid after peek() answered true.
+    const ItemRow &current() const { return m_row; }
+
+    // The rows numbered seq, rows of lower numbers passed over.
+    QList<ItemRow> take(qint64 seq)
+    {
+        QList<ItemRow> rows;
+        while (fill()) {
+            const qint64 s = m_row.values.at(0).toLongLong();
+            if (s > seq)
+                break;
+            if (s == seq)
+                rows.append(m_row);
+            m_pending = false;
+        }
+        return rows;
+    }
+
+private:
+    bool fill()
+    {
+        if (m_pending)
+            return true;
+        if (m_done || !m_stream->next()) {
+            m_done = true;
+            return false;
+        }
+        m_row = readRow(*m_stream, m_columns);
+        m_pending = true;
+        return true;
+    }
+
+    std::unique_ptr<RowStream> m_stream;
+    std::shared_ptr<const QHash<QString, int>> m_columns;
+    ItemRow m_row;
+    bool m_pending = false;
+    bool m_done = false;
+};
+
+// The engine's column and grouping fragments of every writer's kind.
+struct Fragments {
+    QString select[22];
+    QString group[22];
+};
+
+Fragments fragmentsOf(const IPCASP &pcasp, const QString &estado)
+{
+    Fragments f;
+    for (const ItemKind &k : itemKinds()) {
+        f.select[k.code] = pcasp.GetCampos(k.engineKind, QStringLiteral("S")).toString();
+        f.group[k.code] = pcasp.GetCampos(k.engineKind, QStringLiteral("G")).toString();
+        // Without them every item statement would be refused by the server
+        // halfway through the file: say so before the file starts.
+        if (f.select[k.code].trimmed().isEmpty() || f.group[k.code].trimmed().isEmpty())
+            throw RunFailure{
+                QStringLiteral("O plano de contas PCASP do estado \"") + pcasp.GetUFPlano()
+                + QStringLiteral("\" não informa as colunas dos itens de conta corrente (tipo ")
+                + QString::number(k.engineKind)
+                + QStringLiteral(") do arquivo LancamentosContabeis.xml, que não pode ser gerado.\r\r"
+                                 "Verifique na base TCE_PCASP.FDB a linha do estado \"")
+                + estado + QStringLiteral("\" na tabela ESTADOS_PCASP (UTILIZA_PLANO_PADRAO).")};
+    }
+    return f;
+}
+
+// Where the items of an (entry, kind) pair come from.
+class ItemSource {
+public:
+    virtual ~ItemSource() = default;
+    virtual QList<ItemRow> rows(const ItemKind &kind, qint64 seq) = 0;
+};
+
+// One statement per pair, as the host's own module reads them.
+class PerEntrySource : public ItemSource {
+public:
+    PerEntrySource(ExportRun &run, const Fragments &f) : m_run(run), m_f(f) {}
+
+    QList<ItemRow> rows(const ItemKind &kind, qint64 seq) override
+    {
+        const std::unique_ptr<RowStream> s = m_run.stream(
+            EntryStatements::perEntryItems(kind, m_f.select[kind.code], m_f.group[kind.code], seq));
+        const auto columns = columnsOf(*s);
+        QList<ItemRow> rows;
+        while (s->next())
+            rows.append(readRow(*s, columns));
+        return rows;
+    }
+
+private:
+    ExportRun &m_run;
+    const Fragments &m_f;
+};
+
+// One statement for the whole month per set of kinds that share shape and
+// fragments (at most one per kind), opened when one of its kinds first
+// appears and merged in entry order. The rows of the entry at hand are kept
+// for the entry's further headers.
+class SetSource : public ItemSource {
+public:
+    SetSource(ExportRun &run, const Fragments &f, const EntryStatements &sql, qint64 first, qint64 last)
+        : m_run(run), m_sql(sql), m_first(first), m_last(last)
+    {
+        for (const ItemKind &k : itemKinds()) {
+            int g = 0;
+            while (g < m_groups.size()) {
+                const ItemKind &other = *m_groups[g].kinds.first();
+                if (other.shape == k.shape && f.select[other.code] == f.select[k.code]
+                    && f.group[other.code] == f.group[k.code])
+                    break;
+                ++g;
+            }
+            if (g == m_groups.size())
+                m_groups.append(Group{{}, f.select[k.code], f.group[k.code], nullptr});
+            m_groups[g].kinds << &k;
+            m_groupOf[k.code] = g;
+        }
+    }
+
+    QList<ItemRow> rows(const ItemKind &kind, qint64 seq) override
+    {
+        if (seq != m_seq) {
+            m_entry.clear();
+            m_seq = seq;
+        }
+        const auto kept = m_entry.constFind(kind.code);
+        if (kept != m_entry.constEnd())
+            return kept.value();
+        Group &g = m_groups[m_groupOf[kind.code]];
+        if (!g.cursor)
+            g.cursor = std::make_shared<EntryCursor>(
+                m_run.stream(m_sql.setItems(g.kinds, g.select, g.group, m_first, m_last)));
+        for (const ItemKind *k : g.kinds)
+            m_entry.insert(k->code, {});
+        for (const ItemRow &row : g.cursor->take(seq)) {
+            const ItemKind *k = itemKindOf(codeText(row.value(QStringLiteral("ESPECIFIC"))));
+            if (k)
+                m_entry[k->code].append(row);
+        }
+        return m_entry.value(kind.code);
+    }
+
+private:
+    struct Group {
+        QList<const ItemKind *> kinds;
+        QString select, group;
+        std::shared_ptr<EntryCursor> cursor;
+    };
+
+    ExportRun &m_run;
+    const EntryStatements &m_sql;
+    qint64 m_first, m_last;
+    QList<Group> m_groups;
+    int m_groupOf[22] = {};
+    qint64 m_seq = -1;
+    QHash<int, QList<ItemRow>> m_entry;
+};
+
+// historicoRegiContabil: the description, cleaned, never shorter than 40.
+QString history(const QList<ItemRow> &descriptions)
+{
+    QString text;
+    for (const ItemRow &d : descriptions) {
+        const QString discri = d.text(QStringLiteral("DISCRI"));
+        if (!discri.trimmed().isEmpty()) {
+            text = LIMPA_TEXTO(REMOVE_QUEBRAS(discri.left(150)));
+            break;
+        }
+    }
+    if (text.isNull())
+        text = QStringLiteral("HISTÓRICO NÃO INFORMADO");
+    if (text.size() < 40)
+        text += QStringLiteral(" COMPLEMENTO DE HISTORICO COMPLEMENTO DE HISTORICO");
+    return text;
+}
+
+void writeHeader(SagresXmlWriter &xml, const ItemRow &h, const QString &sequencia, const QString &historico)
+{
+    xml.startElement(Element);
+    xml.textElement(QStringLiteral("numeroRegiOuLancamento"), FORMATA_CODIGO(sequencia, 8));
+    xml.textElement(QStringLiteral("dataRegiOuLancamento"), FORMATA_DATA(h.value(QStringLiteral("DATAE"))));
+    xml.textElement(QStringLiteral("tipoLancContabil"), h.text(QStringLiteral("TIPOLANC")));
+    xml.textElement(QStringLiteral("tipoMoviContabil"), h.text(QStringLiteral("TIPO")));
+    xml.textElement(QStringLiteral("historicoRegiContabil"), historico);
+    xml.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(h.text(QStringLiteral("CODLO_TCE")), 6));
+}
+
+// A code no writer knows: its lines reach no item, so the user is told
+// which account of the chart to correct.
+void logUnknownKind(ItemContext &ctx, const QString &sequencia, const QString &code, const QList<ItemRow> &lines)
+{
+    QStringList accounts;
+    for (const ItemRow &l : lines)
+        if (codeText(l.value(QStringLiteral("ESPECIFIC"))) == code)
+            accounts << l.text(QStringLiteral("BALCO"));
+    if (accounts.isEmpty())
+        accounts << QString();
+    for (const QString &balco : accounts)
+        ctx.error(SeqUnknownKind, Tipo, balco,
+                  QStringLiteral("TIPO DE CONTA CORRENTE \"") + code
+                      + QStringLiteral("\" DESCONHECIDO, LINHAS FORA DO ARQUIVO, Nº SAGRES = ") + sequencia
+                      + QStringLiteral(" CONTA = ") + balco,
+                  QStringLiteral("CORRIJA O TIPO DE CONTA CORRENTE (ESPECIFIC) DA CONTA ") + balco
+                      + QStringLiteral(" NO PLANO DE CONTAS DO TCE: INFORME UM CÓDIGO DE (0) A (21) E GERE "
+                                       "NOVAMENTE O DIÁRIO"));
+}
+
+void logSplitEntry(ItemContext &ctx, const QString &sequencia, qsizetype headers)
+{
+    ctx.error(SeqSplitEntry, Tipo, sequencia,
+              QStringLiteral("LANÇAMENTO GERADO ") + QString::number(headers)
+                  + QStringLiteral(" VEZES: SUAS LINHAS DIFEREM EM ESTORNO, DATA, CLASSE OU UNIDADE, Nº SAGRES = ")
+                  + sequencia,
+              DiarioRazao + sequencia
+                  + QStringLiteral(": TODAS AS LINHAS DO LANÇAMENTO DEVEM TER O MESMO ESTORNO, DATA, CLASSE E UNIDADE"));
+}
+
+void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, const Fragments &f,
+                  EntryCursor &headers)
+{
+    qint64 first = 0;
+    headers.peek(&first);
+    const qint64 headerCount = headers.current().value(QStringLiteral("HEADER_ROWS")).toLongLong();
+    const qint64 last = headers.current().value(QStringLiteral("LAST_SEQ")).toLongLong();
+    EntryCursor descriptions(run.stream(sql.descriptions()));
+    EntryCursor nonZero(run.stream(sql.nonZero()));
+    EntryCursor pairs(run.stream(sql.pairs()));
+    // Lines of unknown kinds are looked for only when the chart has such accounts.
+    std::unique_ptr<EntryCursor> unknown;
+    if (!run.select(EntryStatements::unknownKindAccounts()).isEmpty())
+        unknown = std::make_unique<EntryCursor>(run.stream(sql.unknownKindLines()));
+    std::unique_ptr<ItemSource> source;
+    if (run.options().statementPlan == StatementPlan::PerEntry)
+        source = std::make_unique<PerEntrySource>(run, f);
+    else
+        source = std::make_unique<SetSource>(run, f, sql, first, last);
+
+    SagresXmlWriter &xml = run.xml();
+    QString error;
+    if (!xml.begin(run.state().CaminhoTXT, SagresFileFrame::lancamentosContabeis(), run.header(), &error))
+        throw RunFailure{error};
+
+    const int total = int(headerCount);
+    int position = 0;
+    run.stepProgress(position, total);
+    qint64 seq = 0;
+    while (headers.peek(&seq)) {
+        const QList<ItemRow> entryHeaders = headers.take(seq);
+        const QString sequencia = QString::number(seq);
+        const QString historico = history(descriptions.take(seq));
+        const bool written = !nonZero.take(seq).isEmpty();
+        QStringList codes;
+        for (const ItemRow &p : pairs.take(seq))
+            codes << codeText(p.value(QStringLiteral("ESPECIFIC")));
+        const QList<ItemRow> unknownLines = unknown ? unknown->take(seq) : QList<ItemRow>();
+        if (written && entryHeaders.size() > 1)
+            logSplitEntry(ctx, sequencia, entryHeaders.size());
+
+        for (const ItemRow &h : entryHeaders) {
+            run.state().ARQUIVOEXPORTAR = true;
+            if (written) {
+                writeHeader(xml, h, sequencia, historico);
+                for (const QString &code : codes) {
+                    const ItemKind *kind = itemKindOf(code);
+                    if (!kind) {
+                        logUnknownKind(ctx, sequencia, code, unknownLines);
+                        continue;
+                    }
+                    ctx.write(*kind, source->rows(*kind, seq), sequencia);
+                }
+                xml.endElement();
+            }
+            run.stepProgress(++position, total);
+            run.processEvents();
+        }
+    }
+    if (!xml.commit(&error))
+        throw RunFailure{error};
+}
+
+} // namespace
+
+void Gera_LancamentosContabeis(ExportRun &run)
+{
+    const std::shared_ptr<IPCASP> pcasp = run.dm().PCASP_OBJ();
+    if (!pcasp)
+        throw RunFailure{QStringLiteral("O motor PCASP não está disponível: o arquivo LancamentosContabeis.xml não "
+                                        "foi gerado.")};
+    const Fragments fragments = fragmentsOf(*pcasp, run.dm().cliente(QStringLiteral("EST")).toString().trimmed());
+
+    StatusList &status = run.status();
+    status.ESCREVE_ESTATUS_XML(Element, FileBase, 0, QStringLiteral("2"));
+    run.setStatusLine(QStringLiteral("LANCAMENTO CONTABIL"));
+    QString condition = QStringLiteral("1");
+    run.processEvents();
+    // The header row is opened and closed at once, with the upper bar's count as it stands.
+    status.ESCREVE_ESTATUS_XML(Element, FileBase, run.stepPosition(), QStringLiteral("1"));
+    status.ESCREVE_ESTATUS_XML(ItemElement, FileBase, 0, QStringLiteral("2"));
+    run.setStatusLine(QStringLiteral("LANCAMENTO CONTABIL ITEM"));
+    ItemContext ctx(run);
+
+    const EntryStatements sql(run.state());
+    {
+        EntryCursor headers(run.stream(sql.headers()));
+        qint64 seq = 0;
+        if (headers.peek(&seq))
+            writeEntries(run, ctx, sql, fragments, headers);
+        else
+            condition = QStringLiteral("3");
+    }
+
+    run.advanceOverall();
+    if (!ctx.flag().trimmed().isEmpty())
+        condition = ctx.flag();
+    status.ESCREVE_ESTATUS_XML(ItemElement, FileBase, run.stepPosition(), condition);
+    run.processEvents();
+    if (run.state().Parar)
+        throw RunStopped{};
+}

@@ -1,0 +1,89 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include "ExportTestSupport.h"
+#include "config/HostEnvironment.h"
+#include "demo/DemoGenerator.h"
+#include "export/entries/LancamentosContabeis.h"
+
+// The accounting-entries file of every month of the demo municipality,
+// written with both statement plans.
+
+namespace {
+
+struct Written {
+    RunOutcome outcome = RunOutcome::Failed;
+    QByteArray file;
+    QStringList errors;
+    QStringList trace;
+};
+
+Written write(Tdm &dm, ScriptedDialogs &dialogs, const QString &out, int month, StatementPlan plan)
+{
+    ExportRun run(dm, dialogs);
+    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
+    ExportOptions o;
+    o.month = month;
+    o.outputFolder = out + "/";
+    o.entityCode = "1";
+    o.entityName = "PREFEITURA";
+    o.unitCode = "101";
+    o.cpfContador = "111.444.777-35";
+    o.cpfGestor = "529.982.247-25";
+    o.statementPlan = plan;
+    o.diagnostic = true;
+    Written w;
+    w.outcome = run.run(o);
+    const QString path = out + "/" + QString::number(month) + "/LancamentosContabeis.xml";
+    w.file = readAll(path);
+    QFile::remove(path);
+    w.errors = errorLines(run.errorLog().rows());
+    for (const TraceRow &t : run.trace().rows())
+        w.trace << t.sequencia + "|" + t.balco + "|" + t.tiponaturezalancamento + "|" + QString::number(t.valor, 'f', 2)
+                       + "|" + t.tipo + "|" + t.obs;
+    return w;
+}
+
+} // namespace
+
+TEST(DemoEntries, BothPlansWriteTheSameFilesAndEveryKindAppears)
+{
+    TestDir dir;
+    const QString folder = dir.file("demo");
+    DemoGenerator generator;
+    QString error;
+    ASSERT_TRUE(generator.generate(folder, 1, &error)) << error.toStdString();
+    ScriptedDialogs dialogs;
+    Tdm dm(HostEnvironment::withProgramFolder(folder), dialogs);
+    ASSERT_TRUE(dm.create());
+    const QString out = dir.file("saida");
+    QDir().mkpath(out);
+
+    QSet<QString> elements, codes;
+    for (int month = 1; month <= 12; ++month) {
+        SCOPED_TRACE(month);
+        const Written set = write(dm, dialogs, out, month, StatementPlan::Set);
+        const Written perEntry = write(dm, dialogs, out, month, StatementPlan::PerEntry);
+        ASSERT_NE(set.outcome, RunOutcome::Failed) << dialogs.texts().join("\n").toStdString();
+        ASSERT_FALSE(set.file.isEmpty());
+        QString parseError;
+        EXPECT_TRUE(parsesAsXml(set.file, &parseError)) << parseError.toStdString();
+        EXPECT_TRUE(set.file == perEntry.file);
+        EXPECT_EQ(set.errors, perEntry.errors);
+        EXPECT_EQ(set.trace, perEntry.trace);
+        EXPECT_GT(set.file.count("<LancamentoContabilItem>"), 100);
+        static const QRegularExpression element("<cc:(\\w+)>");
+        for (auto it = element.globalMatch(QString::fromUtf8(set.file)); it.hasNext();)
+            elements << it.next().captured(1);
+        for (const QString &t : set.trace)
+            codes << t.section('|', 4, 4);
+    }
+    // Twenty-one elements: the generic one serves the codes "(0)" and "(21)".
+    EXPECT_EQ(elements.size(), 21) << QStringList(elements.values()).join(",").toStdString();
+    for (int code = 0; code <= 21; ++code)
+        EXPECT_TRUE(codes.contains(QString("(%1)").arg(code))) << code;
+}

@@ -1,0 +1,89 @@
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include "DemoInstallation.h"
+#include "ExportTestSupport.h"
+#include "config/IniFile.h"
+
+namespace {
+
+const QStringList ExportedFiles = {QStringLiteral("CadastrosAuxiliares.xml"), QStringLiteral("LancamentosContabeis.xml"),
+                                   QStringLiteral("EmpenhoseRP.xml")};
+
+// A whole export of the town hall for month, as an accountant runs it.
+CliResult exportMonth(const QString &installation, int month)
+{
+    QDir().mkpath(installation + "/saida");
+    return runCli({"--ini-dir", installation, "--month", QString::number(month), "--entity", "1", "--out",
+                   installation + "/saida", "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25",
+                   "--on-question", "continue"});
+}
+
+// Where two files part, for a readable failure; empty when they are equal.
+std::string firstDifference(const QByteArray &expected, const QByteArray &actual)
+{
+    if (expected == actual)
+        return {};
+    const QList<QByteArray> a = expected.split('\n'), b = actual.split('\n');
+    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return "line " + std::to_string(i + 1) + ": expected \"" + a.value(i).toStdString() + "\", got \""
+                   + b.value(i).toStdString() + "\"";
+    return "same lines, other bytes";
+}
+
+} // namespace
+
+// The host database usually sits on a server across a network. The demo
+// municipality exported through a Firebird server on localhost gives, byte
+// for byte, the three files and the error log the embedded engine gives for
+// the same data; the server is started as scripts/run-tests.sh starts it.
+TEST(ServerExport, AWholeMonthThroughLocalhostMatchesTheEmbeddedEngine)
+{
+    QString output;
+    ASSERT_TRUE(FirebirdServer::start(&output)) << output.toStdString();
+
+    TestDir dir;
+    QString error;
+    const QString embedded = DemoInstallation::copyInto(dir.file("embarcado"), &error);
+    ASSERT_FALSE(embedded.isEmpty()) << error.toStdString();
+    const QString server = DemoInstallation::copyInto(dir.file("servidor"), &error);
+    ASSERT_FALSE(server.isEmpty()) << error.toStdString();
+    {
+        // The server runs on this machine: it sees the folders where we do.
+        IniFile ini(server + "/ZELT.INI");
+        ini.setValue("ZELT", "Servidor", "localhost");
+        ini.setValue("ZELT", "SO_Servidor", "LINUX");
+        ini.setValue("ZELT", "Diretorio_Servidor", server + "/");
+        ASSERT_TRUE(ini.save(&error)) << error.toStdString();
+    }
+
+    // Both databases are reached through the server.
+    const CliResult summary = runCli({"--ini-dir", server, "--summary"});
+    ASSERT_EQ(summary.exitCode, 0) << summary.err.toStdString();
+    EXPECT_TRUE(summary.out.contains("Banco: localhost:" + server + "/ARQ2014/ZELT2014.FDB\n")) << summary.out.toStdString();
+    EXPECT_TRUE(summary.out.contains("Banco PCASP: localhost:" + server + "/")) << summary.out.toStdString();
+
+    // January: every register, the budget and the carried-over payables go
+    // out, and the first reconciliation and suppliers are recorded.
+    const CliResult local = exportMonth(embedded, 1);
+    const CliResult remote = exportMonth(server, 1);
+    // The demo's planted problems are logged: files written with errors.
+    EXPECT_EQ(local.exitCode, 1) << local.err.toStdString();
+    EXPECT_EQ(remote.exitCode, 1) << remote.err.toStdString();
+    qsizetype written = 0;
+    for (const QString &name : ExportedFiles) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray expected = readAll(embedded + "/saida/1/" + name);
+        ASSERT_FALSE(expected.isEmpty());
+        QString parseError;
+        EXPECT_TRUE(parsesAsXml(expected, &parseError)) << parseError.toStdString();
+        EXPECT_EQ(firstDifference(expected, readAll(server + "/saida/1/" + name)), "");
+        written += expected.size();
+    }
+    EXPECT_GT(written, 50000); // the month's data, not only the envelopes
+    const QByteArray log = readAll(embedded + "/LOG_ERROS.XML");
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_EQ(firstDifference(log, readAll(server + "/LOG_ERROS.XML")), "");
+}

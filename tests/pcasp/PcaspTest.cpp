@@ -1,0 +1,343 @@
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "data/Tdm.h"
+#include "pcasp/TPCASP.h"
+#include "pcasp/TPCASPDataZELT.h"
+
+namespace {
+
+// A host whose client is in state and year, with a PCASP database holding rows.
+struct PcaspHost {
+    PcaspHost(const QString &estado, const QString &year, const QString &pcaspRows = QString())
+    {
+        TestDatabase::exec(host.hostDb, "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('" + year + "', 'TESTE', '"
+                                            + estado + "');");
+        if (!pcaspRows.isEmpty())
+            TestDatabase::exec(host.pcaspDb, pcaspRows);
+        dm = std::make_unique<Tdm>(host.env, dialogs);
+        EXPECT_TRUE(dm->create());
+    }
+
+    TestDir dir;
+    TestHost host{dir};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tdm> dm;
+};
+
+// The engine's data access, counting the statements it passes on.
+struct CountingAccess : IPCASPDataAccess {
+    explicit CountingAccess(Tdm &dm) : real(dm) {}
+    DataPacket ExecutaConsulta(const QString &statement) override
+    {
+        statements << statement;
+        return real.ExecutaConsulta(statement);
+    }
+    TPCASPDataZELT real;
+    QStringList statements;
+};
+
+std::shared_ptr<IPCASP> engine(PcaspHost &h, const QString &estado, const QString &year,
+                               std::shared_ptr<CountingAccess> *access = nullptr)
+{
+    auto a = std::make_shared<CountingAccess>(*h.dm);
+    if (access)
+        *access = a;
+    return TPCASP::Create(estado, year, a);
+}
+
+const char *States =
+    "INSERT INTO ESTADOS_PCASP VALUES ('RR', 'N', 'N', 'N', '2014');\n"
+    "INSERT INTO ESTADOS_PCASP VALUES ('PI', 'N', 'S', 'N', '2015');\n"
+    "INSERT INTO ESTADOS_PCASP VALUES ('PE', 'S', 'N', 'S', '2013');\n"
+    "INSERT INTO ESTADOS_PCASP VALUES ('MT', 'S', 'S', 'N', '2014');\n";
+
+} // namespace
+
+TEST(Pcasp, IndiceUFAndThePerStateTables)
+{
+    EXPECT_EQ(IndiceUF("AC"), 0);
+    EXPECT_EQ(IndiceUF("rr"), int(TPCASPUF::ufRR));
+    EXPECT_EQ(IndiceUF("Sp"), 25);
+    EXPECT_EQ(IndiceUF("TO"), 26);
+    EXPECT_EQ(IndiceUF("XX"), -1);
+    EXPECT_EQ(IndiceUF(""), -1);
+    EXPECT_EQ(IndiceUF("RRR"), -1);
+
+    struct Case {
+        const char *uf;
+        const char *subdesdobro;
+        int codre;
+    };
+    for (const Case &c : {Case{"AL", "00000000", 16}, Case{"TO", "00000000", 16}, Case{"MT", "0000", 10},
+                          Case{"PA", "0000", 10}, Case{"PR", "0000", 12}, Case{"RO", "000000", 14},
+                          Case{"RS", "000000", 14}, Case{"RR", "00", 8}, Case{"SP", "00", 8}, Case{"AC", "00", 8}}) {
+        SCOPED_TRACE(c.uf);
+        EXPECT_EQ(SUBDESDOBRO_PADRAO(IndiceUF(c.uf)), c.subdesdobro);
+        EXPECT_EQ(TAMANHO_CODRE(IndiceUF(c.uf)), c.codre);
+    }
+    EXPECT_EQ(SUBDESDOBRO_PADRAO(-1), "");
+    EXPECT_EQ(TAMANHO_CODRE(27), 0);
+}
+
+TEST(Pcasp, CatecAndCodreForms)
+{
+    const int rr = IndiceUF("RR");
+    struct Case {
+        const char *value;
+        const char *dotted;
+        const char *forRR;
+    };
+    for (const Case &c : {
+             Case{"3.3.90.39.01", "3.3.90.39.01", "3390390100"},
+             Case{"3.3.90.39", "3.3.90.39", "33903900"},
+             Case{"3.3.90.39.01.02.03", "3.3.90.39.01.0203", "33903901" "0203"},
+             // Blanks end a part too, and blanks around a dot belong to it.
+             Case{" 3 3 . 90.39", "3.3.90.39", "33903900"},
+             Case{"3.3..39", "3.3..39", "33" "3900"},
+         }) {
+        SCOPED_TRACE(c.value);
+        const TCatec t(QString::fromLatin1(c.value));
+        EXPECT_EQ(t.ToString(), c.dotted);
+        EXPECT_EQ(t.ToString(rr), c.forRR);
+    }
+    const TCatec t("3.1.90.11.01");
+    EXPECT_EQ(t.categoria, "3");
+    EXPECT_EQ(t.grupo, "1");
+    EXPECT_EQ(t.modalidade, "90");
+    EXPECT_EQ(t.elemento, "11");
+    EXPECT_EQ(t.desdobro, "01");
+    EXPECT_EQ(t.subdesdobro, "");
+    EXPECT_EQ(t.ToString(IndiceUF("AL")), "3190110100000000");
+    EXPECT_EQ(t.ToString(-1), "");
+    // A trailing dot opens one last, empty part.
+    EXPECT_EQ(TCatec("3.1.").elemento, "");
+    EXPECT_EQ(TCatec("3.1.").modalidade, "");
+
+    EXPECT_EQ(TCodre("1112.02.00").ToString(rr), "11120200");
+    EXPECT_EQ(TCodre("1112.02.00.01.02").ToString(rr), "11120200");
+    EXPECT_EQ(TCodre("1112.02.00.01.02").ToString(IndiceUF("MT")), "1112020001");
+    EXPECT_EQ(TCodre("1112").ToString(IndiceUF("AL")), "1112");
+}
+
+TEST(Pcasp, CreationChoosesTheStatesWhoseTablesApply)
+{
+    PcaspHost h("RR", "2014", States);
+    struct Case {
+        const char *estado;
+        const char *year;
+        const char *receita, *despesa, *plano;
+        bool planoPadrao;
+    };
+    for (const Case &c : {
+             Case{"RR", "2014", "RR", "RR", "RR", false},
+             // Before 2014 the Roraima, Piauí and Paraíba clients used the standard tables.
+             Case{"RR", "2013", "SP", "SP", "SP", true},
+             Case{"PI", "2014", "PI", "SP", "PI", false},
+             Case{"PI", "2013", "SP", "SP", "SP", true},
+             // Pernambuco: only the chart followed the standard before 2014.
+             Case{"PE", "2014", "SP", "PE", "SP", true},
+             Case{"PE", "2013", "SP", "PE", "SP", true},
+             Case{"MT", "2010", "SP", "SP", "MT", false},
+             // A state without a row uses its own tables.
+             Case{"BA", "2014", "BA", "BA", "BA", false},
+         }) {
+        SCOPED_TRACE(std::string(c.estado) + " " + c.year);
+        const auto e = engine(h, c.estado, c.year);
+        EXPECT_EQ(e->GetUFReceita(), c.receita);
+        EXPECT_EQ(e->GetUFDespesa(), c.despesa);
+        EXPECT_EQ(e->GetUFPlano(), c.plano);
+        EXPECT_EQ(e->GetUtilizaPlanoPadrao(), c.planoPadrao);
+    }
+    // The PCASP connection is never held between statements.
+    for (const QString &name : QSqlDatabase::connectionNames())
+        EXPECT_FALSE(name.startsWith("ConexaoPCASP")) << name.toStdString();
+
+    // Only the four states that compare the year need it as a number.
+    try {
+        engine(h, "PE", "20X4");
+        ADD_FAILURE() << "a year that is no number was accepted";
+    } catch (const PcaspFailure &f) {
+        EXPECT_EQ(f.message, "'20X4' não é um valor inteiro válido");
+    }
+    EXPECT_EQ(engine(h, "MT", "20X4")->GetUFPlano(), "MT");
+    // The state reaches the statement quoted.
+    EXPECT_EQ(engine(h, "R'R", "2014")->GetUFPlano(), "R'R");
+}
+
+TEST(Pcasp, UtilizaPcaspComparesYearsAsTextAndAsksOnce)
+{
+    PcaspHost h("RR", "2014", States);
+    struct Case {
+        const char *estado;
+        const char *year;
+        bool expected;
+    };
+    for (const Case &c : {Case{"RR", "2014", true}, Case{"PI", "2014", false}, Case{"PE", "2014", true},
+                          Case{"BA", "2014", true},
+                          // "2014" <= "999" as text, although not as numbers.
+                          Case{"MT", "999", true}, Case{"MT", "2013", false}}) {
+        SCOPED_TRACE(std::string(c.estado) + " " + c.year);
+        std::shared_ptr<CountingAccess> access;
+        const auto e = engine(h, c.estado, c.year, &access);
+        EXPECT_EQ(e->GetUtilizaPcasp(), c.expected);
+        EXPECT_EQ(e->GetUtilizaPcasp(), c.expected);
+        EXPECT_EQ(access->statements.size(), 2); // creation and the first question only
+    }
+}
+
+TEST(Pcasp, RulesThatDependOnTheStateAlone)
+{
+    PcaspHost h("RR", "2014");
+    struct Case {
+        const char *estado;
+        const char *year;
+        bool diferenciado;
+        int niveis;
+    };
+    for (const Case &c : {Case{"PR", "2010", true, 9}, Case{"TO", "2014", true, 11}, Case{"RO", "2014", true, 10},
+                          Case{"RS", "2014", true, 10}, Case{"PA", "2014", true, 8}, Case{"MT", "2014", true, 8},
+                          Case{"MT", "2013", false, 8}, Case{"AL", "2014", true, 11}, Case{"AL", "2013", false, 11},
+                          Case{"RR", "2014", false, 7}, Case{"SP", "2014", false, 7}}) {
+        SCOPED_TRACE(std::string(c.estado) + " " + c.year);
+        const auto e = engine(h, c.estado, c.year);
+        EXPECT_EQ(e->GetEstadoDiferenciado(), c.diferenciado);
+        EXPECT_EQ(e->GetQuantidadeNiveis(), c.niveis);
+    }
+    const auto e = engine(h, "RR", "2014");
+    EXPECT_EQ(e->GetTamanhoSubdesdobro("al"), 8);
+    EXPECT_EQ(e->GetTamanhoSubdesdobro("PR"), 4);
+    EXPECT_EQ(e->GetTamanhoSubdesdobro("RS"), 6);
+    EXPECT_EQ(e->GetTamanhoSubdesdobro("RR"), 2);
+    EXPECT_EQ(e->GetTamanhoSubdesdobro("ZZ"), 0);
+}
+
+TEST(Pcasp, ExpenseRevenueAndCounterpartLookups)
+{
+    PcaspHost h("RR", "2014",
+                QString(States)
+                    + "INSERT INTO TABCATEC VALUES ('3390390100', 'RR', '2014', '/*CONTA*/ LIKE ''6221%'' OR "
+                      "/*CONTA*/ = ''1''', '/*CONTA*/ LIKE ''62213%''', '332310200', '213110100');\n"
+                      "INSERT INTO TABCATEC VALUES ('3390390100', 'SP', '2014', 'X', 'Y', '1', '2');\n"
+                      "INSERT INTO TABRECEITA VALUES ('11120200', 'RR', '2014', '/*CONTA*/ LIKE ''4%''', "
+                      "'/*CONTA*/ LIKE ''1121%''', '421110100', '112110100');\n"
+                      "INSERT INTO GRUPO VALUES (1, '213110100', 'D', '8.13-22', '2013', 'RR');\n"
+                      "INSERT INTO GRUPO VALUES (2, '213110101', 'C', '8.13-22', '2013', 'RR');\n"
+                      "INSERT INTO GRUPO VALUES (3, '218810100', 'C', '8.13-22', '2013', 'RR');\n"
+                      "INSERT INTO GRUPO VALUES (4, '218810101', 'D', '8.13-22', '2013', 'RR');\n"
+                      "INSERT INTO GRUPO VALUES (5, '211110100', 'D', '8.13-22', '2013', 'RR');\n"
+                      "INSERT INTO GRUPO VALUES (6, '213110100', 'D', '8.13-22', '2012', 'RR');\n");
+    const auto e = engine(h, "RR", "2014");
+
+    const auto d = e->GetDespesa("3.3.90.39.01");
+    EXPECT_EQ(d->GetFiltroDebito(), "BALCO LIKE '6221%' OR BALCO = '1'");
+    EXPECT_EQ(d->GetFiltroCredito(), "BALCO LIKE '62213%'");
+    EXPECT_EQ(d->GetContaDebito(), "332310200");
+    EXPECT_EQ(d->GetContaCredito(), "213110100");
+    const auto none = e->GetDespesa("3.3.90.30.01");
+    EXPECT_EQ(none->GetFiltroDebito(), "");
+    EXPECT_EQ(none->GetContaCredito(), "");
+    none->SetContaCredito("X");
+    EXPECT_EQ(none->GetContaCredito(), "X");
+
+    const auto r = e->GetReceita("1112.02.00");
+    EXPECT_EQ(r->GetFILTRO_BALCO_PATRIM_V(), "BALCO LIKE '4%'");
+    EXPECT_EQ(r->GetFILTRO_BALCO_PATRIM_C(), "BALCO LIKE '1121%'");
+    EXPECT_EQ(r->GetCONTA_BALCO_PATRIM_V(), "421110100");
+    EXPECT_EQ(r->GetCONTA_BALCO_PATRIM_C(), "112110100");
+    EXPECT_EQ(e->GetReceita("9999.99.99")->GetCONTA_BALCO_PATRIM_V(), "");
+
+    // The counterpart of a debited account of the previous year's closing event.
+    EXPECT_EQ(e->GetContaContrapartida("213110100"), "213110101");
+    EXPECT_EQ(e->GetContaContrapartida("218810100"), ""); // credited
+    EXPECT_EQ(e->GetContaContrapartida("999"), "");
+    // The event's last row: nothing follows, the same account answers.
+    EXPECT_EQ(e->GetContaContrapartida("211110100"), "211110100");
+    // A state the tables cannot key answers empty results.
+    EXPECT_EQ(engine(h, "XX", "2014")->GetDespesa("3.3.90.39.01")->GetContaDebito(), "");
+}
+
+TEST(Pcasp, GetCamposAnswersOfThePlanStates)
+{
+    PcaspHost h("RR", "2014", States);
+    const auto rr = engine(h, "RR", "2014");
+    EXPECT_EQ(rr->GetCampos(21, "S").toString(),
+              "CONDIA_TCE.UG,CONDIA_TCE.BALCO, COALESCE(CONDIA_TCE.ISF, CONPLA_TCE.IDENTIFICADOR_SUP_FINAN) AS ISF");
+    EXPECT_EQ(rr->GetCampos(21, "G").toString(),
+              "CONDIA_TCE.UG, CONDIA_TCE.BALCO, COALESCE(CONDIA_TCE.ISF, CONPLA_TCE.IDENTIFICADOR_SUP_FINAN)");
+    EXPECT_EQ(rr->GetCampos(3, "A").toStringList(),
+              QStringList({"UG", "BALCO", "FORN_TIPO", "FORN_IDENT", "ISF"}));
+    EXPECT_EQ(rr->GetCampos(11, "A").toStringList().last(), "NUMLIQ");
+    EXPECT_TRUE(rr->GetCampos(12, "G").toString().startsWith("CONDIA_TCE.UG, CONDIA_TCE.BALCO,CONDIA_TCE.CODLO, "));
+    EXPECT_EQ(rr->GetCampos(1, "S").toString(),
+              "CONDIA_TCE.UG, CONDIA_TCE.BALCO,  CAST(COALESCE(CONDIA_TCE.FONGRUPO,0) AS INTEGER) AS \"FONGRUPO\", "
+              "COALESCE(CONDIA_TCE.ISF, CONPLA_TCE.IDENTIFICADOR_SUP_FINAN) AS ISF");
+    // Kind 0 has no grouping; unknown kinds and parts answer nothing.
+    EXPECT_EQ(rr->GetCampos(0, "S").toString(), "CONDIA_TCE.UG,CONDIA_TCE.BALCO");
+    EXPECT_FALSE(rr->GetCampos(0, "G").isValid());
+    EXPECT_EQ(rr->GetCampos(0, "G").toString(), "");
+    EXPECT_FALSE(rr->GetCampos(22, "S").isValid());
+    EXPECT_FALSE(rr->GetCampos(1, "X").isValid());
+    EXPECT_FALSE(rr->GetCampos(1, "s").isValid());
+
+    // Piauí exchanges the payment and the liquidation of carried-over payables.
+    const auto pi = engine(h, "PI", "2014");
+    EXPECT_EQ(pi->GetCampos(15, "S"), rr->GetCampos(16, "S"));
+    EXPECT_EQ(pi->GetCampos(16, "G"), rr->GetCampos(15, "G"));
+    EXPECT_EQ(pi->GetCampos(14, "G"), rr->GetCampos(14, "G"));
+    EXPECT_EQ(pi->GetCampos(15, "A"), rr->GetCampos(16, "A"));
+
+    // The standard set that an RR client following the standard chart gets has no grouping.
+    const auto pe = engine(h, "PE", "2014");
+    EXPECT_EQ(pe->GetUFPlano(), "SP");
+    EXPECT_EQ(pe->GetCampos(21, "G").toString(), "");
+    EXPECT_EQ(pe->GetCampos(1, "G").toString(), "");
+
+    // Any other state: one answer for every kind.
+    const auto ba = engine(h, "BA", "2014");
+    for (int kind : {0, 7, 35}) {
+        EXPECT_EQ(ba->GetCampos(kind, "A").toStringList(), QStringList({"UG", "BALCO", "ISF"}));
+        EXPECT_EQ(ba->GetCampos(kind, "S"), rr->GetCampos(21, "S"));
+        EXPECT_EQ(ba->GetCampos(kind, "G").toString(),
+                  "CONDIA_TCE.UG||CONDIA_TCE.BALCO||COALESCE(CONDIA_TCE.ISF, CONPLA_TCE.IDENTIFICADOR_SUP_FINAN)");
+    }
+}
+
+TEST(Pcasp, TheDataModuleKeepsOneEngine)
+{
+    PcaspHost h("RR", "2014", States);
+    const auto e = h.dm->PCASP_OBJ();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetUFPlano(), "RR");
+    EXPECT_EQ(h.dm->PCASP_OBJ(), e);
+    EXPECT_TRUE(h.dialogs.calls.isEmpty());
+}
+
+TEST(Pcasp, AnEngineThatCannotBeCreatedEndsTheProgram)
+{
+    {
+        SCOPED_TRACE("year of an RR client that is no number");
+        PcaspHost h("RR", "2014");
+        TestDatabase::exec(h.host.hostDb, "UPDATE CADCLI SET MEXER = 'ABCD';");
+        ASSERT_TRUE(h.dm->reopenCliente());
+        EXPECT_FALSE(h.dm->PCASP_OBJ());
+        ASSERT_FALSE(h.dialogs.calls.isEmpty());
+        EXPECT_EQ(h.dialogs.calls[0].text, "'ABCD' não é um valor inteiro válido");
+        EXPECT_TRUE(h.dialogs.ended);
+    }
+    {
+        SCOPED_TRACE("PCASP database missing");
+        TestDir dir;
+        TestHost host(dir, "2014", false);
+        TestDatabase::exec(host.hostDb, "INSERT INTO CADCLI (MEXER, EST) VALUES ('2014', 'RR');");
+        ScriptedDialogs d;
+        Tdm dm(host.env, d);
+        ASSERT_TRUE(dm.create());
+        EXPECT_FALSE(dm.PCASP_OBJ());
+        ASSERT_EQ(d.calls.size(), 2);
+        EXPECT_EQ(d.calls[0].text, "Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.");
+        EXPECT_EQ(d.calls[1].kind, "end");
+    }
+}
