@@ -130,20 +130,22 @@ bool RowSet::fail(const QString &message)
     return false;
 }
 
-bool RowSet::bindAndExec(QSqlQuery &q, const QString &sql, const QHash<QString, QVariant> &named,
+// Through Sql::Query, so that every statement of a set is traced and counted
+// with the rest of the program's.
+bool RowSet::bindAndExec(Sql::Query &q, const QString &sql, const QHash<QString, QVariant> &named,
                          const QVariantList &positional, QString *error) const
 {
     if (!q.prepare(sql)) {
-        *error = dbMessage(q.lastError());
+        *error = dbMessage(q.raw().lastError());
         return false;
     }
     for (auto it = named.cbegin(); it != named.cend(); ++it)
         if (hasPlaceholder(sql, it.key()))
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    for (const QVariant &v : positional)
-        q.addBindValue(v);
+            q.bind(QLatin1Char(':') + it.key(), it.value());
+    for (int i = 0; i < positional.size(); ++i)
+        q.bind(i, positional.at(i));
     if (!q.exec()) {
-        *error = dbMessage(q.lastError());
+        *error = dbMessage(q.raw().lastError());
         return false;
     }
     return true;
@@ -167,11 +169,12 @@ bool RowSet::open()
     m_lastError.clear();
     if (!m_db.isValid() || !m_db.isOpen())
         return fail(QStringLiteral("A conexão com o banco de dados não está aberta"));
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
+    Sql::Query query(m_db);
     QString error;
-    if (!bindAndExec(q, m_statement, m_params, {}, &error))
+    if (!bindAndExec(query, m_statement, m_params, {}, &error))
         return fail(error);
+    // Values as read, typed nulls included: the fields' types come with them.
+    QSqlQuery &q = query.raw();
     m_record = q.record();
     const int n = m_record.count();
     while (q.next()) {
@@ -681,12 +684,13 @@ bool RowSet::applyRow(Row *row, QString *message)
         keyArgs << row->original.at(c);
     }
     const QString table = quoteIdentifier(m_updateTable);
-    QSqlQuery q(m_db);
+    Sql::Query statement(m_db);
+    QSqlQuery &q = statement.raw();
 
     if (row->status == UpdateStatus::Deleted) {
         const QString sql
             = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-        if (!bindAndExec(q, sql, {}, keyArgs, message))
+        if (!bindAndExec(statement, sql, {}, keyArgs, message))
             return false;
         if (q.numRowsAffected() == 0) {
             *message = NotFoundMessage;
@@ -719,7 +723,7 @@ bool RowSet::applyRow(Row *row, QString *message)
                    + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
         // A BEFORE INSERT trigger may number the row; RETURNING tells us how.
         sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
-        if (!bindAndExec(q, sql, {}, args, message))
+        if (!bindAndExec(statement, sql, {}, args, message))
             return false;
         const bool returned = q.isSelect() && q.next();
         for (int i = 0; i < keyColumns.size(); ++i) {
@@ -754,7 +758,7 @@ bool RowSet::applyRow(Row *row, QString *message)
             const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
                                 + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
                                 + where.join(QStringLiteral(" AND "));
-            if (!bindAndExec(q, sql, {}, args + keyArgs, message))
+            if (!bindAndExec(statement, sql, {}, args + keyArgs, message))
                 return false;
             if (q.numRowsAffected() == 0) {
                 *message = NotFoundMessage;
@@ -798,11 +802,11 @@ void RowSet::refreshRow(Row *row, const QVariantList &keyValues)
         sql = QStringLiteral("SELECT * FROM (\n") + m_statement + QStringLiteral("\n) RS_ROW WHERE ")
               + where.join(QStringLiteral(" AND "));
     }
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
+    Sql::Query query(m_db);
+    QSqlQuery &q = query.raw();
     QString error;
     // The write itself was accepted; a row that cannot be re-read keeps what was sent.
-    if (!bindAndExec(q, sql, named, {}, &error) || !q.next())
+    if (!bindAndExec(query, sql, named, {}, &error) || !q.next())
         return;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
@@ -868,11 +872,11 @@ TransactionGuard::~TransactionGuard() { rollback(); }
 
 bool TransactionGuard::savepointStatement(const QString &statement)
 {
-    QSqlQuery q(m_db);
+    Sql::Query q(m_db);
     if (q.exec(statement))
         return true;
     if (m_lastError.isEmpty())
-        m_lastError = dbMessage(q.lastError());
+        m_lastError = dbMessage(q.raw().lastError());
     return false;
 }
 

@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+namespace Sql {
+class Query;
+}
+
 // An in-memory row set over one SELECT with a change log: rows are loaded
 // whole, edited in memory, and written back in one pass by applyUpdates().
 //
@@ -172,7 +176,7 @@ private:
     void addToLog(Row *row);
     bool applyRow(Row *row, QString *dbMessage);
     void refreshRow(Row *row, const QVariantList &keyValues);
-    bool bindAndExec(class QSqlQuery &q, const QString &sql, const QHash<QString, QVariant> &named,
+    bool bindAndExec(Sql::Query &q, const QString &sql, const QHash<QString, QVariant> &named,
                      const QVariantList &positional, QString *error) const;
     void resetRows();
 

@@ -2,11 +2,13 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "app/ui/TFrmPesquisaEmpresa.h"
+#include "data/RowSetModel.h"
 #include "data/Tdm.h"
 
 namespace {
@@ -88,6 +90,42 @@ TEST_F(EntitySearch, OkVoltarAndDoubleClick)
         w.btnVoltar()->click();
         EXPECT_EQ(w.result(), 2);
     }
+}
+
+TEST_F(EntitySearch, EnterOnTheListIsOkAndEscIsVoltar)
+{
+    {
+        TFrmPesquisaEmpresa w(*dm);
+        w.show();
+        w.grid()->setFocus();
+        w.grid()->selectRow(1);
+        QTest::keyClick(w.grid(), Qt::Key_Return);
+        EXPECT_EQ(w.result(), 1);
+        EXPECT_EQ(w.EMPRESA().toInt(), 2);
+    }
+    {
+        TFrmPesquisaEmpresa w(*dm);
+        w.show();
+        QTest::keyClick(w.grid(), Qt::Key_Escape);
+        EXPECT_EQ(w.result(), 2);
+    }
+}
+
+// The window's rows die with it; its list must let go of them first, while it
+// can still be painted or asked for rows (a window destroyed while shown).
+TEST_F(EntitySearch, TheListLetsGoOfTheRowsBeforeTheyGo)
+{
+    auto w = std::make_unique<TFrmPesquisaEmpresa>(*dm);
+    w->show();
+    w->grid()->setFocus();
+    w->grid()->selectRow(1);
+    auto *model = qobject_cast<RowSetModel *>(w->grid()->model());
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->rowCount(), 3);
+    bool detached = false;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [model, &detached] { detached = !model->rowSet(); });
+    w.reset();
+    EXPECT_TRUE(detached);
 }
 
 TEST_F(EntitySearch, RowsArePaintedByRowNumber)

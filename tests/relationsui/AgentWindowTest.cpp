@@ -6,8 +6,8 @@
 
 #include "RegisterWindowsFixture.h"
 #include "app/ui/ControlKinds.h"
+#include "app/ui/ListGrid.h"
 #include "data/RowSetModel.h"
-#include "relations/ui/ListGrid.h"
 #include "relations/ui/TFrmAgPolitico.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "RegisterWindowsFixture.h"
+#include "app/ui/ListGrid.h"
 #include "relations/ui/AssignmentWindow.h"
-#include "relations/ui/ListGrid.h"
 #include "relations/ui/TFrmPesqAgentePublico.h"
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
 

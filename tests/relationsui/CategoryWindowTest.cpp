@@ -3,8 +3,8 @@
 #include <QPushButton>
 
 #include "RelationWindowsFixture.h"
+#include "app/ui/ListGrid.h"
 #include "relations/ui/CodePicker.h"
-#include "relations/ui/ListGrid.h"
 #include "relations/ui/TFrmRelacionarCATEC.h"
 
 namespace {

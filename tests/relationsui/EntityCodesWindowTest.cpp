@@ -3,7 +3,7 @@
 
 #include "RelationWindowsFixture.h"
 #include "app/ui/BackdropHost.h"
-#include "relations/ui/ListGrid.h"
+#include "app/ui/ListGrid.h"
 #include "relations/ui/TFSagreEntidade.h"
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
 

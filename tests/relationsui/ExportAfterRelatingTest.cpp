@@ -2,10 +2,10 @@
 #include <QRegularExpression>
 
 #include "RelationWindowsFixture.h"
+#include "app/ui/ListGrid.h"
 #include "export/ExportRun.h"
 #include "export/ExportSetup.h"
 #include "relations/ui/CodePicker.h"
-#include "relations/ui/ListGrid.h"
 #include "relations/ui/TFrmRelacionarCATEC.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <QPushButton>
 
 #include "RelationWindowsFixture.h"
+#include "app/ui/BackdropHost.h"
+#include "app/ui/ListGrid.h"
+#include "app/ui/TFrmPrincipalRR2014.h"
 #include "relations/ui/CodePicker.h"
-#include "relations/ui/ListGrid.h"
 #include "relations/ui/TFM9.h"
 #include "relations/ui/TFSagreEntidade.h"
 #include "relations/ui/TFrmRelacionarCATEC.h"
-#include "app/ui/BackdropHost.h"
-#include "app/ui/TFrmPrincipalRR2014.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "RegisterWindowsFixture.h"
-#include "app/ui/TFrmPrincipalRR2014.h"
 #include "DemoInstallation.h"
+#include "RegisterWindowsFixture.h"
+#include "app/ui/ListGrid.h"
+#include "app/ui/TFrmPrincipalRR2014.h"
 #include "relations/ui/AssignmentWindow.h"
-#include "relations/ui/ListGrid.h"
-#include "relations/ui/TFrmAgPolitico.h"
-#include "relations/ui/TFrmPesqAgentePublico.h"
-#include "relations/ui/TFrmPesqUnidadeOrc.h"
 #include "relations/ui/CodePicker.h"
 #include "relations/ui/RelationGrid.h"
 #include "relations/ui/TFM9.h"
 #include "relations/ui/TFSagreEntidade.h"
+#include "relations/ui/TFrmAgPolitico.h"
+#include "relations/ui/TFrmPesqAgentePublico.h"
+#include "relations/ui/TFrmPesqUnidadeOrc.h"
 #include "relations/ui/TFrmRelacionarCATEC.h"
 
 namespace {

@@ -74,6 +74,16 @@ TEST_F(QueryWindow, DoubleClickChoosesTheRowAndEscCancels)
     EXPECT_EQ(other.windowTitle(), "Consulta - CATEC");
 }
 
+TEST_F(QueryWindow, EnterOnTheListChoosesTheRow)
+{
+    open();
+    w->grid()->setFocus();
+    w->grid()->selectRow(2);
+    QTest::keyClick(w->grid(), Qt::Key_Return);
+    EXPECT_EQ(w->result(), kResultOk);
+    EXPECT_EQ(w->resultado("PROGRAMA").toString(), "0003");
+}
+
 TEST_F(QueryWindow, ColumnsFillTheGridAfterASearchAndAResize)
 {
     open();

@@ -12,11 +12,40 @@ const QString Format = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
 
+MaskedDateEdit::MaskedDateEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setInputMask(QStringLiteral("99/99/9999;_"));
+}
+
+bool MaskedDateEdit::isBlank() const
+{
+    for (const QChar c : text())
+        if (c.isDigit())
+            return false;
+    return true;
+}
+
+QDate MaskedDateEdit::date() const
+{
+    if (isBlank())
+        return QDate();
+    return QDate::fromString(text(), Format);
+}
+
+void MaskedDateEdit::setDate(const QDate &date)
+{
+    setText(date.isValid() ? date.toString(Format) : QString());
+}
+
+void MaskedDateEdit::fitToDate()
+{
+    setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+}
+
 DateField::DateField(QWidget *parent) : QWidget(parent)
 {
-    m_edit = new QLineEdit(this);
+    m_edit = new MaskedDateEdit(this);
     m_edit->setObjectName(QStringLiteral("edData"));
-    m_edit->setInputMask(QStringLiteral("99/99/9999;_"));
     m_button = new QToolButton(this);
     m_button->setObjectName(QStringLiteral("btnCalendario"));
     m_button->setText(QStringLiteral("▾"));
@@ -33,9 +62,7 @@ DateField::DateField(QWidget *parent) : QWidget(parent)
 
 QString DateField::text() const
 {
-    QString bare = m_edit->text();
-    bare.remove(QLatin1Char('/'));
-    return bare.trimmed().isEmpty() ? QString() : m_edit->text();
+    return m_edit->isBlank() ? QString() : m_edit->text();
 }
 
 void DateField::setText(const QString &text)
@@ -45,11 +72,7 @@ void DateField::setText(const QString &text)
 
 void DateField::setDate(const QVariant &date)
 {
-    const QDate d = date.toDate();
-    if (date.isNull() || !d.isValid())
-        m_edit->clear();
-    else
-        m_edit->setText(d.toString(Format));
+    m_edit->setDate(date.isNull() ? QDate() : date.toDate());
 }
 
 void DateField::clear()

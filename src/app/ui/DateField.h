@@ -1,16 +1,34 @@
 #pragma once
 
 #include <QDate>
+#include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
 
 class QCalendarWidget;
-class QLineEdit;
 class QToolButton;
 
-// A date field with an empty state: dd/mm/yyyy typed over a mask, or picked
-// from the calendar its button opens. Its text may name a date that does not
-// exist; whoever stores it checks (TypedValues::date). The browse/edit switch
+// A date typed as dd/mm/yyyy over a mask, that may be left empty. Its text may
+// name a date that does not exist: date() is then null.
+class MaskedDateEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit MaskedDateEdit(QWidget *parent = nullptr);
+
+    // Nothing typed.
+    bool isBlank() const;
+    // The date typed; null when blank or not a real date.
+    QDate date() const;
+    // A null or invalid date empties the field.
+    void setDate(const QDate &date);
+    // No wider than a date needs.
+    void fitToDate();
+};
+
+// A date field with an empty state: a MaskedDateEdit, or the calendar its
+// button opens. Its text may name a date that does not exist; whoever stores
+// it checks (TypedValues::date). The browse/edit switch
 // treats it as a date field, tag 99 included.
 class DateField : public QWidget {
     Q_OBJECT
@@ -18,7 +36,7 @@ class DateField : public QWidget {
 public:
     explicit DateField(QWidget *parent = nullptr);
 
-    QLineEdit *editor() const { return m_edit; }
+    MaskedDateEdit *editor() const { return m_edit; }
     QToolButton *calendarButton() const { return m_button; }
 
     // The text as typed ("" when empty).
@@ -36,7 +54,7 @@ Q_SIGNALS:
     void datePicked(const QDate &date);
 
 private:
-    QLineEdit *m_edit;
+    MaskedDateEdit *m_edit;
     QToolButton *m_button;
     QWidget *m_popup = nullptr;
     QCalendarWidget *m_calendar = nullptr;

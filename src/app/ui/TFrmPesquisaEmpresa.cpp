@@ -3,14 +3,11 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ui/BackdropHost.h"
+#include "app/ui/RowSetGrid.h"
 #include "data/RowSetModel.h"
 #include "data/Tdm.h"
 
@@ -37,66 +34,37 @@ public:
     }
 };
 
-// Rows painted by row number (the first row is number 1, odd); the selected
-// row in orange; text always black.
-class RowColourDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        QColor background = (index.row() + 1) % 2 == 1 ? QColor(218, 218, 197) : QColor(249, 249, 247);
-        if (opt.state & (QStyle::State_Selected | QStyle::State_HasFocus))
-            background = QColor(255, 182, 108);
-        painter->fillRect(opt.rect, background);
-        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        opt.backgroundBrush = Qt::NoBrush;
-        opt.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-};
-
 } // namespace
 
-TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_list(dm.Conexao())
+TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent) : ListWindow(dm.Conexao(), parent), m_dm(dm)
 {
     setWindowTitle(QStringLiteral("Pesquisa de Empresas"));
 
-    m_model = new EntityModel(&m_list, this);
-    m_model->setHeader(QStringLiteral("CODAUDESP"), QStringLiteral("SAGRES"));
+    auto *model = new EntityModel(&rows(), this);
+    model->setHeader(QStringLiteral("CODAUDESP"), QStringLiteral("SAGRES"));
 
-    m_grid = new QTableView(this);
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new RowColourDelegate(m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid = new RowSetGrid(model, this);
+    // Rows painted by row number (the first row is number 1, odd); the
+    // selected row in orange; text always black.
+    m_grid->setItemDelegate(new RowSetDelegate(
+        model, RowSetDelegate::Colours{RowSetGrid::oddRow(), RowSetGrid::evenRow(), RowSetGrid::currentRow()},
+        m_grid));
     m_grid->setShowGrid(true);
+    m_grid->setDarkTitles();
+    m_grid->setCursorFollowsSelection();
     QHeaderView *titles = m_grid->horizontalHeader();
-    titles->setHighlightSections(false);
-    QPalette titlePalette = titles->palette();
-    titlePalette.setColor(QPalette::Button, QColor(51, 98, 115));
-    titlePalette.setColor(QPalette::ButtonText, Qt::white);
-    titles->setPalette(titlePalette);
     titles->setFont(QFont(QStringLiteral("Arial")));
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setList(m_grid);
 
     m_all = new QCheckBox(QStringLiteral("Mostrar Todas Entidades"), this);
-    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
-    m_back = new QPushButton(QStringLiteral("&Voltar"), this);
-    m_ok->setDefault(true);
-    m_ok->setMinimumWidth(90);
-    m_back->setMinimumWidth(90);
+    createButtons({QStringLiteral("&Ok"), QString(), QString(), 90, false, true});
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_all);
     buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_back);
+    buttons->addWidget(btnOk());
+    buttons->addWidget(btnVoltar());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 8);
     layout->addWidget(m_grid, 1);
@@ -106,18 +74,6 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent) : QDialog(par
 
     connect(m_all, &QCheckBox::clicked, this,
             [this](bool checked) { reopen(checked ? allStatement() : typesStatement()); });
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        syncCursor();
-        done(kResultOk);
-    });
-    connect(m_back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { syncCursor(); });
-    connect(m_grid, &QTableView::doubleClicked, this, [this] { m_ok->click(); });
-}
-
-TFrmPesquisaEmpresa::~TFrmPesquisaEmpresa()
-{
-    m_list.close();
 }
 
 QString TFrmPesquisaEmpresa::typesStatement()
@@ -130,6 +86,11 @@ QString TFrmPesquisaEmpresa::allStatement()
     return QStringLiteral("select EMPRESA, NOME, CODAUDESP from TABEMPRESA order by EMPRESA");
 }
 
+QTableView *TFrmPesquisaEmpresa::grid() const
+{
+    return m_grid;
+}
+
 void TFrmPesquisaEmpresa::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -139,12 +100,13 @@ void TFrmPesquisaEmpresa::showEvent(QShowEvent *event)
 
 void TFrmPesquisaEmpresa::reopen(const QString &statement)
 {
-    m_list.close();
-    m_list.setStatement(statement);
-    if (!m_list.open())
-        m_dm.TRATA_ERRO_BANCO(m_list.lastError());
-    m_model->refresh();
-    if (m_model->rowCount() > 0) {
+    RowSet &list = rows();
+    list.close();
+    list.setStatement(statement);
+    if (!list.open())
+        m_dm.TRATA_ERRO_BANCO(list.lastError());
+    m_grid->listModel()->refresh();
+    if (m_grid->listModel()->rowCount() > 0) {
         m_grid->setColumnWidth(0, 70);
         m_grid->setColumnWidth(1, 346);
         m_grid->setColumnWidth(2, 71);
@@ -152,24 +114,17 @@ void TFrmPesquisaEmpresa::reopen(const QString &statement)
     }
 }
 
-void TFrmPesquisaEmpresa::syncCursor()
-{
-    const QModelIndex current = m_grid->currentIndex();
-    if (current.isValid())
-        m_list.seek(current.row());
-}
-
 QVariant TFrmPesquisaEmpresa::EMPRESA() const
 {
-    return m_list.value(QStringLiteral("EMPRESA"));
+    return rows().value(QStringLiteral("EMPRESA"));
 }
 
 QVariant TFrmPesquisaEmpresa::NOME() const
 {
-    return m_list.value(QStringLiteral("NOME"));
+    return rows().value(QStringLiteral("NOME"));
 }
 
 QVariant TFrmPesquisaEmpresa::CODAUDESP() const
 {
-    return m_list.value(QStringLiteral("CODAUDESP"));
+    return rows().value(QStringLiteral("CODAUDESP"));
 }

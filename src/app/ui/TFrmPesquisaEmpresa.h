@@ -1,26 +1,20 @@
 #pragma once
 
-#include <QDialog>
-
-#include <memory>
-
-#include "data/RowSet.h"
+#include "app/ui/ListWindow.h"
 
 class QCheckBox;
-class QPushButton;
 class QTableView;
-class RowSetModel;
+class RowSetGrid;
 class Tdm;
 
 // Entity search: the accounting entities of host types 1 and 2 (all of them
 // with "Mostrar Todas Entidades"); result 1 leaves the chosen row current for
 // the caller to read, result 2 is "Voltar".
-class TFrmPesquisaEmpresa : public QDialog {
+class TFrmPesquisaEmpresa : public ListWindow {
     Q_OBJECT
 
 public:
     explicit TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent = nullptr);
-    ~TFrmPesquisaEmpresa() override;
 
     static QString typesStatement();
     static QString allStatement();
@@ -30,23 +24,17 @@ public:
     QVariant NOME() const;
     QVariant CODAUDESP() const;
 
-    RowSet &list() { return m_list; }
-    QTableView *grid() const { return m_grid; }
+    RowSet &list() { return rows(); }
+    QTableView *grid() const;
     QCheckBox *mostrarTodas() const { return m_all; }
-    QPushButton *btnOk() const { return m_ok; }
-    QPushButton *btnVoltar() const { return m_back; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void reopen(const QString &statement);
-    void syncCursor();
 
     Tdm &m_dm;
-    RowSet m_list;
-    RowSetModel *m_model;
-    QTableView *m_grid;
+    RowSetGrid *m_grid;
     QCheckBox *m_all;
-    QPushButton *m_ok, *m_back;
 };

@@ -13,20 +13,20 @@
 #include "app/ui/BackdropHost.h"
 #include "app/ui/ControlKinds.h"
 #include "app/ui/DateField.h"
+#include "app/ui/ListGrid.h"
+#include "app/ui/WindowParts.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/LaunchContract.h"
 #include "data/RowSetModel.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
 #include "relations/TypedValues.h"
-#include "relations/ui/ListGrid.h"
 #include "relations/ui/RecordForm.h"
 #include "relations/ui/TFrmPesqAgentePublico.h"
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
 
 namespace {
 
-const QColor BandColour(51, 98, 115);
 
 QLineEdit *lineEdit(const QString &name, QWidget *parent)
 {
@@ -63,22 +63,7 @@ AssignmentWindow::AssignmentWindow(WindowContext &context, const AssignmentKind 
     setObjectName(kind.objectName);
     setWindowTitle(kind.caption);
 
-    auto *band = new QFrame(this);
-    band->setObjectName(QStringLiteral("pnlTitulo"));
-    band->setAutoFillBackground(true);
-    QPalette bandPalette = band->palette();
-    bandPalette.setColor(QPalette::Window, BandColour);
-    bandPalette.setColor(QPalette::WindowText, Qt::white);
-    band->setPalette(bandPalette);
-    m_title = new QLabel(kind.title, band);
-    m_title->setObjectName(QStringLiteral("lblTitulo"));
-    QFont big = m_title->font();
-    big.setPointSize(big.pointSize() + 5);
-    big.setBold(true);
-    m_title->setFont(big);
-    auto *bandLayout = new QHBoxLayout(band);
-    bandLayout->setContentsMargins(10, 8, 10, 8);
-    bandLayout->addWidget(m_title);
+    QFrame *band = titleBand(kind.title, this, registerBand(), &m_title);
 
     auto *top = new QGroupBox(this);
     top->setObjectName(QStringLiteral("pnlDados"));

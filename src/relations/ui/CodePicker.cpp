@@ -12,12 +12,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/ui/BackdropHost.h"
+#include "app/ui/ListGrid.h"
+#include "app/ui/WindowParts.h"
 #include "data/RowSetModel.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
-#include "relations/ui/ListGrid.h"
-#include "relations/ui/WindowParts.h"
 
 namespace {
 
@@ -29,11 +28,11 @@ QString text(const QSqlRecord &row, const QString &field)
 } // namespace
 
 CodePicker::CodePicker(Tdm &dm, UserDialogs &dialogs, ReferenceList::Kind kind, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_dialogs(dialogs), m_list(kind)
+    : ListWindow(parent), m_dm(dm), m_dialogs(dialogs), m_list(kind)
 {
     setWindowTitle(caption());
 
-    QFrame *band = titleBand(QString(), this, &m_title, 2);
+    QFrame *band = titleBand(QString(), this, registerBand(2), &m_title);
 
     auto *codeLabel = new QLabel(QStringLiteral("Código:"), this);
     auto *descriptionLabel = new QLabel(QStringLiteral("Descrição:"), this);
@@ -41,7 +40,7 @@ CodePicker::CodePicker(Tdm &dm, UserDialogs &dialogs, ReferenceList::Kind kind, 
     m_code->setObjectName(QStringLiteral("edCodigo"));
     m_description = new QLineEdit(this);
     m_description->setObjectName(QStringLiteral("edDescricao"));
-    m_search = plainButton(QStringLiteral("btnPesquisa"), QStringLiteral("Pesquisa"), this);
+    m_search = plainButton(QStringLiteral("Pesquisa"), this, QStringLiteral("btnPesquisa"));
     m_search->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     for (QLineEdit *field : {m_code, m_description}) {
         connect(field, &QLineEdit::returnPressed, this, &CodePicker::pesquisa);
@@ -52,21 +51,10 @@ CodePicker::CodePicker(Tdm &dm, UserDialogs &dialogs, ReferenceList::Kind kind, 
 
     m_grid = new ListGrid(&m_list.rows(), this);
     m_grid->setObjectName(QStringLiteral("grdLista"));
-    connect(m_grid, &ListGrid::rowChosen, this, [this] { m_ok->click(); });
+    setList(m_grid);
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblStatus"));
-    m_status->setFrameShape(QFrame::StyledPanel);
-    m_status->setFrameShadow(QFrame::Sunken);
-
-    m_ok = plainButton(QStringLiteral("btnOK"), QStringLiteral("&OK"), this);
-    m_back = plainButton(QStringLiteral("btnVoltar"), QStringLiteral("&Voltar"), this);
-    m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    m_ok->setMinimumWidth(96);
-    m_back->setMinimumWidth(96);
-    connect(m_ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+    m_status = statusLine(QStringLiteral("lblStatus"), this);
+    createButtons({});
 
     auto *fields = new QGridLayout;
     fields->addWidget(codeLabel, 0, 0);
@@ -77,8 +65,8 @@ CodePicker::CodePicker(Tdm &dm, UserDialogs &dialogs, ReferenceList::Kind kind, 
     fields->setColumnStretch(1, 1);
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch(1);
-    m_buttons->addWidget(m_ok);
-    m_buttons->addWidget(m_back);
+    m_buttons->addWidget(btnOk());
+    m_buttons->addWidget(btnVoltar());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -92,6 +80,7 @@ CodePicker::CodePicker(Tdm &dm, UserDialogs &dialogs, ReferenceList::Kind kind, 
 
 CodePicker::~CodePicker()
 {
+    // The list's rows belong to m_list, which goes before the base.
     m_grid->detach();
 }
 
@@ -153,11 +142,6 @@ bool CodePicker::loadList()
     }
     m_grid->reload();
     return false;
-}
-
-void CodePicker::reject()
-{
-    done(kResultCancel);
 }
 
 bool CodePicker::eventFilter(QObject *watched, QEvent *event)
@@ -233,9 +217,7 @@ TFListaCATEC::TFListaCATEC(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
     grid()->listModel()->setHeader(QStringLiteral("ELEMENTO"), QStringLiteral(" Elemento"));
     grid()->listModel()->setHeader(QStringLiteral("SUB"), QStringLiteral("Desdobro"));
     grid()->listModel()->setHeader(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
-    m_help = new QPushButton(QStringLiteral("&Ajuda"), this);
-    m_help->setObjectName(QStringLiteral("btnAjuda"));
-    m_help->setAutoDefault(false);
+    m_help = plainButton(QStringLiteral("&Ajuda"), this, QStringLiteral("btnAjuda"));
     m_help->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     buttonRow()->insertWidget(0, m_help);
     connect(m_help, &QPushButton::clicked, this, [this] {

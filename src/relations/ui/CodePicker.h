@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
+#include "app/ui/ListWindow.h"
 #include "relations/ReferenceList.h"
 
 class ListGrid;
@@ -17,7 +16,7 @@ class UserDialogs;
 // "Pesquisa", the court list read from the tables folder when shown, a
 // status line set by the caller, "&OK" (result 1) and "&Voltar". Searching
 // filters the list in memory; typed text never reaches SQL.
-class CodePicker : public QDialog {
+class CodePicker : public ListWindow {
     Q_OBJECT
 
 public:
@@ -27,8 +26,6 @@ public:
     QLineEdit *edCodigo() const { return m_code; }
     QLineEdit *edDescricao() const { return m_description; }
     QPushButton *btnPesquisa() const { return m_search; }
-    QPushButton *btnOk() const { return m_ok; }
-    QPushButton *btnVoltar() const { return m_back; }
     ListGrid *grid() const { return m_grid; }
     QLabel *lblStatus() const { return m_status; }
 
@@ -52,7 +49,6 @@ protected:
     bool loadList();
     virtual void filter(const QString &code, const QString &description) = 0;
 
-    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QHBoxLayout *buttonRow() const { return m_buttons; }
@@ -63,7 +59,7 @@ private:
     ReferenceList m_list;
     QLabel *m_title, *m_status;
     QLineEdit *m_code, *m_description;
-    QPushButton *m_search, *m_ok, *m_back;
+    QPushButton *m_search;
     ListGrid *m_grid;
     QHBoxLayout *m_buttons;
 };

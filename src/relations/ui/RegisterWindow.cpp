@@ -8,11 +8,11 @@
 #include "app/ui/BackdropHost.h"
 #include "app/ui/BrowseEditSwitch.h"
 #include "app/ui/ControlKinds.h"
+#include "app/ui/ListGrid.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
 #include "relations/TypedValues.h"
-#include "relations/ui/ListGrid.h"
 #include "relations/ui/RecordForm.h"
 
 RegisterWindow::RegisterWindow(WindowContext &context, RowSet &edited, QWidget *parent)

@@ -11,28 +11,15 @@
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 
-RelationGrid::RelationGrid(RowSet *set, QWidget *parent) : QTableView(parent), m_model(new RowSetModel(set, this))
+RelationGrid::RelationGrid(RowSet *set, QWidget *parent) : RowSetGrid(set, parent)
 {
-    setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setSelectionMode(QAbstractItemView::SingleSelection);
     // F2 belongs to the pickers; typing or a double-click starts editing.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
-    verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(21);
-    QHeaderView *titles = horizontalHeader();
-    titles->setHighlightSections(false);
-    titles->setStretchLastSection(true);
-    QPalette titlePalette = titles->palette();
-    titlePalette.setColor(QPalette::Button, QColor(51, 98, 115));
-    titlePalette.setColor(QPalette::ButtonText, Qt::white);
-    titles->setPalette(titlePalette);
-    m_model->setCellStyle([this](int row, const QString &field, int role) { return cellStyle(row, field, role); });
-}
-
-RowSet *RelationGrid::rowSet() const
-{
-    return m_model->rowSet();
+    horizontalHeader()->setStretchLastSection(true);
+    setDarkTitles();
+    listModel()->setCellStyle([this](int row, const QString &field, int role) { return cellStyle(row, field, role); });
 }
 
 void RelationGrid::setColumns(const QList<QPair<QString, QString>> &columns)
@@ -40,21 +27,22 @@ void RelationGrid::setColumns(const QList<QPair<QString, QString>> &columns)
     QStringList fields;
     for (const auto &c : columns) {
         fields << c.first;
-        m_model->setHeader(c.first, c.second);
+        listModel()->setHeader(c.first, c.second);
     }
-    m_model->setColumns(fields);
+    listModel()->setColumns(fields);
 }
 
 void RelationGrid::reload()
 {
     const int column = qMax(currentIndex().column(), 0);
-    m_model->refresh();
+    RowSetModel *model = listModel();
+    model->refresh();
     // Columns exist only once the set is open; a reset forgets their widths.
-    for (int c = 0; c < m_widths.size() && c < m_model->columnCount(); ++c)
+    for (int c = 0; c < m_widths.size() && c < model->columnCount(); ++c)
         setColumnWidth(c, m_widths.at(c));
     selectCurrent();
     if (rowSet() && rowSet()->isOpen() && rowSet()->position() >= 0)
-        setCurrentIndex(m_model->index(rowSet()->position(), column));
+        setCurrentIndex(model->index(rowSet()->position(), column));
 }
 
 void RelationGrid::selectCurrent()
@@ -62,7 +50,7 @@ void RelationGrid::selectCurrent()
     const RowSet *set = rowSet();
     if (set && set->isOpen() && set->position() >= 0) {
         const int column = qMax(currentIndex().column(), 0);
-        const QModelIndex at = m_model->index(set->position(), column);
+        const QModelIndex at = listModel()->index(set->position(), column);
         selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
         scrollTo(at);
     }
@@ -79,14 +67,6 @@ void RelationGrid::commitEdit()
     }
 }
 
-void RelationGrid::detach()
-{
-    m_model->setRowSet(nullptr);
-}
-
-QColor RelationGrid::oddRow() { return QColor(218, 218, 197); }
-QColor RelationGrid::evenRow() { return QColor(249, 249, 247); }
-QColor RelationGrid::currentRow() { return QColor(255, 182, 108); }
 QColor RelationGrid::missingCell() { return QColor(255, 200, 200); }
 QColor RelationGrid::missingCurrentCell() { return QColor(230, 40, 40); }
 
@@ -139,13 +119,13 @@ void RelationGrid::keyPressEvent(QKeyEvent *event)
         // Rows are never added here.
         return;
     default:
-        QTableView::keyPressEvent(event);
+        RowSetGrid::keyPressEvent(event);
     }
 }
 
 void RelationGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    RowSetGrid::currentChanged(current, previous);
     RowSet *set = rowSet();
     if (!current.isValid() || !set || !set->isOpen())
         return;

@@ -1,40 +1,34 @@
 #pragma once
 
 #include <QStyledItemDelegate>
-#include <QTableView>
 
 #include <functional>
 
-class RowSet;
-class RowSetModel;
+#include "app/ui/RowSetGrid.h"
 
 // The editing grid of the relationship windows over a row set: rows are
 // changed in place, never added or removed (Insert and moving past the last
 // row add nothing); F2 asks the window for its picker instead of editing;
 // rows alternate between two colours and the current row is highlighted.
 // The row set is not owned.
-class RelationGrid : public QTableView {
+class RelationGrid : public RowSetGrid {
     Q_OBJECT
 
 public:
     explicit RelationGrid(RowSet *set, QWidget *parent = nullptr);
 
-    RowSetModel *gridModel() const { return m_model; }
-    RowSet *rowSet() const;
+    RowSetModel *gridModel() const { return listModel(); }
     // Shown columns with their titles, in order (field names; a name the set
     // lacks is a computed column of the model).
     void setColumns(const QList<QPair<QString, QString>> &columns);
     // After the set was opened or changed outside the grid.
     void reload();
+    // Selects the set's current row, in the current column.
     void selectCurrent();
-    void detach();
     // Takes what the open cell editor holds, as leaving the cell would.
     void commitEdit();
 
-    // The colours every relationship grid shares.
-    static QColor oddRow();
-    static QColor evenRow();
-    static QColor currentRow();
+    // On top of the list colours every relationship grid shares.
     static QColor missingCell();
     static QColor missingCurrentCell();
 
@@ -47,7 +41,6 @@ public:
 
 Q_SIGNALS:
     void pickRequested();
-    void currentRowMoved(int row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -56,7 +49,6 @@ protected:
 private:
     QVariant cellStyle(int row, const QString &field, int role) const;
 
-    RowSetModel *m_model;
     Missing m_missing;
     QHash<QString, Qt::Alignment> m_alignment;
     QList<int> m_widths;

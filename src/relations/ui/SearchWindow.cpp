@@ -6,18 +6,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/ui/BackdropHost.h"
+#include "app/ui/ListGrid.h"
+#include "app/ui/WindowParts.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
 #include "relations/TypedValues.h"
-#include "relations/ui/ListGrid.h"
-#include "relations/ui/WindowParts.h"
 
 SearchWindow::SearchWindow(Tdm &dm, UserDialogs &dialogs, const QString &title, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_dialogs(dialogs), m_result(dm.Conexao())
+    : ListWindow(dm.Conexao(), parent), m_dm(dm), m_dialogs(dialogs)
 {
     setWindowTitle(title);
 
@@ -38,13 +36,13 @@ SearchWindow::SearchWindow(Tdm &dm, UserDialogs &dialogs, const QString &title, 
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("edPesquisa"));
-    m_search = plainButton(QStringLiteral("btnPesquisar"), QStringLiteral("&Pesquisar"), this);
+    m_search = plainButton(QStringLiteral("&Pesquisar"), this, QStringLiteral("btnPesquisar"));
     connect(m_field, &QLineEdit::returnPressed, this, &SearchWindow::pesquisar);
     connect(m_search, &QPushButton::clicked, this, &SearchWindow::pesquisar);
 
-    m_grid = new ListGrid(&m_result, this);
+    m_grid = new ListGrid(&rows(), this);
     m_grid->setObjectName(QStringLiteral("grdPesquisa"));
-    connect(m_grid, &ListGrid::rowChosen, this, [this] { m_ok->click(); });
+    setList(m_grid);
     connect(m_grid, &ListGrid::currentRowMoved, this, [this] { updateStatus(); });
 
     const QStringList navCaptions = {QStringLiteral("|◀"), QStringLiteral("◀"), QStringLiteral("▶"),
@@ -54,37 +52,27 @@ SearchWindow::SearchWindow(Tdm &dm, UserDialogs &dialogs, const QString &title, 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(2);
     for (int i = 0; i < 4; ++i) {
-        m_nav[i] = plainButton(navNames.at(i), navCaptions.at(i), this);
+        m_nav[i] = plainButton(navCaptions.at(i), this, navNames.at(i));
         m_nav[i]->setFixedWidth(40);
         bottom->addWidget(m_nav[i]);
         connect(m_nav[i], &QPushButton::clicked, this, [this, i] {
-            if (!m_result.isOpen() || m_result.isEmpty())
+            if (!rows().isOpen() || rows().isEmpty())
                 return;
-            const int rows = m_result.rowCount();
-            const int at = m_result.position();
-            const int target = i == 0 ? 0 : i == 1 ? qMax(0, at - 1) : i == 2 ? qMin(rows - 1, at + 1) : rows - 1;
-            m_result.seek(target);
+            const int count = rows().rowCount();
+            const int at = rows().position();
+            const int target = i == 0 ? 0 : i == 1 ? qMax(0, at - 1) : i == 2 ? qMin(count - 1, at + 1) : count - 1;
+            rows().seek(target);
             m_grid->selectCurrent();
             updateStatus();
         });
     }
     bottom->addStretch(1);
-    m_ok = plainButton(QStringLiteral("btnOK"), QStringLiteral("&OK"), this);
-    m_back = plainButton(QStringLiteral("btnVoltar"), QStringLiteral("&Voltar"), this);
-    m_ok->setMinimumWidth(96);
-    m_back->setMinimumWidth(96);
-    m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    createButtons({});
     bottom->setSpacing(6);
-    bottom->addWidget(m_ok);
-    bottom->addWidget(m_back);
-    connect(m_ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+    bottom->addWidget(btnOk());
+    bottom->addWidget(btnVoltar());
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("stbStatus"));
-    m_status->setFrameShape(QFrame::StyledPanel);
-    m_status->setFrameShadow(QFrame::Sunken);
+    m_status = statusLine(QStringLiteral("stbStatus"), this);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(m_field, 1);
@@ -98,11 +86,6 @@ SearchWindow::SearchWindow(Tdm &dm, UserDialogs &dialogs, const QString &title, 
     layout->addWidget(m_status);
     resize(600, 440);
     m_field->setFocus(Qt::OtherFocusReason);
-}
-
-SearchWindow::~SearchWindow()
-{
-    m_grid->detach();
 }
 
 QRadioButton *SearchWindow::rbOption(Option option) const
@@ -126,15 +109,16 @@ void SearchWindow::pesquisar()
         m_field->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_result.close();
-    m_result.clearParameters();
-    m_result.setStatement(q->statement);
+    RowSet &result = rows();
+    result.close();
+    result.clearParameters();
+    result.setStatement(q->statement);
     for (auto it = q->parameters.cbegin(); it != q->parameters.cend(); ++it)
-        m_result.setParameter(it.key(), it.value());
-    if (!m_result.open())
-        m_dm.TRATA_ERRO_BANCO(m_result.lastError());
+        result.setParameter(it.key(), it.value());
+    if (!result.open())
+        m_dm.TRATA_ERRO_BANCO(result.lastError());
     m_grid->reload();
-    if (m_result.isOpen())
+    if (result.isOpen())
         resultOpened();
     updateStatus();
     m_grid->setFocus(Qt::OtherFocusReason);
@@ -142,7 +126,7 @@ void SearchWindow::pesquisar()
 
 QVariant SearchWindow::value(const QString &field) const
 {
-    return m_result.isOpen() ? m_result.value(field) : QVariant();
+    return rows().isOpen() ? rows().value(field) : QVariant();
 }
 
 QString SearchWindow::statusText(int row, int rows)
@@ -152,11 +136,6 @@ QString SearchWindow::statusText(int row, int rows)
 
 void SearchWindow::updateStatus()
 {
-    const int rows = m_result.isOpen() ? m_result.rowCount() : 0;
-    m_status->setText(statusText(rows > 0 ? m_result.position() + 1 : 0, rows));
-}
-
-void SearchWindow::reject()
-{
-    done(kResultCancel);
+    const int count = rows().isOpen() ? rows().rowCount() : 0;
+    m_status->setText(statusText(count > 0 ? rows().position() + 1 : 0, count));
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include <optional>
 
-#include "data/RowSet.h"
+#include "app/ui/ListWindow.h"
 #include "relations/RegisterEditor.h"
 
 class ListGrid;
@@ -20,19 +18,15 @@ class UserDialogs;
 // line, "&OK" (result 1) and "&Voltar" (result 2, also Esc). The list stays
 // empty until the first search. After OK the caller reads the chosen row
 // with value().
-class SearchWindow : public QDialog {
+class SearchWindow : public ListWindow {
     Q_OBJECT
 
 public:
     enum class Option { Code, StartsWith, Contains };
 
-    ~SearchWindow() override;
-
     QLineEdit *edPesquisa() const { return m_field; }
     QRadioButton *rbOption(Option option) const;
     QPushButton *btnPesquisar() const { return m_search; }
-    QPushButton *btnOk() const { return m_ok; }
-    QPushButton *btnVoltar() const { return m_back; }
     QPushButton *btnPrimeiro() const { return m_nav[0]; }
     QPushButton *btnAnterior() const { return m_nav[1]; }
     QPushButton *btnProximo() const { return m_nav[2]; }
@@ -57,17 +51,14 @@ protected:
     // Titles and widths of the result's columns.
     virtual void resultOpened() {}
 
-    void reject() override;
-
 private:
     void updateStatus();
 
     Tdm &m_dm;
     UserDialogs &m_dialogs;
-    RowSet m_result;
     QLineEdit *m_field;
     QRadioButton *m_options[3];
-    QPushButton *m_search, *m_ok, *m_back;
+    QPushButton *m_search;
     QPushButton *m_nav[4];
     ListGrid *m_grid;
     QLabel *m_status;

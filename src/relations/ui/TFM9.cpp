@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/WindowParts.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/LaunchContract.h"
 #include "data/RowSetModel.h"
@@ -19,7 +20,6 @@
 #include "data/UserDialogs.h"
 #include "relations/ui/CodePicker.h"
 #include "relations/ui/RelationGrid.h"
-#include "relations/ui/WindowParts.h"
 
 namespace {
 
@@ -27,11 +27,7 @@ const QString CodTce = QStringLiteral("COD_TCE");
 
 QPushButton *commandButton(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setMinimumHeight(28);
-    return b;
+    return plainButton(text, parent, name, 0, 28);
 }
 
 QLabel *statusBand(const QString &name, QWidget *parent)
@@ -51,7 +47,7 @@ TFM9::TFM9(WindowContext &context, Mode mode, QWidget *parent)
 {
     setObjectName(QStringLiteral("FM9"));
     setWindowTitle(caption(mode));
-    QFrame *band = titleBand(topText(mode), this, &m_title);
+    QFrame *band = titleBand(topText(mode), this, registerBand(), &m_title);
 
     auto *group = new QGroupBox(QStringLiteral("Selecione a Entidade"), this);
     group->setObjectName(QStringLiteral("gbEntidade"));

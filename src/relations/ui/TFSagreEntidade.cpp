@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/WindowParts.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/LaunchContract.h"
 #include "data/RowSetModel.h"
@@ -16,7 +17,6 @@
 #include "relations/EntityCodes.h"
 #include "relations/ui/RelationGrid.h"
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
-#include "relations/ui/WindowParts.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TFSagreEntidade::TFSagreEntidade(WindowContext &context, QWidget *parent)
     setObjectName(QStringLiteral("FSagreEntidade"));
     setWindowTitle(caption());
     QFrame *band =
-        titleBand(QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos SAGRES"), this, &m_title);
+        titleBand(QStringLiteral("  Relacionamento do Códigos da Entidade com os Códigos SAGRES"), this, registerBand(), &m_title);
 
     m_grid = new RelationGrid(&m_rows, this);
     m_grid->setObjectName(QStringLiteral("grdEntidades"));
@@ -53,15 +53,8 @@ TFSagreEntidade::TFSagreEntidade(WindowContext &context, QWidget *parent)
     m_grid->setAlignment(Unit, Qt::AlignRight | Qt::AlignVCenter);
     m_grid->setWidths({70, 380, 120});
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
-    m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_back = new QPushButton(QStringLiteral("&Voltar"), this);
-    m_back->setObjectName(QStringLiteral("btnVoltar"));
-    for (QPushButton *b : {m_ok, m_back}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(104);
-        b->setMinimumHeight(30);
-    }
+    m_ok = plainButton(QStringLiteral("&OK"), this, QStringLiteral("btnOK"), 104, 30);
+    m_back = plainButton(QStringLiteral("&Voltar"), this, QStringLiteral("btnVoltar"), 104, 30);
     m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     connect(m_ok, &QPushButton::clicked, this, &TFSagreEntidade::ok);

@@ -12,12 +12,12 @@
 
 #include "app/ui/ControlKinds.h"
 #include "app/ui/DateField.h"
+#include "app/ui/ListGrid.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/LaunchContract.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
 #include "relations/AgentRegister.h"
-#include "relations/ui/ListGrid.h"
 #include "relations/ui/RecordForm.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "relations/ui/TFrmPesqAgentePublico.h"
 
+#include "app/ui/ListGrid.h"
 #include "data/RowSetModel.h"
 #include "relations/AgentRegister.h"
-#include "relations/ui/ListGrid.h"
 
 TFrmPesqAgentePublico::TFrmPesqAgentePublico(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
     : SearchWindow(dm, dialogs, QStringLiteral("Pesquisa de Agentes Políticos"), parent)

@@ -1,9 +1,9 @@
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
 
+#include "app/ui/ListGrid.h"
 #include "data/RowSetModel.h"
 #include "data/Tdm.h"
 #include "relations/AssignmentRegister.h"
-#include "relations/ui/ListGrid.h"
 
 TFrmPesqUnidadeOrc::TFrmPesqUnidadeOrc(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
     : SearchWindow(dm, dialogs, QStringLiteral("Pesquisa Unidade Orçamentária"), parent)

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/WindowParts.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/LaunchContract.h"
 #include "data/RowSetModel.h"
@@ -16,7 +17,6 @@
 #include "data/UserDialogs.h"
 #include "relations/ui/CodePicker.h"
 #include "relations/ui/RelationGrid.h"
-#include "relations/ui/WindowParts.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(WindowContext &context, QWidget *parent
 {
     setObjectName(QStringLiteral("FrmRelacionarCATEC"));
     setWindowTitle(caption());
-    QFrame *band = titleBand(QStringLiteral("   Relação de Categorias Econômicas Utilizadas"), this, &m_title);
+    QFrame *band = titleBand(QStringLiteral("   Relação de Categorias Econômicas Utilizadas"), this, registerBand(), &m_title);
 
     m_grid = new RelationGrid(&m_editor.rows(), this);
     m_grid->setObjectName(QStringLiteral("grdCategorias"));
@@ -74,15 +74,8 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(WindowContext &context, QWidget *parent
     bold.setBold(true);
     f2->setFont(bold);
     auto *arrows = new QLabel(QStringLiteral("Setas de Direção = Navegação"), this);
-    m_save = new QPushButton(QStringLiteral("&Salvar"), this);
-    m_save->setObjectName(QStringLiteral("btnSalvar"));
-    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancelar"));
-    for (QPushButton *b : {m_save, m_cancel}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(104);
-        b->setMinimumHeight(30);
-    }
+    m_save = plainButton(QStringLiteral("&Salvar"), this, QStringLiteral("btnSalvar"), 104, 30);
+    m_cancel = plainButton(QStringLiteral("Cancelar"), this, QStringLiteral("btnCancelar"), 104, 30);
     m_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     connect(m_save, &QPushButton::clicked, this, &TFrmRelacionarCATEC::salvar);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/WindowParts.h"
 #include "data/RowSetModel.h"
 #include "data/Tdm.h"
 
@@ -31,8 +32,7 @@ void SendReferenceWindow::build(const Layout &layout)
     m_layout = layout;
     setWindowTitle(layout.caption);
 
-    m_filtrar = plainButton(QStringLiteral("Filtrar"), this);
-    m_filtrar->setObjectName(QStringLiteral("btnFiltrar"));
+    m_filtrar = plainButton(QStringLiteral("Filtrar"), this, QStringLiteral("btnFiltrar"), 90);
     auto *filterRow = new QHBoxLayout;
     filterRow->addWidget(layout.filters, 1);
     filterRow->addWidget(m_filtrar, 0, Qt::AlignBottom);
@@ -42,8 +42,7 @@ void SendReferenceWindow::build(const Layout &layout)
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto *referenceLabel = new QLabel(QStringLiteral("Selecione a Referência que Deseja Importar no SAGRES"), this);
-    m_alterarTodas = plainButton(QStringLiteral("Alterar Todas"), this, 110);
-    m_alterarTodas->setObjectName(QStringLiteral("btnAlterarTodas"));
+    m_alterarTodas = plainButton(QStringLiteral("Alterar Todas"), this, QStringLiteral("btnAlterarTodas"), 110);
     auto *note = new QLabel(layout.note, this);
     note->setObjectName(QStringLiteral("lblNota"));
     note->setStyleSheet(QStringLiteral("color: #8a1a1a;"));
@@ -61,10 +60,8 @@ void SendReferenceWindow::build(const Layout &layout)
     auto *bottomBox = new QGroupBox(this);
     bottomBox->setLayout(bottom);
 
-    m_salvar = plainButton(QStringLiteral("&Salvar"), this, 100);
-    m_salvar->setObjectName(QStringLiteral("btnSalvar"));
-    m_voltar = plainButton(QStringLiteral("&Voltar"), this, 100);
-    m_voltar->setObjectName(QStringLiteral("btnVoltar"));
+    m_salvar = plainButton(QStringLiteral("&Salvar"), this, QStringLiteral("btnSalvar"), 100);
+    m_voltar = plainButton(QStringLiteral("&Voltar"), this, QStringLiteral("btnVoltar"), 100);
     auto *footer = new QHBoxLayout;
     footer->addStretch();
     footer->addWidget(m_salvar);
@@ -72,7 +69,7 @@ void SendReferenceWindow::build(const Layout &layout)
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 8);
-    main->addWidget(titleBand(layout.heading, this));
+    main->addWidget(titleBand(layout.heading, this, maintenanceBand()));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 4, 8, 0);
     body->addLayout(filterRow);

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QList>
 
+#include "app/ui/RowSetGrid.h"
 #include "utilities/SendReferenceList.h"
-#include "utilities/ui/UtilityWidgets.h"
 
 class QLabel;
 class QPushButton;

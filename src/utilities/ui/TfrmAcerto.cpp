@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/WindowParts.h"
 #include "data/Tdm.h"
 #include "utilities/ReferenceRepair.h"
 #include "utilities/ui/TfrmCosulta.h"
-#include "utilities/ui/UtilityWidgets.h"
 
 TfrmAcerto::TfrmAcerto(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_dialogs(dialogs)
@@ -25,7 +25,7 @@ TfrmAcerto::TfrmAcerto(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(titleBand(QStringLiteral("  Acerta Informações Gerais para Importação"), this));
+    layout->addWidget(titleBand(QStringLiteral("  Acerta Informações Gerais para Importação"), this, maintenanceBand()));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 4, 8, 0);
     body->setSpacing(8);
@@ -49,8 +49,7 @@ TfrmAcerto::TfrmAcerto(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
         b.reference->setObjectName(QStringLiteral("cbReferencia_") + target.name);
         b.reference->setMinimumWidth(110);
         referenceLabel->setBuddy(b.reference);
-        b.executar = plainButton(QStringLiteral("Executar"), b.group, 100);
-        b.executar->setObjectName(QStringLiteral("btnExecutar_") + target.name);
+        b.executar = plainButton(QStringLiteral("Executar"), b.group, QStringLiteral("btnExecutar_") + target.name, 100);
 
         auto *grid = new QGridLayout(b.group);
         grid->setColumnStretch(2, 1);
@@ -68,8 +67,7 @@ TfrmAcerto::TfrmAcerto(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
         body->addWidget(b.group);
         m_boxes << b;
     }
-    m_back = plainButton(QStringLiteral("&Voltar"), this, 100);
-    m_back->setObjectName(QStringLiteral("btnVoltar"));
+    m_back = plainButton(QStringLiteral("&Voltar"), this, QStringLiteral("btnVoltar"), 100);
     auto *footer = new QHBoxLayout;
     footer->addStretch();
     footer->addWidget(m_back);

@@ -11,10 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ui/WindowParts.h"
 #include "config/ExternalPrograms.h"
 #include "config/LaunchContract.h"
 #include "data/UserDialogs.h"
-#include "utilities/ui/UtilityWidgets.h"
 
 namespace {
 
@@ -45,15 +45,14 @@ TfrmCaminhoNotas::TfrmCaminhoNotas(const HostEnvironment &env, UserDialogs &dial
     row->addWidget(m_path, 1);
     row->addWidget(m_browse);
 
-    m_save = plainButton(QStringLiteral("&Salvar"), this, 100);
-    m_save->setObjectName(QStringLiteral("btnSalvar"));
+    m_save = plainButton(QStringLiteral("&Salvar"), this, QStringLiteral("btnSalvar"), 100);
     auto *footer = new QHBoxLayout;
     footer->addStretch();
     footer->addWidget(m_save);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(titleBand(QStringLiteral("  Selecione o Programa do Coletor do Sagres"), this));
+    layout->addWidget(titleBand(QStringLiteral("  Selecione o Programa do Coletor do Sagres"), this, maintenanceBand()));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(8, 4, 8, 0);
     body->addWidget(box);

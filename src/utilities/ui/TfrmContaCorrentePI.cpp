@@ -28,6 +28,7 @@ TfrmContaCorrentePI::TfrmContaCorrentePI(Tdm &dm, UserDialogs &dialogs, QWidget 
     row->addWidget(entityBox, 3);
 
     m_data = new MaskedDateEdit(this);
+    m_data->fitToDate();
     m_data->setObjectName(QStringLiteral("edtData"));
 
     build({QStringLiteral("Acerta Conta Corrente para Exportar para o  SAGRES"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/DateField.h"
 #include "utilities/ui/SendReferenceWindow.h"
 
 class QComboBox;

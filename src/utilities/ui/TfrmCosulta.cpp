@@ -9,36 +9,33 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ui/BackdropHost.h"
+#include "app/ui/RowSetGrid.h"
+#include "app/ui/WindowParts.h"
 #include "data/RowSetModel.h"
 #include "data/Tdm.h"
 #include "utilities/QuerySearch.h"
-#include "utilities/ui/UtilityWidgets.h"
 
-TfrmCosulta::TfrmCosulta(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), m_result(dm.Conexao())
+TfrmCosulta::TfrmCosulta(Tdm &dm, QWidget *parent) : ListWindow(dm.Conexao(), parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmCosulta"));
     setWindowTitle(QStringLiteral("Cosulta ..."));
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("edtPesquisa"));
-    m_search = plainButton(QStringLiteral("Pesquisar"), this);
-    m_search->setObjectName(QStringLiteral("btnPesquisar"));
+    m_search = plainButton(QStringLiteral("Pesquisar"), this, QStringLiteral("btnPesquisar"), 90);
     auto *top = new QHBoxLayout;
     top->addWidget(m_text, 1);
     top->addWidget(m_search);
 
-    m_model = new RowSetModel(&m_result, this);
+    m_model = new RowSetModel(&rows(), this);
     m_grid = rowSetGrid(m_model, QString(), false, this);
+    setList(m_grid);
 
-    m_ok = plainButton(QStringLiteral("&OK"), this);
-    m_ok->setObjectName(QStringLiteral("btnOk"));
-    m_back = plainButton(QStringLiteral("&Voltar"), this);
-    m_back->setObjectName(QStringLiteral("btnVoltar"));
+    createButtons({QStringLiteral("&OK"), QStringLiteral("btnOk"), QStringLiteral("btnVoltar"), 90, false, false});
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_back);
+    buttons->addWidget(btnOk());
+    buttons->addWidget(btnVoltar());
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -48,16 +45,11 @@ TfrmCosulta::TfrmCosulta(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm), 
 
     connect(m_text, &QLineEdit::returnPressed, this, &TfrmCosulta::pesquisar);
     connect(m_search, &QPushButton::clicked, this, &TfrmCosulta::pesquisar);
-    connect(m_ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    connect(m_grid, &QTableView::doubleClicked, this, [this] { m_ok->click(); });
 }
 
-TfrmCosulta::~TfrmCosulta()
+QTableView *TfrmCosulta::grid() const
 {
-    // The grid outlives the result while the dialog hides its children.
-    m_model->setRowSet(nullptr);
-    m_result.close();
+    return m_grid;
 }
 
 void TfrmCosulta::showEvent(QShowEvent *event)
@@ -77,10 +69,11 @@ void TfrmCosulta::resizeEvent(QResizeEvent *event)
 
 void TfrmCosulta::pesquisar()
 {
-    m_result.close();
-    m_result.setStatement(QuerySearch::statement(m_filtro, m_campo, m_text->text()));
-    if (!m_result.open())
-        m_dm.TRATA_ERRO_BANCO(m_result.lastError());
+    RowSet &result = rows();
+    result.close();
+    result.setStatement(QuerySearch::statement(m_filtro, m_campo, m_text->text()));
+    if (!result.open())
+        m_dm.TRATA_ERRO_BANCO(result.lastError());
     m_model->refresh();
     fitColumns();
     if (m_model->rowCount() > 0)
@@ -90,10 +83,10 @@ void TfrmCosulta::pesquisar()
 QVariant TfrmCosulta::resultado(const QString &field) const
 {
     const QModelIndex current = m_grid->currentIndex();
-    if (!m_result.isOpen() || !current.isValid())
+    if (!rows().isOpen() || !current.isValid())
         return QVariant();
-    const int column = m_result.fieldIndex(field);
-    return column < 0 ? QVariant() : m_result.value(current.row(), column);
+    const int column = rows().fieldIndex(field);
+    return column < 0 ? QVariant() : rows().value(current.row(), column);
 }
 
 void TfrmCosulta::fitColumns()
@@ -104,7 +97,7 @@ void TfrmCosulta::fitColumns()
     const QFontMetrics titles(m_grid->horizontalHeader()->font());
     QList<int> titleWidths;
     QList<int> sizes;
-    const QSqlRecord record = m_result.record();
+    const QSqlRecord record = rows().record();
     for (int c = 0; c < columns; ++c) {
         titleWidths << titles.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString() + QLatin1Char('A'));
         const QSqlField field = record.field(c);

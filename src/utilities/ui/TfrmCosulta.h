@@ -1,24 +1,22 @@
 #pragma once
 
-#include <QDialog>
-
-#include "data/RowSet.h"
+#include "app/ui/ListWindow.h"
 
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class RowSetGrid;
 class RowSetModel;
 class Tdm;
 
 // The generic query window: lists the rows of a base statement, searches one
 // column for the typed text, and leaves the chosen row current for the caller,
 // who reads its result field by name after an OK result.
-class TfrmCosulta : public QDialog {
+class TfrmCosulta : public ListWindow {
     Q_OBJECT
 
 public:
     explicit TfrmCosulta(Tdm &dm, QWidget *parent = nullptr);
-    ~TfrmCosulta() override;
 
     // The base statement, and the search prefix (a column condition ending in "LIKE ").
     void setFiltro(const QString &filtro) { m_filtro = filtro; }
@@ -31,12 +29,10 @@ public:
 
     void pesquisar();
 
-    RowSet &rows() { return m_result; }
+    using ListWindow::rows;
     QLineEdit *edtPesquisa() const { return m_text; }
     QPushButton *btnPesquisar() const { return m_search; }
-    QPushButton *btnOk() const { return m_ok; }
-    QPushButton *btnVoltar() const { return m_back; }
-    QTableView *grid() const { return m_grid; }
+    QTableView *grid() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,10 +44,9 @@ private:
     Tdm &m_dm;
     QString m_filtro;
     QString m_campo;
-    RowSet m_result;
     RowSetModel *m_model;
-    QTableView *m_grid;
+    RowSetGrid *m_grid;
     QLineEdit *m_text;
-    QPushButton *m_search, *m_ok, *m_back;
+    QPushButton *m_search;
     bool m_shown = false;
 };
