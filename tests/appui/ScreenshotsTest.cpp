@@ -35,8 +35,9 @@ TEST(Screenshots, MainWindowAndSharedDialogsFitTheSmallScreen)
     ScriptedDialogs dialogs;
     Tdm dm(host.env, dialogs);
     ASSERT_TRUE(dm.create());
+    // The program's own windows, so that the picture shows what a user sees.
     WindowRegistry registry;
-    registry.registerEmbedded(Commands::GerarArquivos, [](WindowContext &, QWidget *p) { return new QWidget(p); });
+    registerProgramWindows(registry);
     TFrmPrincipalRR2014 main(dm, dialogs, registry,
                              LaunchContract::parse({"x", QLatin1String(LaunchContract::kLaunchMarker), "maria"}));
     main.show();

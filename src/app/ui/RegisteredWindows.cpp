@@ -13,7 +13,7 @@
 #include "utilities/ui/TfrmContaCorrentePI.h"
 
 // Each window of the program is registered here once it exists, under its
-// command name. Until then the command's button or menu entry stays disabled.
+// command name. A command without a window shows its button or menu entry disabled.
 void registerProgramWindows(WindowRegistry &registry)
 {
     registry.registerEmbedded(QLatin1String(Commands::GerarArquivos), [](WindowContext &context, QWidget *parent) {
