@@ -156,8 +156,23 @@ CourtTables &ExportRun::courtTables()
     return m_courtTables;
 }
 
+namespace {
+
+// What tells the statements of one file apart in the trace: the head and the condition.
+QString traceName(const QString &statement)
+{
+    const QString text = statement.simplified();
+    const qsizetype where = text.lastIndexOf(QLatin1String(" WHERE "));
+    return text.left(60) + (where > 60 ? QStringLiteral(" ...") + text.mid(where, 140) : QString());
+}
+
+} // namespace
+
 QList<QSqlRecord> ExportRun::select(const QString &statement)
 {
+    QElapsedTimer t;
+    if (Sql::traceEnabled())
+        t.start();
     Sql::Query q(m_dm.Conexao());
     if (!q.exec(statement))
         throw RunFailure{q.lastError()};
@@ -173,6 +188,9 @@ QList<QSqlRecord> ExportRun::select(const QString &statement)
     // that finds two rows): they end the run like any other.
     if (q.raw().lastError().isValid())
         throw RunFailure{q.lastError()};
+    if (t.isValid())
+        std::fprintf(stderr, "[sql time] %.1f ms, %lld rows: %s\n", t.nsecsElapsed() / 1e6, qint64(rows.size()),
+                     qPrintable(traceName(statement)));
     return rows;
 }
 
@@ -208,10 +226,7 @@ std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
     auto s = std::make_unique<RowStream>(m_dm.Conexao());
     QElapsedTimer t;
     if (Sql::traceEnabled()) {
-        // The head and the condition tell the statements of one file apart.
-        const QString text = statement.simplified();
-        const qsizetype where = text.lastIndexOf(QLatin1String(" WHERE "));
-        s->m_traceName = text.left(60) + (where > 60 ? QStringLiteral(" ...") + text.mid(where, 140) : QString());
+        s->m_traceName = traceName(statement);
         t.start();
     }
     if (!s->m_q.exec(statement))
