@@ -1,6 +1,6 @@
 // One measurement of "LancamentosContabeis.xml" on a demo installation
 // (sagres-demo --out DIR --scale N), printed as one line:
-//   MODE PLAN month=M lines=L headers=H seconds=S statements=N bytes=B peak_mib=P
+//   MODE - month=M outcome=O seconds=S statements=N bytes=B peak_mib=P file_mib=R/F
 //
 //   bench_entries lines  DIR MONTH          the month's journal lines and entries
 //   bench_entries rtt    DIR MONTH          what one small statement costs
@@ -50,6 +50,28 @@ long peakMib()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
+}
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB; -1 when unknown.
+long statusMib(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLong() / 1024;
+    return -1;
+}
+
+// Sets the peak resident size back to the current one, so that the peak of
+// the entries file alone can be read afterwards (Linux 4.0 and later).
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 // The program folder to open: the demo's own, or one whose ZELT.INI reaches
@@ -183,18 +205,26 @@ int main(int argc, char **argv)
     ExportRun run(dm, dialogs);
     qint64 ms = 0;
     quint64 statements = 0;
+    long rssBefore = -1;
+    long peakDuring = -1;
     // Only the accounting-entries file is timed; the run's frame files are
     // written before and after it.
     run.setAccountingEntriesWriter([&](ExportRun &r) {
         const quint64 before = Sql::statementCount();
+        resetPeak();
+        rssBefore = statusMib("VmRSS");
         t.start();
         Gera_LancamentosContabeis(r);
         ms = t.elapsed();
+        peakDuring = statusMib("VmHWM");
         statements = Sql::statementCount() - before;
     });
     const RunOutcome outcome = run.run(o);
     const QString file = out + QLatin1Char('/') + QString::number(month) + QStringLiteral("/LancamentosContabeis.xml");
-    std::printf("%s - month=%d outcome=%d seconds=%.3f statements=%llu bytes=%lld peak_mib=%ld\n", argv[1], month,
-                int(outcome), ms / 1000.0, (unsigned long long)statements, qint64(QFile(file).size()), peakMib());
+    // peak_mib is the whole run's (three files and the checks); file_mib the
+    // resident size before the entries file and its peak while it was written.
+    std::printf("%s - month=%d outcome=%d seconds=%.3f statements=%llu bytes=%lld peak_mib=%ld file_mib=%ld/%ld\n",
+                argv[1], month, int(outcome), ms / 1000.0, (unsigned long long)statements, qint64(QFile(file).size()),
+                peakMib(), rssBefore, peakDuring);
     return 0;
 }

@@ -7,8 +7,10 @@
 #   bench/entries-bench.sh BUILD SMALL_DEMO LARGE_DEMO MONTH [--quick]
 #
 # The demos come from build/src/demo/sagres-demo --out DIR --scale N (the
-# README names the scales). --quick leaves out the per-entry plan on the large
-# demo, which takes many minutes. Needs the server of
+# README names the scales). The machine is shared, so each timing of the
+# floor and of the set plan is the median of three runs, and each per-entry
+# timing is shown for two runs. --quick leaves out the per-entry plan on the
+# large demo, which takes many minutes. Needs the server of
 # scripts/firebird-server.sh running; it is never stopped here.
 set -eu
 
@@ -37,6 +39,10 @@ field() {
     echo "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"
 }
 
+ratio() {
+    echo "$(field "$1" seconds) $(field "$2" seconds)" | awk '{printf "%.2f", $1 / $2}'
+}
+
 "$BUILD/bench/delay_proxy" "$PORT" 127.0.0.1 3050 1 2>/dev/null &
 PROXY=$!
 trap 'kill $PROXY 2>/dev/null' EXIT INT TERM
@@ -50,17 +56,19 @@ for demo in "$SMALL" "$LARGE"; do
     FLOOR=$(median3 floor "$demo" "$MONTH" "$BYTES")
     echo "embedded  $FLOOR"
     echo "embedded  $SET"
-    echo "ratio set/floor embedded: $(echo "$(field "$SET" seconds) $(field "$FLOOR" seconds)" | awk '{printf "%.2f", $1 / $2}')"
+    echo "ratio set/floor embedded: $(ratio "$SET" "$FLOOR")"
     if [ "$demo" = "$SMALL" ] || [ "$QUICK" != "--quick" ]; then
         echo "embedded  $(run per-entry "$demo" "$MONTH")"
     fi
-    echo "server    $(SERVER=localhost run set "$demo" "$MONTH")"
+    echo "server    $(export SERVER=localhost; median3 set "$demo" "$MONTH")"
     echo "rtt       direct $(SERVER=localhost run rtt "$demo" "$MONTH"), proxy $(SERVER=localhost/$PORT run rtt "$demo" "$MONTH")"
-    PSET=$(SERVER=localhost/$PORT run set "$demo" "$MONTH")
+    PSET=$(export SERVER=localhost/$PORT; median3 set "$demo" "$MONTH")
     echo "2ms rtt   $PSET"
     if [ "$demo" = "$SMALL" ] || [ "$QUICK" != "--quick" ]; then
-        PPER=$(SERVER=localhost/$PORT run per-entry "$demo" "$MONTH")
-        echo "2ms rtt   $PPER"
-        echo "ratio per-entry/set at 2 ms: $(echo "$(field "$PPER" seconds) $(field "$PSET" seconds)" | awk '{printf "%.1f", $1 / $2}')"
+        for _ in 1 2; do
+            PPER=$(SERVER=localhost/$PORT run per-entry "$demo" "$MONTH")
+            echo "2ms rtt   $PPER"
+            echo "ratio per-entry/set at 2 ms: $(ratio "$PPER" "$PSET")"
+        done
     fi
 done

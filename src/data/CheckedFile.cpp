@@ -89,7 +89,8 @@ bool CheckedFile::flushBuffer()
         else
             done += written;
     }
-    m_buffer.clear();
+    // Emptied, not freed: the next writes fill the same memory.
+    m_buffer.resize(0);
     return !failed();
 }
 

@@ -1,10 +1,12 @@
 #include "export/ExportRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "config/IniFile.h"
 #include "config/PathResolver.h"
@@ -146,8 +148,23 @@ CourtTables &ExportRun::courtTables()
     return m_courtTables;
 }
 
+namespace {
+
+// What tells the statements of one file apart in the trace: the head and the condition.
+QString traceName(const QString &statement)
+{
+    const QString text = statement.simplified();
+    const qsizetype where = text.lastIndexOf(QLatin1String(" WHERE "));
+    return text.left(60) + (where > 60 ? QStringLiteral(" ...") + text.mid(where, 140) : QString());
+}
+
+} // namespace
+
 QList<QSqlRecord> ExportRun::select(const QString &statement)
 {
+    QElapsedTimer t;
+    if (Sql::traceEnabled())
+        t.start();
     Sql::Query q(m_dm.Conexao());
     if (!q.exec(statement))
         throw RunFailure{q.lastError()};
@@ -163,13 +180,33 @@ QList<QSqlRecord> ExportRun::select(const QString &statement)
     // that finds two rows): they end the run like any other.
     if (q.raw().lastError().isValid())
         throw RunFailure{q.lastError()};
+    if (t.isValid())
+        std::fprintf(stderr, "[sql time] %.1f ms, %lld rows: %s\n", t.nsecsElapsed() / 1e6, qint64(rows.size()),
+                     qPrintable(traceName(statement)));
     return rows;
+}
+
+RowStream::~RowStream()
+{
+    if (!m_traceName.isNull())
+        std::fprintf(stderr, "[sql time] exec %.1f ms, fetch %.1f ms, %lld rows: %s\n", m_execNs / 1e6,
+                     m_fetchNs / 1e6, m_rows, qPrintable(m_traceName));
 }
 
 bool RowStream::next()
 {
-    if (m_q.next())
+    if (!m_traceName.isNull()) {
+        QElapsedTimer t;
+        t.start();
+        const bool more = m_q.next();
+        m_fetchNs += t.nsecsElapsed();
+        if (more) {
+            ++m_rows;
+            return true;
+        }
+    } else if (m_q.next()) {
         return true;
+    }
     // The end of the rows and a failed fetch look alike until the error is asked.
     if (m_q.raw().lastError().isValid())
         throw RunFailure{m_q.lastError()};
@@ -179,8 +216,15 @@ bool RowStream::next()
 std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
 {
     auto s = std::make_unique<RowStream>(m_dm.Conexao());
+    QElapsedTimer t;
+    if (Sql::traceEnabled()) {
+        s->m_traceName = traceName(statement);
+        t.start();
+    }
     if (!s->m_q.exec(statement))
         throw RunFailure{s->m_q.lastError()};
+    if (t.isValid())
+        s->m_execNs = t.nsecsElapsed();
     s->m_record = s->m_q.record();
     return s;
 }

@@ -67,6 +67,9 @@ using ElementWriterFn = std::function<void(ExportRun &)>;
 class RowStream {
 public:
     explicit RowStream(const QSqlDatabase &db) : m_q(db) {}
+    // With SAGRES_SQL_TRACE set, prints what the statement cost: execution,
+    // fetching and rows.
+    ~RowStream();
     // False at the end; throws RunFailure when fetching fails.
     bool next();
     QVariant value(int index) const { return m_q.value(index); }
@@ -79,6 +82,11 @@ private:
     friend class ExportRun;
     Sql::Query m_q;
     QSqlRecord m_record;
+    // Kept only while tracing.
+    QString m_traceName;
+    qint64 m_execNs = 0;
+    qint64 m_fetchNs = 0;
+    qint64 m_rows = 0;
 };
 
 // The export run: the logic behind "Gerar Arquivos". It speaks to the user

@@ -6,6 +6,23 @@ namespace {
 
 const char *const Valor = "CAST(SUM(COALESCE(CONDIA_TCE.CREDI,0)-COALESCE(CONDIA_TCE.DEBIT,0)) AS NUMERIC(14,2))";
 
+// The columns of an entry header, over the line A and its entity E.
+const char *const HeaderColumns =
+    "   CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS \"TIPOLANC\",\n"
+    "   A.DATAE,\n"
+    "   CASE WHEN (A.IE < 4) THEN '1' WHEN ((A.IE >=4) AND (A.IE < 32)) THEN '2' WHEN (A.IE >= 32) THEN '3' ELSE '0' "
+    "END AS \"TIPO\",\n"
+    "   CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5','6') THEN COALESCE(A.CODLO, E.CODLO_TCE) ELSE E.CODLO_TCE "
+    "END AS \"CODLO_TCE\"";
+
+// The account of the line A as the non-zero test groups it: the cash
+// accounts of one entity E are one.
+const char *const PooledAccount =
+    "   CASE WHEN (A.BALCO LIKE '111110100%') THEN\n"
+    "     CAST('11111'||SUBSTRING(CAST(100 - CAST(SUBSTRING(LPAD(E.CODAUDESP,6,'0') FROM 5 FOR 2) AS "
+    "INTEGER) AS VARCHAR(10)) FROM 1 for 2)||'0000000000000' AS VARCHAR(20))\n"
+    "   ELSE A.BALCO END AS BALCO";
+
 QString knownCodes()
 {
     QString list;
@@ -84,11 +101,9 @@ QString EntryStatements::descriptions() const
 QString EntryStatements::nonZero() const
 {
     return QStringLiteral(
-               "SELECT A.SEQ_SAGRES, A.DATAE,\n"
-               "   CASE WHEN (A.BALCO LIKE '111110100%') THEN\n"
-               "     CAST('11111'||SUBSTRING(CAST(100 - CAST(SUBSTRING(LPAD(E.CODAUDESP,6,'0') FROM 5 FOR 2) AS "
-               "INTEGER) AS VARCHAR(10)) FROM 1 for 2)||'0000000000000' AS VARCHAR(20))\n"
-               "   ELSE A.BALCO END AS BALCO,\n"
+               "SELECT A.SEQ_SAGRES, A.DATAE,\n")
+           + QLatin1String(PooledAccount)
+           + QStringLiteral(",\n"
                "   SUM(A.CREDI-A.DEBIT) AS VALOR\n"
                " FROM CONDIA_TCE A INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG\n"
                " WHERE (A.DATAE >= ")
@@ -107,13 +122,7 @@ QString EntryStatements::headerFromWhere() const
 
 QString EntryStatements::headerSelect() const
 {
-    return QStringLiteral("SELECT DISTINCT A.SEQ_SAGRES,\n"
-                          "   CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS \"TIPOLANC\",\n"
-                          "   A.DATAE,\n"
-                          "   CASE WHEN (A.IE < 4) THEN '1' WHEN ((A.IE >=4) AND (A.IE < 32)) THEN '2' WHEN (A.IE >= "
-                          "32) THEN '3' ELSE '0' END AS \"TIPO\",\n"
-                          "   CASE WHEN SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('5','6') THEN COALESCE(A.CODLO, "
-                          "E.CODLO_TCE) ELSE E.CODLO_TCE END AS \"CODLO_TCE\"\n")
+    return QStringLiteral("SELECT DISTINCT A.SEQ_SAGRES,\n") + QLatin1String(HeaderColumns) + QLatin1Char('\n')
            + headerFromWhere();
 }
 
@@ -125,6 +134,35 @@ QString EntryStatements::headers() const
                           "HEADER_ROWS, MAX(H.SEQ_SAGRES) OVER () AS LAST_SEQ\n FROM (")
            + headerSelect()
            + QStringLiteral(") H\n ORDER BY H.SEQ_SAGRES, H.TIPOLANC, H.DATAE, H.TIPO, H.CODLO_TCE");
+}
+
+QString EntryStatements::headerRange() const
+{
+    return QStringLiteral("SELECT COUNT(*) AS HEADER_ROWS, MIN(H.SEQ_SAGRES) AS FIRST_SEQ, MAX(H.SEQ_SAGRES) AS "
+                          "LAST_SEQ\n FROM (")
+           + headerSelect() + QStringLiteral(") H");
+}
+
+QString EntryStatements::monthLines() const
+{
+    // Outer joins: the descriptions count every line of the entity
+    // condition, the non-zero test those of a known entity, the headers and
+    // kinds those of an account of the chart in the class condition.
+    return QStringLiteral("SELECT A.SEQ_SAGRES,\n") + QLatin1String(HeaderColumns)
+           + QStringLiteral(",\n   A.DISCRI,\n") + QLatin1String(PooledAccount)
+           + QStringLiteral(",\n   CAST(A.CREDI-A.DEBIT AS VARCHAR(40)) AS VALOR,\n   ") + kindCode(QStringLiteral("P"))
+           + QStringLiteral(" AS ESPECIFIC,\n   E.EMPRESA, P.BALCO AS CONTA_PLANO,\n   CASE WHEN (1 = 1) ") + m_ie
+           + QStringLiteral(" THEN 'S' ELSE 'N' END AS NA_CLASSE\n"
+                            " FROM CONDIA_TCE A LEFT JOIN TABEMPRESA E ON E.EMPRESA = A.UG LEFT JOIN CONPLA_TCE P ON "
+                            "P.BALCO = A.BALCO\n WHERE (A.DATAE >= ")
+           + m_dtIni + QStringLiteral(" AND A.DATAE <= ") + m_dtFim + QStringLiteral(") AND (NOT A.SEQ_SAGRES IS NULL) ")
+           + m_filtroUg + QStringLiteral("\n ORDER BY A.SEQ_SAGRES");
+}
+
+QString EntryStatements::kindCodes()
+{
+    return QStringLiteral("SELECT DISTINCT ") + kindCode(QStringLiteral("P"))
+           + QStringLiteral(" AS ESPECIFIC FROM CONPLA_TCE P ORDER BY 1");
 }
 
 QString EntryStatements::pairs() const

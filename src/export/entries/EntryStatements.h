@@ -27,6 +27,20 @@ public:
     QString headers() const;
     // Distinct (entry, kind code) pairs, in the text order of the codes.
     QString pairs() const;
+
+    // One row: HEADER_ROWS, how many distinct headers the month has, and
+    // FIRST_SEQ and LAST_SEQ, the range of their numbers.
+    QString headerRange() const;
+    // Every line of the month under the entity condition, ordered by number
+    // only (the index gives that order without a sort): the header columns,
+    // DISCRI, the pooled account (BALCO) and the line's net as exact text
+    // (VALOR), the kind code, and what tells which sets the line belongs to:
+    // EMPRESA (null without a known entity), CONTA_PLANO (null without an
+    // account of the chart) and NA_CLASSE ('S' within the class condition).
+    QString monthLines() const;
+    // The distinct kind codes of the chart, in the order the server gives
+    // them (the order of the codes of an entry).
+    static QString kindCodes();
     // Accounts of the chart whose kind code no writer knows.
     static QString unknownKindAccounts();
     // Month lines of such accounts: (entry, code, account).

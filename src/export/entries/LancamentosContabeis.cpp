@@ -9,6 +9,7 @@
 #include "export/ExportRun.h"
 #include "export/SagresXml.h"
 #include "export/ValueForms.h"
+#include "export/entries/EntrySource.h"
 #include "export/entries/EntryStatements.h"
 #include "export/entries/ItemWriter.h"
 #include "pcasp/IPCASP.h"
@@ -24,91 +25,6 @@ const QString DiarioRazao = QStringLiteral("CORRIJA NO MODULO \"DIÁRIO RAZÃO\"
 // Checks of this file beyond those of the item writers.
 constexpr int SeqUnknownKind = 22;
 constexpr int SeqSplitEntry = 23;
-
-// Codes arrive trimmed by the statement; what is left at the ends is the
-// padding of a fixed-length result.
-QString codeText(const QVariant &v)
-{
-    QString s = v.toString();
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
-
-std::shared_ptr<const QHash<QString, int>> columnsOf(const RowStream &s)
-{
-    auto columns = std::make_shared<QHash<QString, int>>();
-    for (int i = 0; i < s.columnCount(); ++i)
-        if (!columns->contains(s.columnName(i)))
-            columns->insert(s.columnName(i), i);
-    return columns;
-}
-
-ItemRow readRow(const RowStream &s, const std::shared_ptr<const QHash<QString, int>> &columns)
-{
-    ItemRow row{columns, {}};
-    row.values.reserve(s.columnCount());
-    for (int i = 0; i < s.columnCount(); ++i)
-        row.values.append(s.value(i));
-    return row;
-}
-
-// A statement ordered by entry number (its first column), read in step with
-// the entries: only the rows of the entry at hand are ever held.
-class EntryCursor {
-public:
-    explicit EntryCursor(std::unique_ptr<RowStream> stream)
-        : m_stream(std::move(stream)), m_columns(columnsOf(*m_stream))
-    {
-    }
-
-    // The number of the next row; false when there is none.
-    bool peek(qint64 *seq)
-    {
-        if (!fill())
-            return false;
-        *seq = m_row.values.at(0).toLongLong();
-        return true;
-    }
-
-    // The next row; valid after peek() answered true.
-    const ItemRow &current() const { return m_row; }
-
-    // The rows numbered seq, rows of lower numbers passed over.
-    QList<ItemRow> take(qint64 seq)
-    {
-        QList<ItemRow> rows;
-        while (fill()) {
-            const qint64 s = m_row.values.at(0).toLongLong();
-            if (s > seq)
-                break;
-            if (s == seq)
-                rows.append(m_row);
-            m_pending = false;
-        }
-        return rows;
-    }
-
-private:
-    bool fill()
-    {
-        if (m_pending)
-            return true;
-        if (m_done || !m_stream->next()) {
-            m_done = true;
-            return false;
-        }
-        m_row = readRow(*m_stream, m_columns);
-        m_pending = true;
-        return true;
-    }
-
-    std::unique_ptr<RowStream> m_stream;
-    std::shared_ptr<const QHash<QString, int>> m_columns;
-    ItemRow m_row;
-    bool m_pending = false;
-    bool m_done = false;
-};
 
 // The engine's column and grouping fragments of every writer's kind.
 struct Fragments {
@@ -152,11 +68,7 @@ public:
     {
         const std::unique_ptr<RowStream> s = m_run.stream(
             EntryStatements::perEntryItems(kind, m_f.select[kind.code], m_f.group[kind.code], seq));
-        const auto columns = columnsOf(*s);
-        QList<ItemRow> rows;
-        while (s->next())
-            rows.append(readRow(*s, columns));
-        return rows;
+        return allRows(*s);
     }
 
 private:
@@ -229,16 +141,11 @@ private:
 };
 
 // historicoRegiContabil: the description, cleaned, never shorter than 40.
-QString history(const QList<ItemRow> &descriptions)
+QString history(const QVariant &discri)
 {
     QString text;
-    for (const ItemRow &d : descriptions) {
-        const QString discri = d.text(QStringLiteral("DISCRI"));
-        if (!discri.trimmed().isEmpty()) {
-            text = LIMPA_TEXTO(REMOVE_QUEBRAS(discri.left(150)));
-            break;
-        }
-    }
+    if (!discri.isNull())
+        text = LIMPA_TEXTO(REMOVE_QUEBRAS(discri.toString().left(150)));
     if (text.isNull())
         text = QStringLiteral("HISTÓRICO NÃO INFORMADO");
     if (text.size() < 40)
@@ -246,15 +153,15 @@ QString history(const QList<ItemRow> &descriptions)
     return text;
 }
 
-void writeHeader(SagresXmlWriter &xml, const ItemRow &h, const QString &sequencia, const QString &historico)
+void writeHeader(SagresXmlWriter &xml, const EntryHeader &h, const QString &sequencia, const QString &historico)
 {
     xml.startElement(Element);
     xml.textElement(QStringLiteral("numeroRegiOuLancamento"), FORMATA_CODIGO(sequencia, 8));
-    xml.textElement(QStringLiteral("dataRegiOuLancamento"), FORMATA_DATA(h.value(QStringLiteral("DATAE"))));
-    xml.textElement(QStringLiteral("tipoLancContabil"), h.text(QStringLiteral("TIPOLANC")));
-    xml.textElement(QStringLiteral("tipoMoviContabil"), h.text(QStringLiteral("TIPO")));
+    xml.textElement(QStringLiteral("dataRegiOuLancamento"), FORMATA_DATA(h.datae));
+    xml.textElement(QStringLiteral("tipoLancContabil"), h.tipoLanc);
+    xml.textElement(QStringLiteral("tipoMoviContabil"), h.tipo);
     xml.textElement(QStringLiteral("historicoRegiContabil"), historico);
-    xml.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(h.text(QStringLiteral("CODLO_TCE")), 6));
+    xml.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(h.codlo.toString(), 6));
 }
 
 // A code no writer knows: its lines reach no item, so the user is told
@@ -288,57 +195,45 @@ void logSplitEntry(ItemContext &ctx, const QString &sequencia, qsizetype headers
 }
 
 void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, const Fragments &f,
-                  EntryCursor &headers)
+                  EntrySource &entries)
 {
-    qint64 first = 0;
-    headers.peek(&first);
-    const qint64 headerCount = headers.current().value(QStringLiteral("HEADER_ROWS")).toLongLong();
-    const qint64 last = headers.current().value(QStringLiteral("LAST_SEQ")).toLongLong();
-    EntryCursor descriptions(run.stream(sql.descriptions()));
-    EntryCursor nonZero(run.stream(sql.nonZero()));
-    EntryCursor pairs(run.stream(sql.pairs()));
     // Lines of unknown kinds are looked for only when the chart has such accounts.
     std::unique_ptr<EntryCursor> unknown;
-    if (!run.select(EntryStatements::unknownKindAccounts()).isEmpty())
+    if (entries.unknownKinds())
         unknown = std::make_unique<EntryCursor>(run.stream(sql.unknownKindLines()));
     std::unique_ptr<ItemSource> source;
     if (run.options().statementPlan == StatementPlan::PerEntry)
         source = std::make_unique<PerEntrySource>(run, f);
     else
-        source = std::make_unique<SetSource>(run, f, sql, first, last);
+        source = std::make_unique<SetSource>(run, f, sql, entries.firstSeq(), entries.lastSeq());
 
     SagresXmlWriter &xml = run.xml();
     QString error;
     if (!xml.begin(run.state().CaminhoTXT, SagresFileFrame::lancamentosContabeis(), run.header(), &error))
         throw RunFailure{error};
 
-    const int total = int(headerCount);
+    const int total = int(entries.headerCount());
     int position = 0;
     run.stepProgress(position, total);
-    qint64 seq = 0;
-    while (headers.peek(&seq)) {
-        const QList<ItemRow> entryHeaders = headers.take(seq);
-        const QString sequencia = QString::number(seq);
-        const QString historico = history(descriptions.take(seq));
-        const bool written = !nonZero.take(seq).isEmpty();
-        QStringList codes;
-        for (const ItemRow &p : pairs.take(seq))
-            codes << codeText(p.value(QStringLiteral("ESPECIFIC")));
-        const QList<ItemRow> unknownLines = unknown ? unknown->take(seq) : QList<ItemRow>();
-        if (written && entryHeaders.size() > 1)
-            logSplitEntry(ctx, sequencia, entryHeaders.size());
+    EntrySummary entry;
+    while (entries.next(&entry)) {
+        const QString sequencia = QString::number(entry.seq);
+        const QString historico = history(entry.discri);
+        const QList<ItemRow> unknownLines = unknown ? unknown->take(entry.seq) : QList<ItemRow>();
+        if (entry.nonZero && entry.headers.size() > 1)
+            logSplitEntry(ctx, sequencia, entry.headers.size());
 
-        for (const ItemRow &h : entryHeaders) {
+        for (const EntryHeader &h : std::as_const(entry.headers)) {
             run.state().ARQUIVOEXPORTAR = true;
-            if (written) {
+            if (entry.nonZero) {
                 writeHeader(xml, h, sequencia, historico);
-                for (const QString &code : codes) {
+                for (const QString &code : std::as_const(entry.codes)) {
                     const ItemKind *kind = itemKindOf(code);
                     if (!kind) {
                         logUnknownKind(ctx, sequencia, code, unknownLines);
                         continue;
                     }
-                    ctx.write(*kind, source->rows(*kind, seq), sequencia);
+                    ctx.write(*kind, source->rows(*kind, entry.seq), sequencia);
                 }
                 xml.endElement();
             }
@@ -373,10 +268,11 @@ void Gera_LancamentosContabeis(ExportRun &run)
 
     const EntryStatements sql(run.state());
     {
-        EntryCursor headers(run.stream(sql.headers()));
-        qint64 seq = 0;
-        if (headers.peek(&seq))
-            writeEntries(run, ctx, sql, fragments, headers);
+        const std::unique_ptr<EntrySource> entries = run.options().statementPlan == StatementPlan::PerEntry
+                                                         ? statementEntries(run, sql)
+                                                         : monthLineEntries(run, sql);
+        if (entries->headerCount() > 0)
+            writeEntries(run, ctx, sql, fragments, *entries);
         else
             condition = QStringLiteral("3");
     }

@@ -1,0 +1,185 @@
+#include <QSqlQuery>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "EntriesFixture.h"
+#include "TestSupport.h"
+#include "data/Connections.h"
+#include "data/DbSettings.h"
+#include "data/Sql.h"
+#include "export/entries/TextOrder.h"
+
+// The set plan reads the month's lines in one pass and orders, compares and
+// sums on the client what the reference has the server sort and group: both
+// must give the same file and log for the data that makes them differ most.
+
+namespace {
+
+using L = JournalLine;
+
+const QList<QVariant> Texts = {
+    QVariant(),
+    QString(""),
+    QString(" "),
+    QString("A"),
+    QString("A "),
+    QString("A  "),
+    QString("A\t"),
+    QString(QStringLiteral("A") + QChar(0x1F)),
+    QString("A!"),
+    QString("AB"),
+    QString("Ab"),
+    QString("Z"),
+    QString("a"),
+    QString::fromUtf8("€ CONTA"),
+    QString::fromUtf8("Š"),
+    QString::fromUtf8("– TRAÇO"),
+    QString::fromUtf8("“ASPAS”"),
+    QString::fromUtf8("é"),
+    QString::fromUtf8("É"),
+    QString::fromUtf8("ÿ"),
+    QString::fromUtf8("ÇÃO"),
+    QString("\r\nQUEBRA"),
+};
+
+} // namespace
+
+TEST(EntriesOnePass, TextOrderAndEqualityAreTheDatabases)
+{
+    TestDir dir;
+    const QString path = TestDatabase::createWith(dir.file("order.fdb"), "CREATE TABLE T (ID INTEGER, S VARCHAR(40));\n");
+    Connections::Scoped c("textorder", path, DbSettings::fromEnvironment());
+    ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
+    {
+        Sql::Query insert(c.db());
+        ASSERT_TRUE(insert.prepare("INSERT INTO T (ID, S) VALUES (?, ?)"));
+        for (int i = 0; i < Texts.size(); ++i) {
+            insert.bind(0, i);
+            insert.bind(1, Texts[i].isNull() ? QVariant(QMetaType::fromType<QString>()) : Texts[i]);
+            ASSERT_TRUE(insert.exec()) << insert.lastError().toStdString();
+        }
+    }
+
+    QList<int> server;
+    Sql::Query q(c.db());
+    ASSERT_TRUE(q.exec("SELECT ID FROM T ORDER BY S, ID"));
+    while (q.next())
+        server << q.value(0).toInt();
+    QList<int> client;
+    for (int i = 0; i < Texts.size(); ++i)
+        client << i;
+    std::stable_sort(client.begin(), client.end(),
+                     [](int a, int b) { return compareHostText(Texts[a], Texts[b]) < 0; });
+    EXPECT_EQ(client, server);
+
+    // Every pair the server calls equal, and only those.
+    QSet<QPair<int, int>> equal;
+    ASSERT_TRUE(q.exec("SELECT A.ID, B.ID FROM T A JOIN T B ON A.S = B.S"));
+    while (q.next())
+        equal.insert({q.value(0).toInt(), q.value(1).toInt()});
+    for (int a = 0; a < Texts.size(); ++a)
+        for (int b = 0; b < Texts.size(); ++b) {
+            if (Texts[a].isNull() || Texts[b].isNull())
+                continue;
+            EXPECT_EQ(compareHostText(Texts[a], Texts[b]) == 0, equal.contains({a, b}))
+                << Texts[a].toString().toStdString() << " | " << Texts[b].toString().toStdString();
+        }
+}
+
+TEST(EntriesOnePass, DecimalTexts)
+{
+    struct Case {
+        QString text;
+        bool ok;
+        qint64 digits;
+        int scale;
+    };
+    for (const Case &c : QList<Case>{{"9.50", true, 950, 2},
+                                     {"-0.50", true, -50, 2},
+                                     {"9999999999999999.99", true, 999999999999999999LL, 2},
+                                     {"12", true, 12, 0},
+                                     {"0.0049", true, 49, 4},
+                                     {"", false, 0, 0},
+                                     {"-", false, 0, 0},
+                                     {"1.2.3", false, 0, 0},
+                                     {"1e5", false, 0, 0},
+                                     {QString::fromUtf8("١٢"), false, 0, 0},
+                                     {"99999999999999999999", false, 0, 0}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        qint64 digits = 0;
+        int scale = 0;
+        EXPECT_EQ(parseDecimal(c.text, &digits, &scale), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(digits, c.digits);
+            EXPECT_EQ(scale, c.scale);
+        }
+    }
+}
+
+TEST(EntriesOnePass, BothPlansAgreeOnTheHardCases)
+{
+    // Units of budget lines (classes 5 and 6 carry their own) that differ
+    // only by end spaces, by null and empty, by a WIN1252 character.
+    const auto budget = [](int seq, const QString &codlo) {
+        L l(seq, "10.03.2014", "622110000", "1.00", "0");
+        l.text("CDCATEC", "3.3.90.30.01").text("CDFUNCAO", "04").text("CDSUBFUNCAO", "122");
+        if (codlo == "NULL")
+            l.set("CODLO", "NULL");
+        else
+            l.text("CODLO", codlo);
+        return QString(l);
+    };
+    QString journal =
+        // Descriptions: the first in the database's order that is not blank,
+        // where blank also means tabs and line breaks.
+        L(1, "10.03.2014", "121110100", "10.00", "0").text("DISCRI", "\t\r\n")
+        + L(1, "10.03.2014", "121110100", "0", "5.00").text("DISCRI", QString::fromUtf8("É O SEGUNDO HISTÓRICO DESTE LANÇAMENTO"))
+        + L(1, "10.03.2014", "123110100", "0", "5.00").text("DISCRI", QString::fromUtf8("€ O PRIMEIRO HISTÓRICO DESTE LANÇAMENTO"))
+        + L(1, "10.03.2014", "123110100", "0", "0").set("DISCRI", "NULL")
+        // Headers that differ by unit only.
+        + budget(2, "020300") + budget(2, "020300 ") + budget(2, "") + budget(2, "NULL") + budget(2, QString::fromUtf8("Š1"))
+        + budget(2, QString::fromUtf8("É1")) + L(2, "10.03.2014", "121110100", "0", "6.00")
+        // Nets: a side left null drops the line from the non-zero test; a
+        // line outside the chart or of no known entity still counts there or
+        // for the description, never for the headers and kinds.
+        + L(3, "10.03.2014", "121110100", "NULL", "5.00") + L(3, "10.03.2014", "123110100", "5.00", "NULL")
+        + L(4, "10.03.2014", "121110100", "5.00", "0") + L(4, "10.03.2014", "999999999", "0", "5.00").text("DISCRI", "FORA DO PLANO")
+        + L(5, "10.03.2014", "121110100", "5.00", "0").set("UG", "NULL").text("DISCRI", "SEM ENTIDADE")
+        + L(5, "10.03.2014", "123110100", "0", "5.00")
+        + L(6, "10.03.2014", "121110100", "5.00", "0").set("UG", "7") + L(6, "10.03.2014", "123110100", "0", "2.00")
+        // Cash accounts pooled per entity, on two dates: the second date's
+        // net is not zero.
+        + L(7, "10.03.2014", "111110100", "3.00", "0") + L(7, "10.03.2014", "11111010002", "0", "3.00")
+        + L(7, "11.03.2014", "111110100", "0.01", "0")
+        // Lines of an entry spread over two months and classes, and codes
+        // of every sort in one entry.
+        + L(8, "31.03.2014", "121110100", "5.00", "0").set("IE", "40") + L(8, "01.03.2014", "399900002", "1.00", "0")
+        + L(8, "01.03.2014", "399900003", "1.00", "0") + L(8, "01.03.2014", "399900001", "1.00", "0")
+        + L(8, "01.03.2014", "213110100", "0", "7.00").text("FORN_IDENT", "11144477735")
+        + L(8, "01.04.2014", "821110100", "9.00", "0") + L(8, "01.03.2014", "622130400", "2.00", "0").text("NDOC", "5")
+        + L(8, "01.03.2014", "111110200", "0", "1.00").set("ESTORNO", "'S'");
+    EntriesFixture f(journal);
+    for (int month : {3, 12}) {
+        SCOPED_TRACE(month);
+        const auto set = f.run(month, StatementPlan::Set);
+        const auto perEntry = f.run(month, StatementPlan::PerEntry);
+        ASSERT_NE(set.outcome, RunOutcome::Failed) << set.messages.join("\n").toStdString();
+        EXPECT_EQ(set.outcome, perEntry.outcome);
+        EXPECT_EQ(set.file.toStdString(), perEntry.file.toStdString());
+        ASSERT_EQ(set.errors.size(), perEntry.errors.size());
+        for (qsizetype i = 0; i < set.errors.size(); ++i)
+            EXPECT_EQ(set.errors[i].erro, perEntry.errors[i].erro);
+        EXPECT_EQ(set.statusOf("LancamentoContabilItem").registros, perEntry.statusOf("LancamentoContabilItem").registros);
+        if (month == 3) {
+            // Entry 2: a unit left null is the entity's; entry 3 has no net;
+            // entries 7 and 8 span two dates, 8 two reversal flags.
+            EXPECT_EQ(set.entries(), QStringList({"00000001", "00000002", "00000002", "00000002", "00000002", "00000002",
+                                                  "00000004", "00000005", "00000006", "00000007", "00000007",
+                                                  "00000008", "00000008"}));
+            EXPECT_NE(set.entry("00000001").indexOf(QString::fromUtf8("<historicoRegiContabil>€ O PRIMEIRO")), -1)
+                << set.entry("00000001").toStdString();
+        }
+    }
+}
