@@ -29,21 +29,9 @@
 #include "export/ExportRun.h"
 #include "export/entries/LancamentosContabeis.h"
 
-namespace {
+#include "BenchSupport.h"
 
-struct BenchDialogs : UserDialogs {
-    void message(const QString &caption, const QString &text, Icon) override
-    {
-        std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
-    }
-    Answer question(const QString &, const QString &) override { return Answer::Yes; }
-    int choose(const QString &, const QString &, Icon, const QString &, const QString &, int goOn) override
-    {
-        return goOn;
-    }
-    void showReport(const Report &) override {}
-    void endProgram(int code) override { std::exit(code); }
-};
+namespace {
 
 long peakMib()
 {
@@ -191,13 +179,7 @@ int main(int argc, char **argv)
 
     const QString out = dir + QStringLiteral("/bench-out");
     QDir().mkpath(out);
-    ExportOptions o;
-    o.month = month;
-    o.outputFolder = out + QLatin1Char('/');
-    o.entityCode = QStringLiteral("1");
-    o.unitCode = QStringLiteral("101");
-    o.cpfContador = QStringLiteral("111.444.777-35");
-    o.cpfGestor = QStringLiteral("529.982.247-25");
+    ExportOptions o = townHallMonth(month, out + QLatin1Char('/'));
     o.statementPlan = mode == QLatin1String("per-entry") ? StatementPlan::PerEntry : StatementPlan::Set;
     // The data module creates the engine at start; the export only uses it.
     if (!dm.PCASP_OBJ())

@@ -19,21 +19,9 @@
 #include "export/ExportRun.h"
 #include "export/ExportSetup.h"
 
-namespace {
+#include "BenchSupport.h"
 
-// Lets the run go on at every question and counts the messages.
-struct BenchDialogs : UserDialogs {
-    int messages = 0;
-    void message(const QString &, const QString &, Icon) override { ++messages; }
-    Answer question(const QString &, const QString &) override { return Answer::Yes; }
-    Answer ask(const QString &, const QString &, Icon, Answer goOn) override { return goOn; }
-    int choose(const QString &, const QString &, Icon, const QString &, const QString &, int goOn) override
-    {
-        return goOn;
-    }
-    void showReport(const Report &) override {}
-    void endProgram(int code) override { std::exit(code); }
-};
+namespace {
 
 // The file each element goes to; anything else is the accounting entries'.
 QString fileOf(const QString &element)
@@ -113,13 +101,7 @@ int main(int argc, char **argv)
         return 1;
     QDir().mkpath(folder + QStringLiteral("/saida"));
     for (int month : {1, 3, 12}) {
-        ExportOptions o;
-        o.month = month;
-        o.outputFolder = folder + QStringLiteral("/saida/");
-        o.entityCode = QStringLiteral("1");
-        o.unitCode = QStringLiteral("101");
-        o.cpfContador = QStringLiteral("111.444.777-35");
-        o.cpfGestor = QStringLiteral("529.982.247-25");
+        ExportOptions o = townHallMonth(month, folder + QStringLiteral("/saida/"));
         TimingObserver timing;
         ExportRun run(dm, dialogs, &timing);
         timing.run = &run;

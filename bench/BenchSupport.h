@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+
+#include "data/UserDialogs.h"
+#include "export/ExportRun.h"
+
+// Lets the run go on at every question, so that nothing waits for a person;
+// messages go to stderr and are counted.
+struct BenchDialogs : UserDialogs {
+    int messages = 0;
+    void message(const QString &caption, const QString &text, Icon) override
+    {
+        ++messages;
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+    }
+    Answer question(const QString &, const QString &) override { return Answer::Yes; }
+    Answer ask(const QString &, const QString &, Icon, Answer goOn) override { return goOn; }
+    int choose(const QString &, const QString &, Icon, const QString &, const QString &, int goOn) override
+    {
+        return goOn;
+    }
+    void showReport(const Report &) override {}
+    void endProgram(int code) override { std::exit(code); }
+};
+
+// The demo town hall's export of month into folder (ending with a separator).
+inline ExportOptions townHallMonth(int month, const QString &folder)
+{
+    ExportOptions o;
+    o.month = month;
+    o.outputFolder = folder;
+    o.entityCode = QStringLiteral("1");
+    o.unitCode = QStringLiteral("101");
+    o.cpfContador = QStringLiteral("111.444.777-35");
+    o.cpfGestor = QStringLiteral("529.982.247-25");
+    return o;
+}
