@@ -6,6 +6,7 @@
 #include "export/ExportRun.h"
 #include "export/ExportSetup.h"
 #include "relations/ui/CodePicker.h"
+#include "relations/ui/TFM9.h"
 #include "relations/ui/TFrmRelacionarCATEC.h"
 
 namespace {
@@ -32,6 +33,31 @@ QString commitmentScript()
 class ExportAfterRelating : public RelationWindowsTest {
 protected:
     ExportAfterRelating() : RelationWindowsTest(commitmentScript()) {}
+};
+
+// A town hall ready for the checks with one March entry that collects revenue
+// 1325.01.00 on a revenue account (kind "(4)"). The card's court code is empty,
+// not NULL: the window fills a NULL code by itself when it opens, an empty one
+// waits for the user.
+QString revenueEntryScript()
+{
+    return ClientRow + PassingChecksRows + QStringLiteral(
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (1, 'PREFEITURA', 1, 101, '020100');\n"
+    "INSERT INTO TABUNIDADE (CODLO, NOME, CODAUDESP) VALUES ('020100', 'GABINETE DO PREFEITO', '20101');\n"
+    "INSERT INTO RECTAB (CODRE, NOMRE, VALIDO) VALUES ('1325.01.00', 'REMUNERACAO DE DEPOSITOS', 'S');\n"
+    "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, COD_TCE, EXP_TCE) VALUES (1, 1, '1325.01.00', 'N', '', 'S');\n"
+    "INSERT INTO CONPLA_TCE VALUES ('121110100', 'CREDITOS', '(0)', 'P');\n"
+    "INSERT INTO CONPLA_TCE VALUES ('421110100', 'REMUNERACAO', '(4)', 'P');\n"
+    "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, CREDI, DEBIT, ESTORNO, IE, UG, DISCRI) "
+    "VALUES (1, '2014-03-10', '121110100', 0, 50, 'N', 10, 1, 'RENDIMENTO DE APLICACAO FINANCEIRA DO MES');\n"
+    "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, CREDI, DEBIT, ESTORNO, IE, UG, DISCRI, CODRE, FONGRUPO) "
+    "VALUES (1, '2014-03-10', '421110100', 50, 0, 'N', 10, 1, 'RENDIMENTO DE APLICACAO FINANCEIRA DO MES', "
+    "'1325.01.00', 1);\n");
+}
+
+class ExportAfterRelatingRevenue : public RelationWindowsTest {
+protected:
+    ExportAfterRelatingRevenue() : RelationWindowsTest(revenueEntryScript()) {}
 };
 
 } // namespace
@@ -71,4 +97,49 @@ TEST_F(ExportAfterRelating, ThePickedSubElementIsTheOneTheCommitmentSends)
             .match(xml);
     ASSERT_TRUE(m.hasMatch()) << xml.toStdString();
     EXPECT_EQ(m.captured(1), "30022");
+}
+
+TEST_F(ExportAfterRelatingRevenue, ThePickedRevenueCodeIsTheOneTheEntrySends)
+{
+    QString error;
+    ASSERT_TRUE(writeCourtTables(host.env, &error)) << error.toStdString();
+    writeRevenueList();
+    {
+        TFM9 w(context(), TFM9::Mode::Receita);
+        present(w);
+        ASSERT_EQ(w.grid()->model()->rowCount(), 1);
+        QStringList listed;
+        whenShown<TFLista>([&](TFLista *p) {
+            listed = listedRows(p->grid());
+            p->grid()->selectRow(0);
+            QTest::keyClick(p->grid(), Qt::Key_Return);
+        });
+        QTest::keyClick(w.grid(), Qt::Key_F2);
+        EXPECT_EQ(listed, QStringList{"13250100|REMUNERACAO DE DEPOSITOS BANCARIOS"});
+        w.btnSalvar()->click();
+    }
+    EXPECT_EQ(single("SELECT COD_TCE FROM RECDIS WHERE FICHA = 1").toString(), "13250100");
+    dialogs.calls.clear();
+
+    ExportRun run(*dm, dialogs);
+    configureExport(run);
+    const RunOutcome outcome = run.run(options(3, "1", "PREFEITURA"));
+    EXPECT_TRUE(outcome == RunOutcome::WrittenOk || outcome == RunOutcome::WrittenWithErrors)
+        << int(outcome) << " " << dialogs.texts().join("\n").toStdString();
+    const QByteArray bytes = output(3, "LancamentosContabeis.xml");
+    QString parseError;
+    EXPECT_TRUE(parsesAsXml(bytes, &parseError)) << parseError.toStdString();
+    const QString xml = QString::fromUtf8(bytes);
+    // Without the relation the item would go with an empty revenue code.
+    const QRegularExpressionMatch m =
+        QRegularExpression("\\n *<cc:IdentificadorReceitas>\\n.*?</cc:IdentificadorReceitas>\\n",
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(xml);
+    ASSERT_TRUE(m.hasMatch()) << xml.toStdString();
+    EXPECT_EQ(m.captured(0).toStdString(), "\n        <cc:IdentificadorReceitas>\n"
+                                           "          <codigoReceOrcamentaria>13250100</codigoReceOrcamentaria>\n"
+                                           "          <atributoSupeFinanceiro>P</atributoSupeFinanceiro>\n"
+                                           "          <tipoFontRecurso>001</tipoFontRecurso>\n"
+                                           "          <codigoContContabil>421110100</codigoContContabil>\n"
+                                           "        </cc:IdentificadorReceitas>\n");
 }
