@@ -30,9 +30,30 @@ QString commitmentScript()
     "'1', '2014-03-10', 100, '100', '0001', 'COMPRA DE COMBUSTIVEL');\n");
 }
 
-class ExportAfterRelating : public RelationWindowsTest {
+class RelatedThenExported : public RelationWindowsTest {
 protected:
-    ExportAfterRelating() : RelationWindowsTest(commitmentScript()) {}
+    using RelationWindowsTest::RelationWindowsTest;
+
+    // The town hall's March export, run once the relating is done: one of
+    // its files, which must be written and parse.
+    QString exportMarch(const QString &file)
+    {
+        dialogs.calls.clear();
+        ExportRun run(*dm, dialogs);
+        configureExport(run);
+        const RunOutcome outcome = run.run(options(3, "1", "PREFEITURA"));
+        EXPECT_TRUE(outcome == RunOutcome::WrittenOk || outcome == RunOutcome::WrittenWithErrors)
+            << int(outcome) << " " << dialogs.texts().join("\n").toStdString();
+        const QByteArray bytes = output(3, file);
+        QString parseError;
+        EXPECT_TRUE(parsesAsXml(bytes, &parseError)) << parseError.toStdString();
+        return QString::fromUtf8(bytes);
+    }
+};
+
+class ExportAfterRelating : public RelatedThenExported {
+protected:
+    ExportAfterRelating() : RelatedThenExported(commitmentScript()) {}
 };
 
 // A town hall ready for the checks with one March entry that collects revenue
@@ -55,9 +76,9 @@ QString revenueEntryScript()
     "'1325.01.00', 1);\n");
 }
 
-class ExportAfterRelatingRevenue : public RelationWindowsTest {
+class ExportAfterRelatingRevenue : public RelatedThenExported {
 protected:
-    ExportAfterRelatingRevenue() : RelationWindowsTest(revenueEntryScript()) {}
+    ExportAfterRelatingRevenue() : RelatedThenExported(revenueEntryScript()) {}
 };
 
 } // namespace
@@ -79,17 +100,7 @@ TEST_F(ExportAfterRelating, ThePickedSubElementIsTheOneTheCommitmentSends)
         w.btnSalvar()->click();
     }
     EXPECT_EQ(single("SELECT COD_TCE FROM TABCATEC").toString(), "3.3.90.30.022");
-    dialogs.calls.clear();
-
-    ExportRun run(*dm, dialogs);
-    configureExport(run);
-    const RunOutcome outcome = run.run(options(3, "1", "PREFEITURA"));
-    EXPECT_TRUE(outcome == RunOutcome::WrittenOk || outcome == RunOutcome::WrittenWithErrors)
-        << int(outcome) << " " << dialogs.texts().join("\n").toStdString();
-    const QByteArray bytes = output(3, "EmpenhoseRP.xml");
-    QString parseError;
-    EXPECT_TRUE(parsesAsXml(bytes, &parseError)) << parseError.toStdString();
-    const QString xml = QString::fromUtf8(bytes);
+    const QString xml = exportMarch("EmpenhoseRP.xml");
     // Without the relation the host's sub-element 01 would go as 001.
     const QRegularExpressionMatch m =
         QRegularExpression("<Empenho>.*?<codigoSubeDespesa>(\\d+)</codigoSubeDespesa>",
@@ -119,17 +130,7 @@ TEST_F(ExportAfterRelatingRevenue, ThePickedRevenueCodeIsTheOneTheEntrySends)
         w.btnSalvar()->click();
     }
     EXPECT_EQ(single("SELECT COD_TCE FROM RECDIS WHERE FICHA = 1").toString(), "13250100");
-    dialogs.calls.clear();
-
-    ExportRun run(*dm, dialogs);
-    configureExport(run);
-    const RunOutcome outcome = run.run(options(3, "1", "PREFEITURA"));
-    EXPECT_TRUE(outcome == RunOutcome::WrittenOk || outcome == RunOutcome::WrittenWithErrors)
-        << int(outcome) << " " << dialogs.texts().join("\n").toStdString();
-    const QByteArray bytes = output(3, "LancamentosContabeis.xml");
-    QString parseError;
-    EXPECT_TRUE(parsesAsXml(bytes, &parseError)) << parseError.toStdString();
-    const QString xml = QString::fromUtf8(bytes);
+    const QString xml = exportMarch("LancamentosContabeis.xml");
     // Without the relation the item would go with an empty revenue code.
     const QRegularExpressionMatch m =
         QRegularExpression("\\n *<cc:IdentificadorReceitas>\\n.*?</cc:IdentificadorReceitas>\\n",
