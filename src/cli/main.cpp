@@ -148,7 +148,9 @@ const char *ExitCodesHelp = "Códigos de saída:\n"
                             "Ambiente:\n"
                             "  SAGRES_PROGRAM_DIR  pasta do sistema ZELT quando --ini-dir não é dado\n"
                             "  SAGRES_DB_USER, SAGRES_DB_PASSWORD  usuário e senha do banco de dados\n"
-                            "  SAGRES_SQL_TRACE    quando definida, mostra no stderr cada comando SQL executado\n";
+                            "  SAGRES_SQL_TRACE    quando definida, mostra no stderr cada comando SQL executado\n"
+                            "  SAGRES_LOCK_TIMEOUT segundos que uma gravação espera por registros bloqueados por\n"
+                            "                      outra transação antes de encerrar a exportação (padrão: 30)\n";
 
 } // namespace
 
@@ -158,6 +160,8 @@ int main(int argc, char **argv)
     routeTerminationSignals([] {
         if (g_stopRequested.exchange(true))
             std::_Exit(ExitStopped);
+        // A run waiting on the server sees the stop only once its statement ends.
+        ExportRun::cancelRunningStatements();
     });
     // Reports are laid out with fonts, which need a GUI application; no
     // window is ever shown, so no display is needed.
@@ -289,6 +293,7 @@ int main(int argc, char **argv)
         o.cpfGestor = parser.value(cpfGestor);
         o.consolidated = !parser.isSet(notConsolidated);
         o.diagnostic = parser.value(user) == QLatin1String(LaunchContract::kDiagnosticUser);
+        o.user = parser.isSet(user) ? parser.value(user) : qEnvironmentVariable("USER");
         o.statementPlan = plan == QLatin1String("per-entry") ? StatementPlan::PerEntry : StatementPlan::Set;
         // What the entity search would have filled in the window.
         o.unitCode = parser.value(unit);

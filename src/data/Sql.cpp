@@ -1,11 +1,15 @@
 #include "data/Sql.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+
+#include "data/ServerWatch.h"
 
 namespace Sql {
 
@@ -69,6 +73,47 @@ void trace(const QString &connection, const QString &statement)
         std::fprintf(stderr, "[sql %s] %s\n", qPrintable(connection), qPrintable(statement));
 }
 
+namespace {
+
+std::mutex watchMutex;
+QHash<QString, ServerWatch *> watches;
+
+// Looked up at each call, never kept: a query may outlive the watch.
+ServerWatch *watchOf(const QString &connection)
+{
+    std::lock_guard lock(watchMutex);
+    return watches.isEmpty() ? nullptr : watches.value(connection);
+}
+
+// Marks the statement running on a watched connection for as long as it runs.
+class Watching {
+public:
+    Watching(ServerWatch *watch, const QString &statement) : m_watch(watch)
+    {
+        if (m_watch)
+            m_watch->begin(statement);
+    }
+    ~Watching()
+    {
+        if (m_watch)
+            m_watch->end();
+    }
+
+private:
+    ServerWatch *m_watch;
+};
+
+} // namespace
+
+void setServerWatch(const QString &connection, ServerWatch *watch)
+{
+    std::lock_guard lock(watchMutex);
+    if (watch)
+        watches.insert(connection, watch);
+    else
+        watches.remove(connection);
+}
+
 Query::Query(const QSqlDatabase &db) : m_q(db), m_connection(db.connectionName())
 {
     m_q.setForwardOnly(true);
@@ -79,7 +124,11 @@ bool Query::exec(const QString &statement)
     m_statement = statement;
     trace(m_connection, statement);
     ++executed;
-    const bool ok = m_q.exec(statement);
+    bool ok;
+    {
+        Watching w(watchOf(m_connection), statement);
+        ok = m_q.exec(statement);
+    }
     m_rec = ok ? m_q.record() : QSqlRecord();
     m_lengths = fieldLengths(m_rec);
     return ok;
@@ -105,7 +154,11 @@ bool Query::exec()
 {
     trace(m_connection, m_statement);
     ++executed;
-    const bool ok = m_q.exec();
+    bool ok;
+    {
+        Watching w(watchOf(m_connection), m_statement);
+        ok = m_q.exec();
+    }
     m_rec = ok ? m_q.record() : QSqlRecord();
     m_lengths = fieldLengths(m_rec);
     return ok;
@@ -113,6 +166,8 @@ bool Query::exec()
 
 bool Query::next()
 {
+    // A fetch only reads: it is watched for a cancel, never for a lock.
+    Watching w(watchOf(m_connection), QString());
     return m_q.next();
 }
 

@@ -10,6 +10,8 @@
 // The one place where the program runs SQL on its connections. It logs each
 // statement when SAGRES_SQL_TRACE is set and gives back values in the form the
 // rest of the program expects (see fixedText()).
+class ServerWatch;
+
 namespace Sql {
 
 // Qt's Firebird driver attaches with the UTF8 client character set, so a
@@ -29,6 +31,10 @@ bool traceEnabled();
 // trip to the server. The benchmarks report it.
 quint64 statementCount();
 void trace(const QString &connection, const QString &statement);
+
+// The watch of a connection's statements (see ServerWatch); null removes it.
+// Queries made on that connection report each execution and fetch to it.
+void setServerWatch(const QString &connection, ServerWatch *watch);
 
 // A forward-only query whose values are already fixed; a null value is an
 // empty QVariant.

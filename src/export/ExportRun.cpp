@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "config/IniFile.h"
 #include "config/PathResolver.h"
+#include "data/ServerWatch.h"
 #include "data/Sql.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
+#include "export/RunUnit.h"
 #include "export/ValueForms.h"
 
 namespace {
@@ -26,6 +29,17 @@ const QString Section = QStringLiteral("PCERR");
 bool endsWithSeparator(const QString &path, const QString &clientSeparator)
 {
     return path.endsWith(QLatin1Char('/')) || (!clientSeparator.isEmpty() && path.endsWith(clientSeparator));
+}
+
+// The watch of the export running now, for a signal's thread to cancel its
+// statement; guarded so that it is never used while it goes away.
+std::mutex activeWatchMutex;
+ServerWatch *activeWatch = nullptr;
+
+void setActiveWatch(ServerWatch *watch)
+{
+    std::lock_guard lock(activeWatchMutex);
+    activeWatch = watch;
 }
 
 } // namespace
@@ -78,6 +92,29 @@ bool isDigits(const QString &text)
 ExportRun::ExportRun(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer)
     : m_dm(dm), m_dialogs(dialogs), m_observer(observer ? observer : &m_nullObserver), m_status(m_observer)
 {
+}
+
+ExportRun::~ExportRun()
+{
+    setActiveWatch(nullptr);
+}
+
+void ExportRun::cancelRunningStatements()
+{
+    std::lock_guard lock(activeWatchMutex);
+    if (activeWatch)
+        activeWatch->cancel();
+}
+
+QStringList ExportRun::fileNames()
+{
+    return {SagresFileFrame::cadastrosAuxiliares().fileName, SagresFileFrame::lancamentosContabeis().fileName,
+            SagresFileFrame::empenhosERP().fileName};
+}
+
+QString ExportRun::fileFolder() const
+{
+    return m_unit && !m_unit->stagingFolder().isEmpty() ? m_unit->stagingFolder() : m_state.CaminhoTXT;
 }
 
 QStringList ExportRun::auxiliaryWriterOrder()
@@ -257,6 +294,10 @@ void ExportRun::processEvents()
 {
     m_observer->processEvents();
     m_dialogs.processEvents();
+    // A writer that logs a failed write and goes on must not meet the same
+    // lock again row after row.
+    if (m_unit && m_unit->watch() && m_unit->watch()->timedOut())
+        throw RunFailure{QString()};
 }
 
 void ExportRun::requestStop()
@@ -320,23 +361,120 @@ RunOutcome ExportRun::run(const ExportOptions &options)
     m_observer->runningChanged(true);
 
     RunOutcome outcome = RunOutcome::EndedByCheck;
-    try {
-        if (!prepare())
-            outcome = RunOutcome::Failed;
-        else if (inputChecks() && runChecks(false) && buildEntityCondition() && runChecks(true))
-            outcome = writingPhase();
-    } catch (const RunStopped &) {
+    const auto stopped = [this] {
         m_xml.cancel();
         m_dialogs.message(QStringLiteral("Gerando Arquivo"), QStringLiteral("Operação Cancelada pelo Usuário!"),
                           UserDialogs::Icon::Error);
-        outcome = RunOutcome::Stopped;
+        return RunOutcome::Stopped;
+    };
+    try {
+        if (!prepare())
+            outcome = RunOutcome::Failed;
+        else if (inputChecks()) {
+            if (!startUnit())
+                outcome = RunOutcome::Failed;
+            else if (runChecks(false) && buildEntityCondition() && runChecks(true))
+                outcome = finishUnit(writingPhase());
+        }
+    } catch (const RunStopped &) {
+        outcome = stopped();
     } catch (const RunFailure &f) {
-        m_xml.cancel();
-        m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), f.message, UserDialogs::Icon::Error);
-        outcome = RunOutcome::Failed;
+        // A stop cancels the statement the run waits on: its error is the
+        // stop, which the front end may not have handed on yet.
+        m_observer->processEvents();
+        outcome = m_state.Parar ? stopped() : failure(f.message);
     }
+    // Whatever did not reach its end is rolled back and its files dropped.
+    setActiveWatch(nullptr);
+    m_unit.reset();
     closing();
     return outcome;
+}
+
+RunOutcome ExportRun::failure(const QString &message)
+{
+    m_xml.cancel();
+    QString text = message;
+    const ServerWatch *watch = m_unit ? m_unit->watch() : nullptr;
+    if (watch && watch->timedOut()) {
+        const QString table = watch->timedOutTable();
+        text = QStringLiteral("A exportação esperou mais de %1 segundos por registros%2 que outra transação mantém "
+                              "bloqueados (outro usuário ou outra estação alterando os mesmos dados).\rNada foi "
+                              "gravado e os arquivos do mês não foram substituídos. Peça que as alterações em "
+                              "andamento sejam concluídas e gere os arquivos novamente.")
+                   .arg(qint64(watch->waitLimit().count()) / 1000.0)
+                   .arg(table.isEmpty() ? QString() : QStringLiteral(" da tabela ") + table);
+    } else if (message.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)) {
+        text = QStringLiteral("Outro usuário alterou durante a exportação os registros que ela grava. Nada foi "
+                              "gravado e os arquivos do mês não foram substituídos: gere os arquivos novamente.\r")
+               + message;
+    }
+    // The user knows the files by the folder they go to, not by where they wait.
+    if (m_unit && !m_unit->stagingFolder().isEmpty())
+        text.replace(QDir::toNativeSeparators(m_unit->stagingFolder()), QDir::toNativeSeparators(m_state.CaminhoTXT));
+    m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), text, UserDialogs::Icon::Error);
+    return RunOutcome::Failed;
+}
+
+bool ExportRun::startUnit()
+{
+    m_state.CaminhoTXT =
+        m_options.outputFolder + QString::number(m_options.month) + m_dm.environment().clientSeparator;
+    m_unit = std::make_unique<RunUnit>(m_dm.Conexao());
+    QString error;
+    switch (m_unit->begin(m_options.month, m_state.exercicio, m_options.entityCode, m_state.CaminhoTXT,
+                          m_options.user, &error)) {
+    case RunUnit::Start::Started:
+        break;
+    case RunUnit::Start::Busy:
+        m_dialogs.message(Atencao, error, UserDialogs::Icon::Warning);
+        return false;
+    case RunUnit::Start::Failed:
+        m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
+        return false;
+    }
+    setActiveWatch(m_unit->watch());
+    // What can fail before the first change is tried first: the folder the
+    // files go to, and the PCASP database the entries file needs.
+    if (!m_unit->prepareFolders(&error)) {
+        m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
+        return false;
+    }
+    if (m_entriesWriter && !m_dm.PCASP_OBJ())
+        return false; // the engine's failure has been shown
+    return true;
+}
+
+RunOutcome ExportRun::finishUnit(RunOutcome written)
+{
+    if (written == RunOutcome::Stopped)
+        return written;
+    QStringList removed;
+    QString error;
+    if (!m_unit->finish(fileNames(), &removed, &error))
+        throw RunFailure{error};
+    // The previous run's file of a name this run did not write went with its set.
+    for (const QString &name : std::as_const(removed))
+        m_status.addComplete(QStringLiteral("ARQUIVO ANTERIOR REMOVIDO"), name, QStringLiteral("3"));
+
+    switch (written) {
+    case RunOutcome::WrittenWithErrors:
+        m_dialogs.message(QStringLiteral("Resultado..."),
+                          QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"),
+                          UserDialogs::Icon::Warning);
+        break;
+    case RunOutcome::WrittenOk:
+        m_dialogs.message(QStringLiteral("Resultado..."), QStringLiteral("Arquivos Gerados Com Sucesso!"),
+                          UserDialogs::Icon::Information);
+        break;
+    case RunOutcome::NothingToExport:
+        m_dialogs.message(QStringLiteral("Resultado"), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
+                          UserDialogs::Icon::Warning);
+        break;
+    default:
+        break;
+    }
+    return written;
 }
 
 bool ExportRun::prepare()
@@ -494,13 +632,7 @@ RunOutcome ExportRun::writingPhase()
     m_overall = 0;
     m_observer->overallProgress(0, OverallSteps);
 
-    const QString typed = m_options.outputFolder;
-    QDir().mkpath(m_state.CaminhoTXT);
-    const QString sep = m_dm.environment().clientSeparator;
-    m_state.CaminhoTXT = typed + QString::number(m_options.month) + sep;
-    if (!QDir().mkpath(m_state.CaminhoTXT))
-        throw RunFailure{QStringLiteral("Não é possível criar o diretório: ") + m_state.CaminhoTXT};
-
+    // The month folder was made, and proved writable, before the checks.
     processEvents();
     if (m_state.Parar) {
         m_dialogs.message(Atencao, QStringLiteral("Operação Cancelada!!"), UserDialogs::Icon::Information);
@@ -525,26 +657,17 @@ RunOutcome ExportRun::writingPhase()
     if (m_trace.enabled() && !m_trace.save(TraceLog::defaultPath(), &error))
         throw RunFailure{error};
 
+    // The messages follow once the files stand in the month folder.
     if (m_log.errorsFlag()) {
         if (!m_log.save(programFolder(), &error))
             throw RunFailure{error};
-        m_dialogs.message(QStringLiteral("Resultado..."),
-                          QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"),
-                          UserDialogs::Icon::Warning);
         QString ignored;
         const QString path = paramPath(&ignored);
         const QString stored = path.isEmpty() ? QString() : IniFile(path).value(Section, QStringLiteral("PNLERRO"));
         m_dividerPercent = errorLogPositionAfterErrors(stored);
         return RunOutcome::WrittenWithErrors;
     }
-    if (m_state.ARQUIVOEXPORTAR) {
-        m_dialogs.message(QStringLiteral("Resultado..."), QStringLiteral("Arquivos Gerados Com Sucesso!"),
-                          UserDialogs::Icon::Information);
-        return RunOutcome::WrittenOk;
-    }
-    m_dialogs.message(QStringLiteral("Resultado"), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
-                      UserDialogs::Icon::Warning);
-    return RunOutcome::NothingToExport;
+    return m_state.ARQUIVOEXPORTAR ? RunOutcome::WrittenOk : RunOutcome::NothingToExport;
 }
 
 void ExportRun::writeFile(const SagresFileFrame &frame, const QStringList &order)
@@ -552,7 +675,7 @@ void ExportRun::writeFile(const SagresFileFrame &frame, const QStringList &order
     if (!frame.statusText.isEmpty())
         m_observer->statusLine(frame.statusText);
     QString error;
-    if (!m_xml.begin(m_state.CaminhoTXT, frame, header(), &error))
+    if (!m_xml.begin(fileFolder(), frame, header(), &error))
         throw RunFailure{error};
     for (const QString &name : order) {
         const auto it = m_writers.constFind(name);

@@ -19,6 +19,7 @@
 
 #include "data/Sql.h"
 
+class RunUnit;
 class Tdm;
 class UserDialogs;
 
@@ -38,6 +39,7 @@ struct ExportOptions {
     QString cpfGestor;
     bool consolidated = true;  // "Exportar Dados Consolidados"
     bool diagnostic = false;
+    QString user;              // who runs it, recorded with the run's lock
     StatementPlan statementPlan = StatementPlan::Set;
 };
 
@@ -95,6 +97,7 @@ private:
 class ExportRun {
 public:
     ExportRun(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer = nullptr);
+    ~ExportRun();
 
     // Writers of the three files, by name; names not registered are skipped.
     static QStringList auxiliaryWriterOrder();
@@ -108,6 +111,9 @@ public:
     RunOutcome run(const ExportOptions &options);
     // "Cancelar": takes effect at the next check of the flag.
     void requestStop();
+    // From any thread (a signal's): ends the statement a running export is
+    // waiting on at the server, so that its stop is seen within a second.
+    static void cancelRunningStatements();
     bool isRunning() const { return m_running; }
 
     // State and services for checks and writers.
@@ -119,6 +125,11 @@ public:
     ErrorLog &errorLog() { return m_log; }
     TraceLog &trace() { return m_trace; }
     SagresXmlWriter &xml() { return m_xml; }
+    // Where the run writes its files until they replace the month's previous
+    // set (the month folder itself outside a run).
+    QString fileFolder() const;
+    // The three files a run may write, in their order.
+    static QStringList fileNames();
     // The court code tables of the tables folder, loaded at the first use in
     // a run; a file present but unreadable ends the run (RunFailure).
     CourtTables &courtTables();
@@ -168,6 +179,9 @@ public:
 private:
     bool prepare();
     bool inputChecks();
+    bool startUnit();
+    RunOutcome finishUnit(RunOutcome written);
+    RunOutcome failure(const QString &message);
     bool runChecks(bool afterEntityCondition);
     bool buildEntityCondition();
     RunOutcome writingPhase();
@@ -196,6 +210,7 @@ private:
     int m_stepPosition = 0;
     int m_dividerPercent = 100;
     bool m_running = false;
+    std::unique_ptr<RunUnit> m_unit;
 };
 
 // A CPF as the field's mask "000.000.000-00" shows it, with "_" for each digit

@@ -34,6 +34,16 @@ void StatusList::ESCREVE_ESTATUS_XML(const QString &element, const QString &file
         m_observer->statusRowChanged(m_current, false);
 }
 
+void StatusList::addComplete(const QString &element, const QString &arquivo, const QString &status)
+{
+    m_rows.append({element, QString(), arquivo, status});
+    m_current = int(m_rows.size()) - 1;
+    if (m_observer) {
+        m_observer->statusRowChanged(m_current, true);
+        m_observer->statusRowChanged(m_current, false);
+    }
+}
+
 QString StatusList::pictureCaption(const QString &status)
 {
     if (status == QLatin1String("1"))

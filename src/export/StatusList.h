@@ -24,6 +24,8 @@ public:
     int currentRow() const { return m_current; }
 
     void ESCREVE_ESTATUS_XML(const QString &element, const QString &fileBase, int count, const QString &status);
+    // A row the run adds of its own, complete at once (a file it removed).
+    void addComplete(const QString &element, const QString &arquivo, const QString &status);
 
     static QString pictureCaption(const QString &status);
 

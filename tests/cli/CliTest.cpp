@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -225,7 +226,10 @@ TEST(Cli, CleanMonthGivesZeroAndAnEmptyOneTwo)
 // once, even while the run waits on the database. The run is held inside a
 // statement by a row another connection keeps locked (the month's
 // reconciliation lines it must replace), through the Firebird server.
-TEST(Cli, CtrlCStopsTheRunAndASecondOneLeavesAtOnce)
+// A run held by a row another transaction keeps locked on the server: Ctrl+C
+// cancels the statement it waits in, and the run stops at once with nothing
+// written; left alone, it ends when its wait limit passes, naming the table.
+TEST(Cli, ARunWaitingOnALockStopsAtCtrlCOrAtItsLimit)
 {
     QString output;
     ASSERT_TRUE(FirebirdServer::start(&output)) << output.toStdString();
@@ -256,51 +260,65 @@ TEST(Cli, CtrlCStopsTheRunAndASecondOneLeavesAtOnce)
         monitor.db().commit(); // the next look is a new snapshot of the monitoring tables
         return found;
     };
-    // An export of the month held in that statement by the locked row, sent
-    // one Ctrl+C, which it cannot act on while it waits.
-    const auto heldAndInterrupted = [&](QProcess &cli) {
-        ASSERT_TRUE(lockDb.transaction());
-        QSqlQuery lock(lockDb);
-        ASSERT_TRUE(lock.exec("UPDATE SAGRES_CONCILIA SET DESCRICAO = 'EM USO' WHERE ID = 1"));
-        cli.start(QStringLiteral(SAGRES_CLI_PATH), marchOfTheFund(host, out));
-        ASSERT_TRUE(cli.waitForStarted());
-        ASSERT_TRUE(waitFor(waiting)) << cli.readAllStandardError().toStdString();
-        interrupt(cli);
-        EXPECT_FALSE(cli.waitForFinished(1000)) << "the run cannot stop while its statement waits";
-    };
     const auto noFinalFile = [&out] {
         for (const QString &name : ExportedFiles)
             if (QFile::exists(out + "/3/" + name))
                 return false;
         return true;
     };
+    const auto lineKept = [&monitor] {
+        QSqlQuery q(monitor.db());
+        const bool kept = q.exec("SELECT COUNT(*) FROM SAGRES_CONCILIA WHERE ID = 1 AND DESCRICAO IS NULL") && q.next()
+                          && q.value(0).toInt() == 1;
+        q.finish();
+        monitor.db().commit();
+        return kept;
+    };
+    const auto hold = [&](QProcess &cli, const QString &limit) {
+        ASSERT_TRUE(lockDb.transaction());
+        QSqlQuery lock(lockDb);
+        ASSERT_TRUE(lock.exec("UPDATE SAGRES_CONCILIA SET DESCRICAO = 'EM USO' WHERE ID = 1"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SAGRES_LOCK_TIMEOUT", limit);
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(SAGRES_CLI_PATH), marchOfTheFund(host, out));
+        ASSERT_TRUE(cli.waitForStarted());
+        ASSERT_TRUE(waitFor(waiting)) << cli.readAllStandardError().toStdString();
+    };
 
-    // Twice: the second Ctrl+C leaves though the run cannot stop.
+    // Ctrl+C: the statement is cancelled on the server and the run stops.
     {
         QProcess cli;
-        heldAndInterrupted(cli);
+        hold(cli, "120");
         if (HasFatalFailure())
             return;
+        QElapsedTimer clock;
+        clock.start();
         interrupt(cli);
-        ASSERT_TRUE(cli.waitForFinished(5000));
-        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(cli.exitCode(), 4);
-        EXPECT_TRUE(noFinalFile());
-        ASSERT_TRUE(lockDb.rollback());
-    }
-    // Once: the run stops at its next step, once the database lets it go on.
-    {
-        QProcess cli;
-        heldAndInterrupted(cli);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(lockDb.rollback());
-        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_TRUE(cli.waitForFinished(2000)) << "still waiting after the first Ctrl+C";
+        const qint64 took = clock.elapsed();
+        cli.waitForFinished(30000);
         const QString err = QString::fromUtf8(cli.readAllStandardError());
         EXPECT_EQ(cli.exitCode(), 4) << err.toStdString();
-        EXPECT_TRUE(err.contains("Operação Cancelada")) << err.toStdString();
-        // Stopped in the middle of the first file: it was not written.
-        EXPECT_FALSE(err.contains("10. FORNECEDORES")) << err.toStdString();
+        EXPECT_TRUE(err.contains("Operação Cancelada pelo Usuário!")) << err.toStdString();
         EXPECT_TRUE(noFinalFile());
+        ASSERT_TRUE(lockDb.rollback());
+        EXPECT_TRUE(lineKept());
+        std::printf("Ctrl+C to the end of the run: %lld ms\n", took);
+    }
+    // The wait limit: the run ends by itself, naming the table.
+    {
+        QProcess cli;
+        hold(cli, "2");
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(cli.waitForFinished(15000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(cli.exitCode(), 5) << err.toStdString();
+        EXPECT_TRUE(err.contains("A exportação esperou mais de 2 segundos por registros da tabela SAGRES_CONCILIA"))
+            << err.toStdString();
+        EXPECT_TRUE(noFinalFile());
+        ASSERT_TRUE(lockDb.rollback());
+        EXPECT_TRUE(lineKept());
     }
 }

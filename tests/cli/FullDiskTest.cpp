@@ -2,10 +2,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
+#include "data/Connections.h"
 #include "config/LaunchContract.h"
 #include "data/DataPacket.h"
 #include "export/CourtTables.h"
@@ -19,7 +21,7 @@ namespace {
 struct SmallFilesystem {
     QString folder;
     QString seed; // empty: starts empty
-    int freePages = 0;
+    int freePages = 0; // -1: mounted read-only, with the seed and room to spare
 };
 
 struct CliRun {
@@ -53,9 +55,13 @@ while [ "$1" != "--" ]; do
   dir=$1; seed=$2; free=$3; snap=$4; shift 4
   mount -t tmpfs -o size=4m tmpfs "$dir" || exit 90
   if [ -n "$seed" ]; then cp -a "$seed"/. "$dir"/ || exit 91; fi
-  if [ "$free" -gt 0 ]; then dd if=/dev/zero of="$dir/.reserva" bs=4096 count="$free" 2>/dev/null || exit 92; fi
-  dd if=/dev/zero of="$dir/.cheio" bs=4096 2>/dev/null
-  rm -f "$dir/.reserva"
+  if [ "$free" -lt 0 ]; then
+    mount -o remount,ro "$dir" || exit 93
+  else
+    if [ "$free" -gt 0 ]; then dd if=/dev/zero of="$dir/.reserva" bs=4096 count="$free" 2>/dev/null || exit 92; fi
+    dd if=/dev/zero of="$dir/.cheio" bs=4096 2>/dev/null
+    rm -f "$dir/.reserva"
+  fi
   dirs="${dirs:-} $dir|$snap"
 done
 shift
@@ -166,6 +172,18 @@ protected:
         return seed;
     }
 
+    // The send dates of the expense cards and the bank accounts, as the host holds them now.
+    QStringList sendDates() const
+    {
+        Connections::Scoped db("send-dates", host->hostDb, DbSettings::fromEnvironment());
+        QStringList dates;
+        QSqlQuery q(db.db());
+        if (q.exec("SELECT 'DESDIS', DT_INSERIR FROM DESDIS UNION ALL SELECT 'DESCON', DT_INSERIR FROM DESCON"))
+            while (q.next())
+                dates << q.value(0).toString().trimmed() + " " + q.value(1).toDate().toString(Qt::ISODate);
+        return dates;
+    }
+
     // Exit code 5 with the file and the cause; a run that could not write its
     // files never reports them as written.
     static void expectFailureNaming(const CliRun &r, const QString &file, bool filesWereWritten = false)
@@ -185,23 +203,60 @@ protected:
 
 } // namespace
 
-// The output folder on a full filesystem: nothing appears under a final name.
-// With room for the first file only, that one is complete and the next is not
-// there at all.
+// The output folder on a full filesystem: nothing appears under a final name,
+// and the files of a month stand or fall together. With no room at all the
+// folder is found unwritable before anything changes; with room for the first
+// file only, that one never stands alone in the folder.
 TEST_F(FullDisk, SagresFilesAreCompleteOrAbsent)
 {
     CliRun r = run({{out, QString(), 0}}, args());
-    expectFailureNaming(r, QDir::toNativeSeparators(out + "/3/CadastrosAuxiliares.xml"));
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Não é possível gravar no diretório " + QDir::toNativeSeparators(out + "/3/")
+                               + ": No space left on device"))
+        << r.err.toStdString();
     EXPECT_TRUE(filesUnder(r.snapshots[0]).isEmpty()) << filesUnder(r.snapshots[0]).join(",").toStdString();
 
     // The host journals nothing in March: no entries file, the next one is the commitments file.
     r = run({{out, QString(), 1}}, args());
     expectFailureNaming(r, QDir::toNativeSeparators(out + "/3/EmpenhoseRP.xml"));
-    EXPECT_EQ(filesUnder(r.snapshots[0]), QStringList{"3/CadastrosAuxiliares.xml"});
-    const QByteArray aux = readAll(r.snapshots[0] + "/3/CadastrosAuxiliares.xml");
-    QString error;
-    EXPECT_TRUE(parsesAsXml(aux, &error)) << error.toStdString();
-    EXPECT_TRUE(aux.endsWith("</CadastrosAuxiliares>\n")) << aux.toStdString();
+    EXPECT_TRUE(filesUnder(r.snapshots[0]).isEmpty()) << filesUnder(r.snapshots[0]).join(",").toStdString();
+}
+
+// A January run that cannot write its files, whichever file meets the full
+// disk or a read-only folder, leaves every send date as the host had it; the
+// run that has room rewrites them with its files.
+TEST_F(FullDisk, AFailedJanuaryChangesNoSendDate)
+{
+    // Send dates a January run rewrites; the account's report question is answered to go on.
+    TestDatabase::exec(host->hostDb, "INSERT INTO DESDIS (FICHA, DT_INSERIR) VALUES (1, '2014-05-05');\n"
+                                     "INSERT INTO DESCON (CONTA, EMPRESA, DT_INSERIR) VALUES ('1', 2, '2014-05-05');\n");
+    const QStringList january = args(1) + QStringList{"--on-question", "continue"};
+    const QStringList before = sendDates();
+    ASSERT_EQ(before, QStringList({"DESDIS 2014-05-05", "DESCON 2014-05-05"}));
+    CliRun r = run({{out, QString(), -1}}, january);
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Não é possível criar o diretório")) << r.err.toStdString();
+    EXPECT_EQ(sendDates(), before);
+
+    int failed = 0;
+    for (int pages = 1; pages < 40; ++pages) {
+        SCOPED_TRACE(pages);
+        r = run({{out, QString(), pages}}, january);
+        if (r.exitCode == 5) {
+            ++failed;
+            EXPECT_TRUE(r.err.contains("No space left on device")) << r.err.toStdString();
+            EXPECT_TRUE(filesUnder(r.snapshots[0]).isEmpty()) << filesUnder(r.snapshots[0]).join(",").toStdString();
+            EXPECT_EQ(sendDates(), before);
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        // January journals nothing here: no entries file.
+        EXPECT_EQ(filesUnder(r.snapshots[0]), QStringList({"1/CadastrosAuxiliares.xml", "1/EmpenhoseRP.xml"}));
+        EXPECT_EQ(sendDates(), QStringList({"DESDIS 2014-01-01", "DESCON 2014-01-01"}));
+        break;
+    }
+    // The disk filled up at a file and at the record of the set before there was room.
+    EXPECT_GE(failed, 2);
 }
 
 // The program's folder full from the start (the log cannot even be emptied),

@@ -305,21 +305,23 @@ TEST(ConciliacaoBancaria, FailedSaveKeepsTheMonthAndTheNextGenerationRepairsIt)
     EXPECT_EQ(fragment(f.output(3), "ConciliacaoBancaria").count("<numeroSequencial>"), 7);
 }
 
-// A transaction already open on the connection is joined, as the suppliers'
-// recording does: the month is recorded inside it and ends with it. A failed
-// save undoes only the month's rewrite, never the rest of the owner's work.
-TEST(ConciliacaoBancaria, JoinsATransactionAlreadyOpen)
+// The run's transaction is joined: the month is recorded inside it and
+// commits with the rest of the run's work. A failed save undoes only the
+// month's rewrite, never what the run did before it.
+TEST(ConciliacaoBancaria, JoinsTheRunsTransaction)
 {
     BankFixture f(ReconciliationRows);
-    QSqlDatabase db = f.dm->Conexao();
     const auto clientName = [&f] {
         auto q = f.dm->qrAtualiza("SELECT CLNT1 FROM CADCLI");
         return q->next() ? q->value(0).toString() : QString();
     };
+    // An earlier change of the same run, then the reconciliation.
+    const auto generateAfter = [&f](const QString &name) {
+        const auto change = [name](ExportRun &run) { run.execute("UPDATE CADCLI SET CLNT1 = '" + name + "'"); };
+        return f.runWriters(f.options(3, "1"), {{"Orcamento", change}, {"ConciliacaoBancaria", ConciliacaoBancaria}});
+    };
 
-    ASSERT_TRUE(db.transaction());
-    ASSERT_TRUE(f.dm->qrAux("UPDATE CADCLI SET CLNT1 = 'ALTERADO PELO DONO'"));
-    WriterRun g = generate(f, 3, "1");
+    WriterRun g = generateAfter("ALTERADO PELA EXPORTACAO");
     EXPECT_EQ(g.outcome, RunOutcome::WrittenWithErrors);
     EXPECT_EQ(errorLines(g.errors),
               QStringList{"7|CONCILIAÇÃO BANCARIA|000000000107|CLASSIF. PI NÃO INFORMADA|" + SolucaoContas});
@@ -327,23 +329,15 @@ TEST(ConciliacaoBancaria, JoinsATransactionAlreadyOpen)
     const QStringList recorded = f.recorded();
     EXPECT_EQ(recorded.filter("1 03.2014").size(), 6);
     EXPECT_EQ(recorded.filter("1 01.2014").size(), 4);
-    // Still the owner's transaction: nothing was committed behind its back.
-    ASSERT_TRUE(db.commit());
-    EXPECT_EQ(f.recorded(), recorded);
-    EXPECT_EQ(clientName(), "ALTERADO PELO DONO");
+    EXPECT_EQ(clientName(), "ALTERADO PELA EXPORTACAO");
 
-    // A save that fails half-way inside the owner's transaction.
+    // A save that fails half-way inside the run.
     TestDatabase::exec(f.host.hostDb,
                        "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, AGENCIA_XML, CONTA_XML, DV_CONTA_XML, BALCO, "
                        "BALCO_TCE, CLASSPI, RECUR, EMPRESA, DT_INSERIR) VALUES ('106', '001', '1234', '1234567', "
                        "'8888', '1', '111203', '111120100', '1', 'BB APLICACAO', 1, '01.01.2014');\n");
-    ASSERT_TRUE(db.transaction());
-    ASSERT_TRUE(f.dm->qrAux("UPDATE CADCLI SET CLNT1 = 'SEGUNDA ALTERACAO'"));
-    const WriterRun failed = generate(f, 3, "1");
+    const WriterRun failed = generateAfter("SEGUNDA ALTERACAO");
     EXPECT_EQ(failed.outcome, RunOutcome::WrittenWithErrors);
-    EXPECT_EQ(f.recorded(), recorded);
-    EXPECT_EQ(clientName(), "SEGUNDA ALTERACAO");
-    ASSERT_TRUE(db.commit());
     EXPECT_EQ(f.recorded(), recorded);
     EXPECT_EQ(clientName(), "SEGUNDA ALTERACAO");
     bool logged = false;

@@ -342,7 +342,8 @@ TEST(LancamentosContabeis, APlanStateWithoutGroupingEndsTheRunBeforeTheFile)
     // Nothing of this file was started.
     for (const StatusRow &row : r.status)
         EXPECT_FALSE(row.element.startsWith("LancamentoContabil")) << row.element.toStdString();
-    EXPECT_TRUE(QFile::exists(f.outputPath(3, "CadastrosAuxiliares.xml")));
+    // The month's files stand or fall together: the first one, complete, is not left alone.
+    EXPECT_FALSE(QFile::exists(f.outputPath(3, "CadastrosAuxiliares.xml")));
 }
 
 TEST(LancamentosContabeis, ConditionOfTheFileAcrossRuns)
@@ -377,11 +378,10 @@ TEST(LancamentosContabeis, StopRequestTakesEffectAfterTheFile)
     observer.run = &run;
     run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
     EXPECT_EQ(run.run(f.options(3, "1", "PREFEITURA")), RunOutcome::Stopped);
-    // The entries file is complete and saved; the commitments file never starts.
-    const QByteArray file = f.output(3, "LancamentosContabeis.xml");
-    EXPECT_EQ(file.count("<LancamentoContabil>"), 5);
-    EXPECT_TRUE(file.endsWith("</LancamentosContabeis>\n"));
-    EXPECT_FALSE(QFile::exists(f.outputPath(3, "EmpenhoseRP.xml")));
+    // The entries file was finished; the commitments file never starts, and
+    // a stopped run leaves none of the month's files.
+    for (const QString &name : ExportRun::fileNames())
+        EXPECT_FALSE(QFile::exists(f.outputPath(3, name))) << name.toStdString();
     EXPECT_EQ(run.status().rows().last().element, "LancamentoContabilItem");
     EXPECT_EQ(run.status().rows().last().status, "1");
 }

@@ -27,6 +27,7 @@
 #include "data/TerminationSignals.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
+#include "export/ExportRun.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ void routeTerminationToMainWindow()
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             std::_Exit(1);
+        // An export waiting on the server keeps this thread's events from running.
+        ExportRun::cancelRunningStatements();
         QMetaObject::invokeMethod(
             app,
             [] {

@@ -121,7 +121,8 @@ CheckOutcome bankSagresFields(ExportRun &run)
 
     QString error;
     {
-        TransactionGuard transaction(run.dm().Conexao());
+        // Inside the run's transaction: a failure undoes these updates only.
+        TransactionGuard transaction(run.dm().Conexao(), QStringLiteral("SAGRES_CONTAS_SAGRES"));
         for (qsizetype from = 0; from < changes.size() && error.isEmpty(); from += RowsPerBlock) {
             Sql::Query q(run.dm().Conexao());
             if (!q.exec(updateBlock(changes, from, std::min<qsizetype>(RowsPerBlock, changes.size() - from))))

@@ -209,7 +209,7 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
 
     SagresXmlWriter &xml = run.xml();
     QString error;
-    if (!xml.begin(run.state().CaminhoTXT, SagresFileFrame::lancamentosContabeis(), run.header(), &error))
+    if (!xml.begin(run.fileFolder(), SagresFileFrame::lancamentosContabeis(), run.header(), &error))
         throw RunFailure{error};
 
     const int total = int(entries.headerCount());

@@ -242,7 +242,7 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
 
     // The month is rewritten as a whole or not at all: a failure half-way must
     // not leave the month without the records its earlier file was built from.
-    TransactionGuard tx(dm.Conexao());
+    TransactionGuard tx(dm.Conexao(), QStringLiteral("SAGRES_FORNECEDOR_GRAVA"));
     if (!tx.lastError().isEmpty())
         throw RunFailure{tx.lastError()};
     // Whatever happens below, the set may hold rows of a rewrite that did not
@@ -302,8 +302,6 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     for (const QString &value : std::as_const(result.rejected))
         keepPrevious = keepPrevious || previous.contains(value);
     if (keepPrevious) {
-        if (!tx.ownsTransaction())
-            throw RunFailure{QStringLiteral("Fornecedores do mês ") + REF + QStringLiteral(" não regravados")};
         tx.rollback();
         result.keptPrevious = true;
         result.recorded.clear();

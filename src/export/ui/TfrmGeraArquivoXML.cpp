@@ -384,6 +384,7 @@ ExportOptions TfrmGeraArquivoXML::options() const
     o.cpfGestor = m_cpfGestor->displayText();
     o.consolidated = m_consolidated->isChecked();
     o.diagnostic = diagnostic();
+    o.user = m_context.launch.userName;
     return o;
 }
 
