@@ -51,11 +51,52 @@ case "$ACTION" in
     exit 1
     ;;
   stop)
-    if [ -f "$RUNDIR/sagres-fbguard.pid" ]; then
-      kill "$(cat "$RUNDIR/sagres-fbguard.pid")" 2>/dev/null || true
-      rm -f "$RUNDIR/sagres-fbguard.pid"
+    # fbguard writes the server's pid, not its own, and starts a server that
+    # dies again: the guardian is told first (SIGTERM makes it stop the server
+    # and exit), then the server itself if it outlives the guardian.
+    PIDFILE="$RUNDIR/sagres-fbguard.pid"
+    if [ ! -f "$PIDFILE" ]; then
+      if listening; then
+        echo "Firebird server running, but not started by this script (no $PIDFILE)" >&2
+        exit 1
+      fi
+      echo "Firebird server not running"
+      exit 0
     fi
-    pkill -u firebird -x firebird 2>/dev/null || true
+    server=$(cat "$PIDFILE")
+    guardian=""
+    # A stale file may name a pid that another program has now.
+    if [ -z "$server" ] || [ "$(ps -o comm= -p "$server" 2>/dev/null)" != firebird ]; then
+      server=""
+    else
+      parent=$(ps -o ppid= -p "$server" | tr -d ' ')
+      if [ -n "$parent" ] && [ "$(ps -o comm= -p "$parent")" = fbguard ]; then
+        guardian=$parent
+      fi
+    fi
+    alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null; }
+    [ -n "$guardian" ] && kill -TERM "$guardian" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      alive "$guardian" || alive "$server" || break
+      sleep 0.1
+    done
+    for pid in $guardian $server; do
+      if alive "$pid"; then kill -TERM "$pid" 2>/dev/null || true; fi
+    done
+    for _ in $(seq 1 50); do
+      alive "$guardian" || alive "$server" || break
+      sleep 0.1
+    done
+    for pid in $guardian $server; do
+      if alive "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
+    done
+    rm -f "$PIDFILE"
+    for _ in $(seq 1 50); do
+      if ! listening; then echo "Firebird server stopped"; exit 0; fi
+      sleep 0.1
+    done
+    echo "Firebird server still answers on port 3050" >&2
+    exit 1
     ;;
   status)
     if listening; then echo running; else echo stopped; exit 1; fi

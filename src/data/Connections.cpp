@@ -11,7 +11,7 @@ bool driverAvailable()
 }
 
 QSqlDatabase open(const QString &connectionName, const QString &database, const DbSettings &settings,
-                  QString *error)
+                  QString *error, QSqlError *sqlError)
 {
     // Qt's Firebird driver always attaches with dialect 3 and the UTF8 client
     // character set; Firebird transliterates from each column's own set.
@@ -24,6 +24,8 @@ QSqlDatabase open(const QString &connectionName, const QString &database, const 
     if (!db.open()) {
         if (error)
             *error = db.lastError().text();
+        if (sqlError)
+            *sqlError = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         return QSqlDatabase();
@@ -52,7 +54,7 @@ QString uniqueName(const QString &prefix)
 Scoped::Scoped(const QString &prefix, const QString &database, const DbSettings &settings)
     : m_name(uniqueName(prefix))
 {
-    m_open = open(m_name, database, settings, &m_error).isValid();
+    m_open = open(m_name, database, settings, &m_error, &m_sqlError).isValid();
 }
 
 Scoped::~Scoped()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include "data/DbSettings.h"
@@ -14,10 +15,11 @@ namespace Connections {
 bool driverAvailable();
 
 // Opens a named connection to database (a local file, or "server:path").
-// On failure the connection is removed again and *error holds the driver's
-// text; the returned handle is then invalid.
+// On failure the connection is removed again, *error holds the driver's
+// text and *sqlError the whole error (engine lines and SQLCODE); the returned
+// handle is then invalid.
 QSqlDatabase open(const QString &connectionName, const QString &database, const DbSettings &settings,
-                  QString *error);
+                  QString *error, QSqlError *sqlError = nullptr);
 
 // Closes and removes a named connection; safe when it does not exist.
 void close(const QString &connectionName);
@@ -35,11 +37,13 @@ public:
 
     bool isOpen() const { return m_open; }
     const QString &error() const { return m_error; }
+    const QSqlError &sqlError() const { return m_sqlError; }
     QSqlDatabase db() const;
 
 private:
     QString m_name;
     QString m_error;
+    QSqlError m_sqlError;
     bool m_open = false;
 };
 

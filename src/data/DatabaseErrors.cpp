@@ -1,6 +1,7 @@
 #include "data/DatabaseErrors.h"
 
 #include "data/Connections.h"
+#include "data/DatabaseFailure.h"
 #include "data/DbSettings.h"
 #include "data/UserDialogs.h"
 
@@ -101,8 +102,16 @@ bool TRATA_ERRO_BANCO(const QString &message, UserDialogs &dialogs, const LockCh
             show(message);
         }
     }
-    if (!applied || lockCheckFailed)
-        show(QStringLiteral("Ocorreram Problemas...") + CR + message);
+    if (!applied || lockCheckFailed) {
+        // The client library's English words alone do not tell the user that
+        // the server went away; on a connection already open any network
+        // failure means that.
+        const DatabaseFailure::Cause cause = DatabaseFailure::classify(message);
+        if (cause == DatabaseFailure::Cause::ConnectionLost || cause == DatabaseFailure::Cause::Unreachable)
+            show(DatabaseFailure::connectionLostMessage(message));
+        else
+            show(QStringLiteral("Ocorreram Problemas...") + CR + message);
+    }
 
     if (deadlock)
         dialogs.endProgram(1);

@@ -6,6 +6,7 @@
 #include "config/IniFile.h"
 #include "config/PathResolver.h"
 #include "data/Connections.h"
+#include "data/DatabaseFailure.h"
 #include "data/UserDialogs.h"
 #include "pcasp/TPCASP.h"
 #include "pcasp/TPCASPDataZELT.h"
@@ -15,17 +16,6 @@ namespace TdmMessages {
 QString caption()
 {
     return QStringLiteral("Erro na Base de Dados");
-}
-
-QString hostDatabaseMissing()
-{
-    return QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
-}
-
-QString pcaspDatabaseMissing()
-{
-    return QStringLiteral("Base de Dados do sistema não encontrada ") + QStringLiteral("TCE_PCASP.FDB")
-           + QStringLiteral("!!! O Sistema será finalizado.");
 }
 
 QString driverMissing()
@@ -57,9 +47,20 @@ QSqlRecord detachedRecord(const Sql::Query &q)
     return rec;
 }
 
+// The start-up message for a database that did not open; no error at all
+// means its folder could not be resolved, which reads as a missing file.
+QString openFailure(const QString &databaseName, const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return DatabaseFailure::openFailureMessage(DatabaseFailure::Cause::Missing, databaseName, QString());
+    const QString text = DatabaseFailure::engineText(error);
+    return DatabaseFailure::openFailureMessage(DatabaseFailure::classify(text), databaseName, text);
+}
+
 } // namespace
 
-bool TESTA_BASE(const HostEnvironment &env, const DbSettings &settings, const QString &dbFile, const QString &code)
+bool TESTA_BASE(const HostEnvironment &env, const DbSettings &settings, const QString &dbFile, const QString &code,
+                QSqlError *error)
 {
     QString serverCode = code;
     const qsizetype d = serverCode.indexOf(QLatin1Char('D'), 0, Qt::CaseInsensitive);
@@ -69,6 +70,8 @@ bool TESTA_BASE(const HostEnvironment &env, const DbSettings &settings, const QS
     if (!folder.ok())
         return false;
     Connections::Scoped test(QStringLiteral("testa_base"), folder.path + dbFile, settings);
+    if (!test.isOpen() && error)
+        *error = test.sqlError();
     return test.isOpen();
 }
 
@@ -112,8 +115,9 @@ bool Tdm::create()
     m_exercicio = ano;
 
     const QString dbFile = QStringLiteral("ZELT") + ano + QStringLiteral(".FDB");
-    if (!TESTA_BASE(m_env, m_settings, dbFile, QStringLiteral("D"))) {
-        fatal(TdmMessages::hostDatabaseMissing());
+    QSqlError failure;
+    if (!TESTA_BASE(m_env, m_settings, dbFile, QStringLiteral("D"), &failure)) {
+        fatal(openFailure(QString(), failure));
         return false;
     }
     const PathResult folder = RETORNA_CAMINHO(m_env, QStringLiteral("B"));
@@ -123,13 +127,18 @@ bool Tdm::create()
     }
     m_hostPath = folder.path + dbFile;
     QString error;
-    if (!Connections::open(m_connectionName, m_hostPath, m_settings, &error).isValid()) {
-        fatal(TdmMessages::hostDatabaseMissing());
+    if (!Connections::open(m_connectionName, m_hostPath, m_settings, &error, &failure).isValid()) {
+        fatal(openFailure(QString(), failure));
         return false;
     }
     if (!reopenCliente()) {
         // A host database without its client row is not one the program can serve.
-        fatal(TdmMessages::hostDatabaseMissing());
+        Sql::Query q(Conexao());
+        const bool read = q.exec(QStringLiteral("SELECT * FROM CADCLI"));
+        const QString text = read ? QStringLiteral("A tabela CADCLI não tem o registro do cliente.") : q.lastError();
+        fatal(DatabaseFailure::openFailureMessage(read ? DatabaseFailure::Cause::Other
+                                                       : DatabaseFailure::classify(text),
+                                                  QString(), text));
         return false;
     }
     return true;
@@ -281,16 +290,18 @@ bool Tdm::openPcasp(QString *connectionName)
         fatal(TdmMessages::driverMissing());
         return false;
     }
-    if (!TESTA_BASE(m_env, m_settings, QStringLiteral("TCE_PCASP.FDB"), QStringLiteral("TD"))) {
-        fatal(TdmMessages::pcaspDatabaseMissing());
+    const QString pcaspFile = QStringLiteral("TCE_PCASP.FDB");
+    QSqlError failure;
+    if (!TESTA_BASE(m_env, m_settings, pcaspFile, QStringLiteral("TD"), &failure)) {
+        fatal(openFailure(pcaspFile, failure));
         return false;
     }
     closePcasp();
     m_pcaspConnectionName = Connections::uniqueName(QStringLiteral("ConexaoPCASP"));
     QString error;
-    if (!Connections::open(m_pcaspConnectionName, pcaspDatabasePath(), m_settings, &error).isValid()) {
+    if (!Connections::open(m_pcaspConnectionName, pcaspDatabasePath(), m_settings, &error, &failure).isValid()) {
         m_pcaspConnectionName.clear();
-        fatal(TdmMessages::pcaspDatabaseMissing());
+        fatal(openFailure(pcaspFile, failure));
         return false;
     }
     if (connectionName)
@@ -314,8 +325,12 @@ std::shared_ptr<IPCASP> Tdm::PCASP_OBJ()
                                  std::make_shared<TPCASPDataZELT>(*this));
     } catch (const PcaspFailure &f) {
         // An unreachable database has been reported by openPcasp already.
-        if (!f.message.isEmpty())
-            fatal(f.message);
+        if (!f.message.isEmpty()) {
+            const DatabaseFailure::Cause cause = DatabaseFailure::classify(f.message);
+            const bool lost =
+                cause == DatabaseFailure::Cause::ConnectionLost || cause == DatabaseFailure::Cause::Unreachable;
+            fatal(lost ? DatabaseFailure::connectionLostMessage(f.message) : f.message);
+        }
         return nullptr;
     }
     return m_pcasp;

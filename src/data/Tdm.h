@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QString>
 
@@ -17,8 +18,10 @@ class UserDialogs;
 
 // Opens and closes a test connection to dbFile in the folder of the resolver
 // code made from code by turning its first "D" into "B"; false on any failure.
+// *error gets the engine's answer; it stays empty (no error type) when the
+// folder itself cannot be resolved.
 bool TESTA_BASE(const HostEnvironment &env, const DbSettings &settings, const QString &dbFile,
-                const QString &code);
+                const QString &code, QSqlError *error = nullptr);
 
 // The main data module: owns the host connection Conexao, the per-query PCASP
 // connection, the client row, the shared statements and register sets, and
@@ -102,7 +105,5 @@ private:
 // Texts of the start-up failures.
 namespace TdmMessages {
 QString caption();
-QString hostDatabaseMissing();
-QString pcaspDatabaseMissing();
 QString driverMissing();
 } // namespace TdmMessages

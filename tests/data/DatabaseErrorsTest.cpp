@@ -123,3 +123,34 @@ TEST(TrataErroBanco, AccentedLettersAreNotCapitalised)
 {
     EXPECT_EQ(upperAscii("operação é"), QString("OPERAçãO é"));
 }
+
+TEST(TrataErroBanco, ALostServerConnectionIsToldInPortuguese)
+{
+    const QString lost = "A conexão com o servidor do banco de dados foi perdida.\r"
+                         "Verifique se o servidor está ligado e acessível pela rede e abra o sistema novamente."
+                         "\r\rMensagem do banco de dados:\r";
+    const QList<Case> cases = {
+        {"read from a dead server", "Error reading data from the connection.",
+         {lost + "Error reading data from the connection."}},
+        {"write to a dead server, with the network line",
+         "Unable to complete network request to host \"srv\". - Error writing data to the connection.",
+         {lost + "Unable to complete network request to host \"srv\". - Error writing data to the connection."}},
+        {"server unreachable under an open connection",
+         "Unable to complete network request to host \"srv\". - Failed to establish a connection.",
+         {lost + "Unable to complete network request to host \"srv\". - Failed to establish a connection."}},
+        {"a rule that matches keeps its own message", "Error reading data from the connection. FK_X\"",
+         {Att + "Existem Registros que dependem do Registro que você está tentando alterar ou excluir..." + CR
+          + "A Operação será cancelada." + CR2 + " Erro de chave estrangeira:" + "\n" + "FK_X\""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs d;
+        EXPECT_TRUE(TRATA_ERRO_BANCO(c.message, d, noLockCheck));
+        EXPECT_EQ(d.texts(), c.expected);
+        for (const auto &call : d.calls) {
+            EXPECT_EQ(call.caption, "Erro");
+            EXPECT_EQ(call.icon, UserDialogs::Icon::Error);
+        }
+        EXPECT_FALSE(d.ended);
+    }
+}
