@@ -11,6 +11,7 @@
 
 #include "config/IniFile.h"
 #include "config/PathResolver.h"
+#include "data/DatabaseFailure.h"
 #include "data/ServerWatch.h"
 #include "data/Sql.h"
 #include "data/Tdm.h"
@@ -404,6 +405,8 @@ RunOutcome ExportRun::failure(const QString &message)
                               "andamento sejam concluídas e gere os arquivos novamente.")
                    .arg(qint64(watch->waitLimit().count()) / 1000.0)
                    .arg(table.isEmpty() ? QString() : QStringLiteral(" da tabela ") + table);
+    } else if (DatabaseFailure::classify(message) == DatabaseFailure::Cause::ConnectionLost) {
+        text = DatabaseFailure::connectionLostMessage(message);
     } else if (message.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)) {
         text = QStringLiteral("Outro usuário alterou durante a exportação os registros que ela grava. Nada foi "
                               "gravado e os arquivos do mês não foram substituídos: gere os arquivos novamente.\r")

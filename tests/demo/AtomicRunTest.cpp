@@ -116,7 +116,7 @@ TEST(AtomicRun, KilledOrStoppedAtAnyMomentLeavesOneWholeSet)
 
     QString current = SO_NUMEROS(FirstCpf);
     int untouched = 0, replaced = 0;
-    const int rounds = 24;
+    const int rounds = 40;
     for (int round = 0; round < rounds; ++round) {
         const int signal = round % 2 ? SIGTERM : SIGKILL;
         SCOPED_TRACE(QString("round %1, %2").arg(round).arg(signal == SIGKILL ? "SIGKILL" : "SIGTERM").toStdString());
