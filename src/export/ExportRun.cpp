@@ -91,8 +91,16 @@ bool isDigits(const QString &text)
 }
 
 ExportRun::ExportRun(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer)
-    : m_dm(dm), m_dialogs(dialogs), m_observer(observer ? observer : &m_nullObserver), m_status(m_observer)
+    : m_dm(&dm), m_dialogs(&dialogs), m_observer(observer ? observer : &m_nullObserver), m_status(m_observer)
 {
+}
+
+void ExportRun::attach(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer)
+{
+    m_dm = &dm;
+    m_dialogs = &dialogs;
+    m_observer = observer ? observer : &m_nullObserver;
+    m_status.setObserver(m_observer);
 }
 
 ExportRun::~ExportRun()
@@ -151,7 +159,7 @@ void ExportRun::setChecks(QList<ConsistencyCheck> checks)
 
 QString ExportRun::programFolder() const
 {
-    return m_dm.environment().programFolder;
+    return m_dm->environment().programFolder;
 }
 
 void ExportRun::ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro,
@@ -169,7 +177,7 @@ void ExportRun::SALVA_LOG(const QString &sequencia, const QString &natureza, dou
 
 QString ExportRun::tablesFolder() const
 {
-    const PathResult td = RETORNA_CAMINHO(m_dm.environment(), QStringLiteral("TD"));
+    const PathResult td = RETORNA_CAMINHO(m_dm->environment(), QStringLiteral("TD"));
     if (!td.ok())
         throw RunFailure{td.error};
     return td.path;
@@ -203,7 +211,7 @@ QList<QSqlRecord> ExportRun::select(const QString &statement)
     QElapsedTimer t;
     if (Sql::traceEnabled())
         t.start();
-    Sql::Query q(m_dm.Conexao());
+    Sql::Query q(m_dm->Conexao());
     if (!q.exec(statement))
         throw RunFailure{q.lastError()};
     QList<QSqlRecord> rows;
@@ -253,7 +261,7 @@ bool RowStream::next()
 
 std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
 {
-    auto s = std::make_unique<RowStream>(m_dm.Conexao());
+    auto s = std::make_unique<RowStream>(m_dm->Conexao());
     QElapsedTimer t;
     if (Sql::traceEnabled()) {
         s->m_traceName = traceName(statement);
@@ -270,7 +278,7 @@ std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
 void ExportRun::execute(const QString &statement)
 {
     QString error;
-    if (!m_dm.qrAux(statement, &error))
+    if (!m_dm->qrAux(statement, &error))
         throw RunFailure{error};
 }
 
@@ -294,7 +302,10 @@ void ExportRun::advanceOverall()
 void ExportRun::processEvents()
 {
     m_observer->processEvents();
-    m_dialogs.processEvents();
+    m_dialogs->processEvents();
+    // A stop asked for from another thread is seen here, once.
+    if (m_stopRequested.exchange(false))
+        m_state.Parar = true;
     // A writer that logs a failed write and goes on must not meet the same
     // lock again row after row.
     if (m_unit && m_unit->watch() && m_unit->watch()->timedOut())
@@ -303,17 +314,24 @@ void ExportRun::processEvents()
 
 void ExportRun::requestStop()
 {
-    m_state.Parar = true;
+    if (std::this_thread::get_id() == m_runThread) {
+        m_state.Parar = true;
+        return;
+    }
+    m_stopRequested = true;
+    // The run may be waiting on the server, where it would not see the flag.
+    if (m_running)
+        cancelRunningStatements();
 }
 
 void ExportRun::info(const QString &text)
 {
-    m_dialogs.message(Atencao, text, UserDialogs::Icon::Information);
+    m_dialogs->message(Atencao, text, UserDialogs::Icon::Information);
 }
 
 QString ExportRun::paramPath(QString *error) const
 {
-    const PathResult d = RETORNA_CAMINHO(m_dm.environment(), QStringLiteral("D"));
+    const PathResult d = RETORNA_CAMINHO(m_dm->environment(), QStringLiteral("D"));
     if (!d.ok()) {
         if (error)
             *error = d.error;
@@ -349,7 +367,7 @@ RunOutcome ExportRun::run(const ExportOptions &options)
 {
     m_options = options;
     m_state = RunState();
-    m_state.exercicio = m_dm.exercicio();
+    m_state.exercicio = m_dm->exercicio();
     m_state.month = options.month;
     m_overall = 0;
     m_log.clearFlag();
@@ -358,13 +376,14 @@ RunOutcome ExportRun::run(const ExportOptions &options)
     m_courtTables.clear();
     m_courtTablesLoaded = false;
     m_endedBy = ConsistencyCheck();
+    m_runThread = std::this_thread::get_id();
     m_running = true;
     m_observer->runningChanged(true);
 
     RunOutcome outcome = RunOutcome::EndedByCheck;
     const auto stopped = [this] {
         m_xml.cancel();
-        m_dialogs.message(QStringLiteral("Gerando Arquivo"), QStringLiteral("Operação Cancelada pelo Usuário!"),
+        m_dialogs->message(QStringLiteral("Gerando Arquivo"), QStringLiteral("Operação Cancelada pelo Usuário!"),
                           UserDialogs::Icon::Error);
         return RunOutcome::Stopped;
     };
@@ -383,6 +402,8 @@ RunOutcome ExportRun::run(const ExportOptions &options)
         // A stop cancels the statement the run waits on: its error is the
         // stop, which the front end may not have handed on yet.
         m_observer->processEvents();
+        if (m_stopRequested.exchange(false))
+            m_state.Parar = true;
         outcome = m_state.Parar ? stopped() : failure(f.message);
     }
     // Whatever did not reach its end is rolled back and its files dropped.
@@ -415,35 +436,35 @@ RunOutcome ExportRun::failure(const QString &message)
     // The user knows the files by the folder they go to, not by where they wait.
     if (m_unit && !m_unit->stagingFolder().isEmpty())
         text.replace(QDir::toNativeSeparators(m_unit->stagingFolder()), QDir::toNativeSeparators(m_state.CaminhoTXT));
-    m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), text, UserDialogs::Icon::Error);
+    m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), text, UserDialogs::Icon::Error);
     return RunOutcome::Failed;
 }
 
 bool ExportRun::startUnit()
 {
     m_state.CaminhoTXT =
-        m_options.outputFolder + QString::number(m_options.month) + m_dm.environment().clientSeparator;
-    m_unit = std::make_unique<RunUnit>(m_dm.Conexao());
+        m_options.outputFolder + QString::number(m_options.month) + m_dm->environment().clientSeparator;
+    m_unit = std::make_unique<RunUnit>(m_dm->Conexao());
     QString error;
     switch (m_unit->begin(m_options.month, m_state.exercicio, m_options.entityCode, m_state.CaminhoTXT,
                           m_options.user, &error)) {
     case RunUnit::Start::Started:
         break;
     case RunUnit::Start::Busy:
-        m_dialogs.message(Atencao, error, UserDialogs::Icon::Warning);
+        m_dialogs->message(Atencao, error, UserDialogs::Icon::Warning);
         return false;
     case RunUnit::Start::Failed:
-        m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
+        m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
         return false;
     }
     setActiveWatch(m_unit->watch());
     // What can fail before the first change is tried first: the folder the
     // files go to, and the PCASP database the entries file needs.
     if (!m_unit->prepareFolders(&error)) {
-        m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
+        m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
         return false;
     }
-    if (m_entriesWriter && !m_dm.PCASP_OBJ())
+    if (m_entriesWriter && !m_dm->PCASP_OBJ())
         return false; // the engine's failure has been shown
     return true;
 }
@@ -462,16 +483,16 @@ RunOutcome ExportRun::finishUnit(RunOutcome written)
 
     switch (written) {
     case RunOutcome::WrittenWithErrors:
-        m_dialogs.message(QStringLiteral("Resultado..."),
+        m_dialogs->message(QStringLiteral("Resultado..."),
                           QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!"),
                           UserDialogs::Icon::Warning);
         break;
     case RunOutcome::WrittenOk:
-        m_dialogs.message(QStringLiteral("Resultado..."), QStringLiteral("Arquivos Gerados Com Sucesso!"),
+        m_dialogs->message(QStringLiteral("Resultado..."), QStringLiteral("Arquivos Gerados Com Sucesso!"),
                           UserDialogs::Icon::Information);
         break;
     case RunOutcome::NothingToExport:
-        m_dialogs.message(QStringLiteral("Resultado"), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
+        m_dialogs->message(QStringLiteral("Resultado"), QStringLiteral("Nenhum Arquivo para Ser Exportado!"),
                           UserDialogs::Icon::Warning);
         break;
     default:
@@ -485,7 +506,7 @@ bool ExportRun::prepare()
     QString error;
     const QString path = paramPath(&error);
     if (path.isEmpty()) {
-        m_dialogs.message(Atencao, error, UserDialogs::Icon::Error);
+        m_dialogs->message(Atencao, error, UserDialogs::Icon::Error);
         return false;
     }
     IniFile ini(path);
@@ -494,14 +515,14 @@ bool ExportRun::prepare()
     ini.setValue(Section, QStringLiteral("XML_CONTADOR"), cpfAsMaskShows(m_options.cpfContador));
     ini.setValue(Section, QStringLiteral("XML_GESTOR"), cpfAsMaskShows(m_options.cpfGestor));
     if (!ini.save(&error)) {
-        m_dialogs.message(Atencao, error, UserDialogs::Icon::Error);
+        m_dialogs->message(Atencao, error, UserDialogs::Icon::Error);
         return false;
     }
     m_status.clear();
     m_log.clear();
     m_observer->errorLogChanged();
     if (!m_log.reset(programFolder(), &error)) {
-        m_dialogs.message(Atencao, error, UserDialogs::Icon::Error);
+        m_dialogs->message(Atencao, error, UserDialogs::Icon::Error);
         return false;
     }
     m_dividerPercent = 100;
@@ -528,7 +549,7 @@ bool ExportRun::inputChecks()
         return false;
     }
     const QString typed = m_options.outputFolder;
-    const bool separated = endsWithSeparator(typed, m_dm.environment().clientSeparator);
+    const bool separated = endsWithSeparator(typed, m_dm->environment().clientSeparator);
     m_state.CaminhoTXT = separated ? typed.left(typed.size() - 1) : typed;
     if (!separated || m_state.CaminhoTXT.isEmpty() || !QFileInfo(m_state.CaminhoTXT).isDir()) {
         info(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
@@ -555,14 +576,14 @@ bool ExportRun::buildEntityCondition()
     const QString entity = m_options.entityCode.trimmed();
     // The code is pasted into statements: only a number may get there.
     if (!isDigits(entity)) {
-        m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), invalidIntegerMessage(entity),
+        m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), invalidIntegerMessage(entity),
                           UserDialogs::Icon::Error);
         return false;
     }
     const QList<QSqlRecord> tipoRows = select(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = ") + entity);
     const QString tipo = tipoRows.isEmpty() ? QString() : tipoRows.first().value(0).toString().trimmed();
     if (tipo.isEmpty()) {
-        m_dialogs.message(QStringLiteral("TCE-RR"),
+        m_dialogs->message(QStringLiteral("TCE-RR"),
                           QStringLiteral("Tipo da Entidade Não Definido!") + CR
                               + QStringLiteral("Entre no módulo contas, no menu ") + QLatin1Char('"')
                               + QStringLiteral("Cadastro Auxiliares") + QLatin1Char('"') + QStringLiteral(" - ")
@@ -575,7 +596,7 @@ bool ExportRun::buildEntityCondition()
     if (tipo == QLatin1String("1") && m_options.consolidated) {
         const QString unit = m_options.unitCode.trimmed();
         if (!isDigits(unit)) {
-            m_dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), invalidIntegerMessage(unit),
+            m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), invalidIntegerMessage(unit),
                               UserDialogs::Icon::Error);
             return false;
         }
@@ -585,7 +606,7 @@ bool ExportRun::buildEntityCondition()
         // An empty list would reach every statement as "IN ()", which the
         // database refuses in the middle of the files: stop here instead.
         if (codes.isEmpty()) {
-            m_dialogs.message(QStringLiteral("TCE-RR"),
+            m_dialogs->message(QStringLiteral("TCE-RR"),
                               QStringLiteral("Nenhuma Entidade Contábil está relacionada à Unidade Gestora ") + unit
                                   + QStringLiteral("!") + CR + QStringLiteral("Para isso Utilize o Menu:") + CR
                                   + QStringLiteral("   >Relacionamentos") + CR
@@ -638,7 +659,7 @@ RunOutcome ExportRun::writingPhase()
     // The month folder was made, and proved writable, before the checks.
     processEvents();
     if (m_state.Parar) {
-        m_dialogs.message(Atencao, QStringLiteral("Operação Cancelada!!"), UserDialogs::Icon::Information);
+        m_dialogs->message(Atencao, QStringLiteral("Operação Cancelada!!"), UserDialogs::Icon::Information);
         return RunOutcome::Stopped;
     }
 
@@ -695,6 +716,7 @@ void ExportRun::closing()
     stepProgress(0, 0);
     m_observer->overallProgress(0, OverallSteps);
     m_observer->statusLine(QString());
+    m_stopRequested = false;
     m_running = false;
     m_observer->runningChanged(false);
 }

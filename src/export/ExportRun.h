@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "export/CourtTables.h"
 #include "export/ElementWriter.h"
@@ -109,16 +111,25 @@ public:
     const QList<ConsistencyCheck> &checks() const { return m_checks; }
 
     RunOutcome run(const ExportOptions &options);
-    // "Cancelar": takes effect at the next check of the flag.
+    // "Cancelar", from any thread: takes effect at the run's next look at the
+    // flag; from another thread it also ends the statement the run waits on.
     void requestStop();
+    // A stop asked for and not yet seen by the run.
+    bool stopRequested() const { return m_stopRequested.load(); }
+    // Drops a stop asked for before the next run starts.
+    void clearStopRequest() { m_stopRequested = false; }
+    // The data module, dialogs and observer of the next run: a front end that
+    // runs the export on a thread of its own gives it that thread's
+    // connections and proxies of its own dialogs and observer.
+    void attach(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer);
     // From any thread (a signal's): ends the statement a running export is
     // waiting on at the server, so that its stop is seen within a second.
     static void cancelRunningStatements();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_running.load(); }
 
     // State and services for checks and writers.
-    Tdm &dm() const { return m_dm; }
-    UserDialogs &dialogs() const { return m_dialogs; }
+    Tdm &dm() const { return *m_dm; }
+    UserDialogs &dialogs() const { return *m_dialogs; }
     RunState &state() { return m_state; }
     const ExportOptions &options() const { return m_options; }
     StatusList &status() { return m_status; }
@@ -190,8 +201,8 @@ private:
     QString paramPath(QString *error) const;
     void closing();
 
-    Tdm &m_dm;
-    UserDialogs &m_dialogs;
+    Tdm *m_dm;
+    UserDialogs *m_dialogs;
     ExportObserver m_nullObserver;
     ExportObserver *m_observer;
     ExportOptions m_options;
@@ -209,7 +220,9 @@ private:
     int m_overall = 0;
     int m_stepPosition = 0;
     int m_dividerPercent = 100;
-    bool m_running = false;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stopRequested{false};
+    std::thread::id m_runThread;
     std::unique_ptr<RunUnit> m_unit;
 };
 

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 
@@ -24,6 +26,7 @@
 #include "app/ui/TFrmPesquisaEmpresa.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/IniFile.h"
+#include "data/Connections.h"
 #include "data/Tdm.h"
 #include "export/Report.h"
 #include "export/ui/ErrorLogModel.h"
@@ -605,4 +608,73 @@ TEST_F(ExportWindow, GuiPreviewOfTheErrorReportIsMaximizedAtFullSize)
     EXPECT_TRUE(seen.maximized);
     EXPECT_DOUBLE_EQ(seen.zoom, 1.0);
     EXPECT_EQ(seen.pages, 1);
+}
+
+// The run works on a thread of its own. While its statement waits on a row
+// another connection holds, the window keeps serving its events (a timer's
+// ticks go on), and "Cancelar" or closing the window stops the run at once,
+// with no file written and nothing changed in the host.
+TEST_F(ExportWindow, TheWindowLivesWhileTheRunWaitsOnALockAndStopsAtOnce)
+{
+    const DbSettings settings = DbSettings::fromEnvironment();
+    Connections::Scoped holder("window-lock", host.hostDb, settings);
+    Connections::Scoped monitor("window-monitor", host.hostDb, settings);
+    ASSERT_TRUE(holder.isOpen() && monitor.isOpen());
+    const auto waiting = [&monitor] {
+        QSqlQuery q(monitor.db());
+        const bool found = q.exec("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT "
+                                  "STARTING WITH 'UPDATE DESDIS'")
+                           && q.next() && q.value(0).toInt() > 0;
+        q.finish();
+        monitor.db().commit();
+        return found;
+    };
+    for (const QString how : {"Cancelar", "fechar"}) {
+        SCOPED_TRACE(how.toStdString());
+        auto w = open();
+        w->run().registerWriter("Orcamento", [](ExportRun &r) {
+            ElementWriter ew(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
+            r.execute("UPDATE DESDIS SET DT_INSERIR = '2014-03-31'");
+            ew.finish();
+        });
+        fill(*w);
+        QSqlDatabase lockDb = holder.db();
+        ASSERT_TRUE(lockDb.transaction());
+        QSqlQuery lock(lockDb);
+        ASSERT_TRUE(lock.exec("UPDATE DESDIS SET DT_INSERIR = '2014-12-01' WHERE FICHA = 2"));
+
+        int ticks = 0;
+        QElapsedTimer sinceStop;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (sinceStop.isValid() || !waiting())
+                return;
+            sinceStop.start();
+            if (how == "Cancelar")
+                w->btnCancelar()->click();
+            else
+                w->close();
+        });
+        timer.start();
+        w->btnGerar()->click();
+        const qint64 stoppedMs = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+        timer.stop();
+        ASSERT_TRUE(lockDb.rollback());
+
+        EXPECT_GT(ticks, 1);
+        EXPECT_GE(stoppedMs, 0) << "the run never waited on the lock";
+        // A stop the run would only see after the lock's 30 s limit would be far later.
+        EXPECT_LT(stoppedMs, 3000);
+        std::printf("%s: stopped %lld ms after the request, %d timer ticks served\n", qPrintable(how), stoppedMs,
+                    ticks);
+        EXPECT_EQ(w->lastOutcome(), RunOutcome::Stopped);
+        EXPECT_EQ(dialogs.texts().last(), "Operação Cancelada pelo Usuário!");
+        EXPECT_TRUE(filesUnder(out).isEmpty()) << filesUnder(out).join(",").toStdString();
+        EXPECT_EQ(tableRows(*dm, "SELECT FICHA, DT_INSERIR FROM DESDIS ORDER BY FICHA"),
+                  QStringList({"1|", "2|", "3|"}));
+        EXPECT_EQ(w->isVisible(), how == "Cancelar");
+        EXPECT_TRUE(w->btnGerar()->isEnabled());
+    }
 }

@@ -2,12 +2,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include "ExportTestSupport.h"
+#include "data/Connections.h"
 #include "ui/WindowTestSupport.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
 #include "app/ui/WindowRegistry.h"
@@ -217,13 +220,49 @@ TEST_F(MainWindowExport, SigtermDuringARunStopsItAndEndsTheProgram)
     registry.registerEmbedded(Commands::GerarArquivos, [](WindowContext &context, QWidget *parent) {
         return exportWindow(context, parent, [](ExportRun &r) {
             ::kill(::getpid(), SIGTERM);
-            // The signal thread hands the signal over to this one between events.
-            EXPECT_TRUE(waitFor([&r] { return r.state().Parar; }));
+            // The signal thread hands the signal over to the window's thread,
+            // which asks this run to stop.
+            EXPECT_TRUE(waitFor([&r] { return r.stopRequested() || r.state().Parar; }));
         });
     });
     TFrmPrincipalRR2014 main(*dm, watching, registry, launch());
     const QPointer<TfrmGeraArquivoXML> child = startRun(main);
     expectClosedAfterTheRun(main, child);
+    settleQuitRequest();
+}
+
+// SIGTERM while the run waits on a row another connection holds: the
+// statement is cancelled on the server, the run stops at once and the
+// windows close, with no file written and nothing changed.
+TEST_F(MainWindowExport, SigtermStopsARunWaitingOnALock)
+{
+    WindowRegistry registry;
+    registry.registerEmbedded(Commands::GerarArquivos, [](WindowContext &context, QWidget *parent) {
+        return exportWindow(context, parent, [](ExportRun &r) {
+            // The signal comes while the next statement waits on the lock.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QTimer::singleShot(500, [] { ::kill(::getpid(), SIGTERM); }); },
+                Qt::QueuedConnection);
+            r.execute("UPDATE DESDIS SET DT_INSERIR = '2014-03-31'");
+        });
+    });
+    TFrmPrincipalRR2014 main(*dm, watching, registry, launch());
+    // The main window's start-up statements change DESDIS too: the row is
+    // taken once they are done.
+    main.show();
+    Connections::Scoped holder("sigterm-lock", host.hostDb, DbSettings::fromEnvironment());
+    ASSERT_TRUE(holder.isOpen());
+    ASSERT_TRUE(holder.db().transaction());
+    QSqlQuery lock(holder.db());
+    ASSERT_TRUE(lock.exec("UPDATE DESDIS SET DT_INSERIR = '2014-12-01' WHERE FICHA = 2"));
+    QElapsedTimer clock;
+    clock.start();
+    const QPointer<TfrmGeraArquivoXML> child = startRun(main);
+    // Half a second to the signal; the lock's limit of 30 s would come far later.
+    EXPECT_LT(clock.elapsed(), 5000);
+    expectClosedAfterTheRun(main, child);
+    ASSERT_TRUE(holder.db().rollback());
+    EXPECT_EQ(tableRows(*dm, "SELECT FICHA, DT_INSERIR FROM DESDIS ORDER BY FICHA"), QStringList({"1|", "2|", "3|"}));
     settleQuitRequest();
 }
 

@@ -131,6 +131,17 @@ private:
         UserDialogs &m_inner;
     };
 
+    // The run works on a thread of its own, with connections of its own, so
+    // that this window keeps painting and answering while a statement runs.
+    // Its questions and reports come here and wait for the answer; what it
+    // tells the screen comes here too, the calls that read its lists waiting
+    // until the window has read them.
+    class ThreadDialogs;
+    class ThreadObserver;
+    // Runs fn on this window's thread and waits for it; at once when already there.
+    void onWindowThread(const std::function<void()> &fn);
+    RunOutcome runOnWorkerThread(const ExportOptions &o);
+
     // ExportObserver
     void statusLine(const QString &text) override;
     void stepProgress(int position, int total) override;
@@ -149,6 +160,7 @@ private:
     MonthDates m_dates;
     RunOutcome m_lastOutcome = RunOutcome::EndedByCheck;
     bool m_closeAfterRun = false;
+    bool m_busy = false; // a run is on its thread
     ProcessStarter m_starter;
     QPointer<QWidget> m_wait;
 
