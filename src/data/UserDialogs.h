@@ -34,6 +34,19 @@ public:
                        const QString &secondButton, int goOn) = 0;
     // Lets pending window events run (a stop button, repaints).
     virtual void processEvents() {}
+    // The wait window around work that holds the screen (a save of many rows,
+    // a repair on the server); shown and hidden in pairs, by Busy below.
+    virtual void busy(bool shown) { (void)shown; }
+    class Busy {
+    public:
+        explicit Busy(UserDialogs &dialogs) : m_dialogs(dialogs) { m_dialogs.busy(true); }
+        ~Busy() { m_dialogs.busy(false); }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        UserDialogs &m_dialogs;
+    };
     // Shows a report: a preview in the window, a PDF file without a screen.
     virtual void showReport(const Report &report) = 0;
     // The program must end now (a missing database, a deadlock). Front ends

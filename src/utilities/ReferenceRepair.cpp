@@ -117,28 +117,36 @@ RepairOutcome executeRepair(Tdm &dm, UserDialogs &dialogs, const RepairTarget &t
         dialogs.message(LaunchContract::processTitle(), target.emptyCodeMessage, UserDialogs::Icon::None);
         return RepairOutcome::NoCode;
     }
-    const auto failed = [&dialogs] {
+    const RepairOutcome outcome = [&] {
+        // The update may touch a whole year's rows on the server.
+        const UserDialogs::Busy busy(dialogs);
+        const QString check = repairCheckStatement(target, code);
+        if (check.isEmpty())
+            return RepairOutcome::Failed;
+        Sql::Query q(dm.Conexao());
+        if (!q.exec(check))
+            return RepairOutcome::Failed;
+        const bool found = q.next();
+        if (!q.lastError().isEmpty())
+            return RepairOutcome::Failed;
+        if (!found)
+            return RepairOutcome::NotFound;
+        Sql::Query update(dm.Conexao());
+        return update.exec(repairUpdateStatement(target, code, reference)) ? RepairOutcome::Done
+                                                                           : RepairOutcome::Failed;
+    }();
+    switch (outcome) {
+    case RepairOutcome::Failed:
         dialogs.message(RepairMessages::caption(), RepairMessages::failed(), UserDialogs::Icon::Error);
-        return RepairOutcome::Failed;
-    };
-    const QString check = repairCheckStatement(target, code);
-    if (check.isEmpty())
-        return failed();
-    Sql::Query q(dm.Conexao());
-    if (!q.exec(check))
-        return failed();
-    const bool found = q.next();
-    if (!q.lastError().isEmpty())
-        return failed();
-    if (!found) {
+        break;
+    case RepairOutcome::NotFound:
         dialogs.message(RepairMessages::caption(), target.notFoundMessage, UserDialogs::Icon::Warning);
-        return RepairOutcome::NotFound;
+        break;
+    default:
+        dialogs.message(RepairMessages::caption(), RepairMessages::done(), UserDialogs::Icon::Information);
+        break;
     }
-    Sql::Query update(dm.Conexao());
-    if (!update.exec(repairUpdateStatement(target, code, reference)))
-        return failed();
-    dialogs.message(RepairMessages::caption(), RepairMessages::done(), UserDialogs::Icon::Information);
-    return RepairOutcome::Done;
+    return outcome;
 }
 
 namespace RepairMessages {

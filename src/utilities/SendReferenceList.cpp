@@ -63,7 +63,10 @@ bool SendReferenceList::save()
         return false;
     }
     m_refusals.clear();
-    const SaveResult result = saveChanges(m_rows);
+    const SaveResult result = [this] {
+        const UserDialogs::Busy busy(m_dialogs);
+        return saveChanges(m_rows);
+    }();
     if (result.ok()) {
         m_dialogs.message(SendReferences::caption(), SendReferences::savedMessage(), UserDialogs::Icon::Information);
         return true;

@@ -11,6 +11,7 @@
 #include "ui/WindowTestSupport.h"
 #include "app/ui/ChoiceDialog.h"
 #include "app/ui/GuiDialogs.h"
+#include "app/ui/Tfrmaguarde.h"
 
 namespace {
 
@@ -110,4 +111,38 @@ TEST(ChecksDialogs, ReportPreviewShowsTheReport)
     });
     dialogs.showReport(r);
     EXPECT_TRUE(seen);
+}
+
+// The wait window stands while the work runs, nested calls keep one, and a
+// message shown meanwhile is not covered by it.
+TEST(GuiDialogsBusy, TheWaitWindowStandsDuringTheWorkAndStepsAsideForAMessage)
+{
+    QWidget owner;
+    owner.show();
+    GuiDialogs dialogs(&owner);
+    const auto shownWaits = [&owner] {
+        int n = 0;
+        for (const Tfrmaguarde *w : owner.findChildren<Tfrmaguarde *>())
+            n += w->isVisible() ? 1 : 0;
+        return n;
+    };
+    {
+        const UserDialogs::Busy outer(dialogs);
+        EXPECT_EQ(shownWaits(), 1);
+        {
+            const UserDialogs::Busy inner(dialogs);
+            EXPECT_EQ(shownWaits(), 1);
+        }
+        EXPECT_EQ(shownWaits(), 1);
+        int duringBox = -1;
+        whenShown<QMessageBox>([&](QMessageBox *box) {
+            duringBox = shownWaits();
+            box->accept();
+        });
+        dialogs.message("Aviso", "Texto", UserDialogs::Icon::Information);
+        EXPECT_EQ(duringBox, 0);
+        EXPECT_EQ(shownWaits(), 1);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(owner.findChildren<Tfrmaguarde *>().isEmpty());
 }

@@ -60,6 +60,7 @@ FileSizeLimit::~FileSizeLimit()
 void ScriptedDialogs::message(const QString &caption, const QString &text, Icon icon)
 {
     calls.append({QStringLiteral("message"), caption, text, icon, 0});
+    messageWhileBusy = messageWhileBusy || busyDepth > 0;
 }
 
 UserDialogs::Answer ScriptedDialogs::question(const QString &caption, const QString &text)

@@ -79,6 +79,9 @@ public:
     QList<Report> reports;  // shown by showReport()
     int processEventsCount = 0;
     bool ended = false;
+    int busyDepth = 0;  // wait windows standing now
+    int busyShown = 0;  // wait windows shown so far
+    bool messageWhileBusy = false;
 
     void message(const QString &caption, const QString &text, Icon icon) override;
     Answer question(const QString &caption, const QString &text) override;
@@ -86,6 +89,11 @@ public:
     int choose(const QString &caption, const QString &text, Icon icon, const QString &first,
                const QString &second, int goOn) override;
     void processEvents() override { ++processEventsCount; }
+    void busy(bool shown) override
+    {
+        busyDepth += shown ? 1 : -1;
+        busyShown += shown ? 1 : 0;
+    }
     void showReport(const Report &report) override;
     void endProgram(int exitCode) override;
 

@@ -96,6 +96,10 @@ TEST_F(RepairWindow, MovesOneRegisterOfEachKindToTheChosenMonth)
     EXPECT_EQ(db.dialogs.calls[0].text, "Operação Efetuada Com Sucesso!");
     EXPECT_EQ(db.dialogs.calls[0].icon, UserDialogs::Icon::Information);
     EXPECT_EQ(moved(), QStringList{"P0001|2014-03-01"});
+    // The statements ran under the wait window, the message after it.
+    EXPECT_EQ(db.dialogs.busyShown, 1);
+    EXPECT_EQ(db.dialogs.busyDepth, 0);
+    EXPECT_FALSE(db.dialogs.messageWhileBusy);
 
     run("acao", "1001", 5);
     run("unidade", "020200", 11);

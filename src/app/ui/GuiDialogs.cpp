@@ -1,6 +1,7 @@
 #include "app/ui/GuiDialogs.h"
 
 #include "app/ui/ChoiceDialog.h"
+#include "app/ui/Tfrmaguarde.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -44,8 +45,46 @@ QString GuiDialogs::displayText(const QString &text)
     return t;
 }
 
+class GuiDialogs::BoxShown {
+public:
+    explicit BoxShown(const GuiDialogs &d) : m_wait(d.m_wait)
+    {
+        if (m_wait)
+            m_wait->hide();
+    }
+    ~BoxShown()
+    {
+        if (m_wait) {
+            m_wait->show();
+            m_wait->repaint();
+        }
+    }
+    BoxShown(const BoxShown &) = delete;
+    BoxShown &operator=(const BoxShown &) = delete;
+
+private:
+    QPointer<QWidget> m_wait;
+};
+
+void GuiDialogs::busy(bool shown)
+{
+    if (shown) {
+        if (m_busyDepth++ > 0)
+            return;
+        auto *wait = new Tfrmaguarde(m_parent ? m_parent.data() : QApplication::activeWindow());
+        m_wait = wait;
+        wait->show();
+        wait->repaint();
+        return;
+    }
+    if (m_busyDepth == 0 || --m_busyDepth > 0)
+        return;
+    delete m_wait;
+}
+
 void GuiDialogs::message(const QString &caption, const QString &text, Icon icon)
 {
+    const BoxShown shown(*this);
     QMessageBox box(boxIcon(icon), caption, displayText(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
@@ -57,6 +96,7 @@ UserDialogs::Answer GuiDialogs::question(const QString &caption, const QString &
 
 UserDialogs::Answer GuiDialogs::ask(const QString &caption, const QString &text, Icon icon, Answer)
 {
+    const BoxShown shown(*this);
     QMessageBox box(boxIcon(icon), caption, displayText(text), QMessageBox::NoButton, m_parent);
     QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
@@ -68,6 +108,7 @@ UserDialogs::Answer GuiDialogs::ask(const QString &caption, const QString &text,
 int GuiDialogs::choose(const QString &caption, const QString &text, Icon icon, const QString &firstButton,
                        const QString &secondButton, int)
 {
+    const BoxShown shown(*this);
     ChoiceDialog box(caption, text, icon, firstButton, secondButton, m_parent);
     return box.run();
 }

@@ -17,6 +17,9 @@ public:
     int choose(const QString &caption, const QString &text, Icon icon, const QString &firstButton,
                const QString &secondButton, int goOn) override;
     void processEvents() override;
+    // "Aguarde..." over the parent while the work runs; a message shown
+    // meanwhile hides it, so nothing covers the box.
+    void busy(bool shown) override;
     // A maximized print preview at 100 %, from which the report prints or is
     // saved to a file.
     void showReport(const Report &report) override;
@@ -26,5 +29,8 @@ public:
     static QString displayText(const QString &text);
 
 private:
+    class BoxShown;
     QPointer<QWidget> m_parent;
+    QPointer<QWidget> m_wait;
+    int m_busyDepth = 0;
 };

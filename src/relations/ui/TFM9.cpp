@@ -306,7 +306,10 @@ void TFM9::classificacaoAutomatica()
 void TFM9::salvar()
 {
     grid()->commitEdit();
-    const RevenueRelations::SaveOutcome saved = m_editor.save();
+    const RevenueRelations::SaveOutcome saved = [this] {
+        const UserDialogs::Busy busy(m_context.dialogs);
+        return m_editor.save();
+    }();
     grid()->reload();
     refreshStatus();
     if (!saved.error.isEmpty())

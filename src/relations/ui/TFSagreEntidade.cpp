@@ -97,7 +97,10 @@ void TFSagreEntidade::showEvent(QShowEvent *event)
 void TFSagreEntidade::ok()
 {
     m_grid->commitEdit();
-    const EntityCodes::SaveOutcome saved = EntityCodes::save(m_rows);
+    const EntityCodes::SaveOutcome saved = [this] {
+        const UserDialogs::Busy busy(m_context.dialogs);
+        return EntityCodes::save(m_rows);
+    }();
     m_grid->reload();
     if (saved.saved)
         m_context.dialogs.message(LaunchContract::processTitle(), EntityCodes::successMessage(),

@@ -169,7 +169,11 @@ void TFrmRelacionarCATEC::salvar()
     if (!m_editor.rows().isOpen() || m_editor.rows().isEmpty())
         return;
     QString error;
-    if (!m_editor.save(&error)) {
+    const bool saved = [this, &error] {
+        const UserDialogs::Busy busy(m_context.dialogs);
+        return m_editor.save(&error);
+    }();
+    if (!saved) {
         m_context.dm.TRATA_ERRO_BANCO(error);
         m_grid->reload();
         return;
