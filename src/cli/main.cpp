@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "data/TerminationSignals.h"
 #include "export/ExportRun.h"
 #include "export/ExportSetup.h"
+#include "export/FieldConversions.h"
 #include "export/Report.h"
 
 namespace {
@@ -152,6 +154,50 @@ const char *ExitCodesHelp = "Códigos de saída:\n"
                             "  SAGRES_LOCK_TIMEOUT segundos que uma gravação espera por registros bloqueados por\n"
                             "                      outra transação antes de encerrar a exportação (padrão: 30)\n";
 
+// A whole number of at most nine digits, which every INTEGER column holds.
+bool isSmallNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+    return number.match(text).hasMatch();
+}
+
+// The first fault of the command line's values, in the user's words; empty when none.
+QString usageError(const QCommandLineParser &parser, const QList<const QCommandLineOption *> &valued,
+                   const QCommandLineOption &month, const QCommandLineOption &entity, const QCommandLineOption &unit,
+                   const QList<const QCommandLineOption *> &cpfs)
+{
+    const auto name = [](const QCommandLineOption &o) { return QStringLiteral("--") + o.names().first(); };
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("Argumento não reconhecido: %1").arg(parser.positionalArguments().first());
+    for (const QCommandLineOption *o : valued)
+        if (parser.values(*o).size() > 1)
+            return QStringLiteral("%1 foi dada mais de uma vez.").arg(name(*o));
+    if (parser.isSet(month)) {
+        const QString m = parser.value(month).trimmed();
+        if (!isSmallNumber(m) || m.toInt() < 1 || m.toInt() > 12)
+            return QStringLiteral("%1 deve ser um mês de 1 a 12, não \"%2\".").arg(name(month), parser.value(month));
+    }
+    for (const QCommandLineOption *o : {&entity, &unit}) {
+        if (!parser.isSet(*o))
+            continue;
+        const QString v = parser.value(*o).trimmed();
+        if (!isSmallNumber(v))
+            return QStringLiteral("%1 deve ser um código numérico de até 9 dígitos, não \"%2\".")
+                .arg(name(*o), parser.value(*o));
+    }
+    // The CPF as typed or as the window's mask shows it, with valid check digits.
+    static const QRegularExpression cpfForm(QStringLiteral("^[0-9]{3}\\.?[0-9]{3}\\.?[0-9]{3}-?[0-9]{2}$"));
+    for (const QCommandLineOption *o : cpfs) {
+        if (!parser.isSet(*o))
+            continue;
+        const QString v = parser.value(*o).trimmed();
+        if (!cpfForm.match(v).hasMatch() || !isValidCpf(v))
+            return QStringLiteral("%1 deve ser um CPF de 11 dígitos com dígitos verificadores válidos, não \"%2\".")
+                .arg(name(*o), v.left(20) + (v.size() > 20 ? QStringLiteral("...") : QString()));
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -265,6 +311,15 @@ int main(int argc, char **argv)
             err(QStringLiteral("Faltam opções: %1\n").arg(missing.join(QStringLiteral(", "))) + parser.helpText());
             return ExitUsage;
         }
+    }
+    // Every value is checked before anything is opened: a wrong one would
+    // otherwise reach the database, or every header of the files.
+    const QString usage = usageError(parser, {&iniDir, &month, &entity, &entityName, &unit, &cpfContador, &cpfGestor,
+                                              &outDir, &onQuestion, &user, &statementPlan},
+                                     month, entity, unit, {&cpfContador, &cpfGestor});
+    if (!usage.isEmpty()) {
+        err(usage);
+        return ExitUsage;
     }
 
     const HostEnvironment env = parser.isSet(iniDir)

@@ -70,10 +70,41 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     EXPECT_EQ(runCli(base + QStringList{"--month", "3", "--out", out, "--on-question", "maybe"}).exitCode, 6);
     EXPECT_EQ(runCli(base + QStringList{"--month", "3", "--out", out, "--statement-plan", "fast"}).exitCode, 6);
 
-    // An input check ends the run: no month 13.
-    r = runCli(base + QStringList{"--month", "13", "--out", out});
-    EXPECT_EQ(r.exitCode, 3);
-    EXPECT_TRUE(r.err.contains("Escolha o Mês de Referência !"));
+    // Every value is checked before anything opens: with no installation at
+    // all, a wrong value still gives 6 and names its option, never 5.
+    const QStringList nowhere = {"--ini-dir", dir.file("nowhere"), "--out", out};
+    const QStringList good = {"--month", "3", "--entity", "2"};
+    struct Case {
+        QStringList args;
+        const char *named;
+    };
+    const QList<Case> cases = {
+        {{"--month", "13", "--entity", "2"}, "--month"},
+        {{"--month", "0", "--entity", "2"}, "--month"},
+        {{"--month", "-1", "--entity", "2"}, "--month"},
+        {{"--month", "abc", "--entity", "2"}, "--month"},
+        {{"--month", "3.5", "--entity", "2"}, "--month"},
+        {{"--month", "3", "--month", "4", "--entity", "2"}, "--month"},
+        {{"--month", "3", "--entity", QString(40, '9')}, "--entity"},
+        {good + QStringList{"--unit", QString(40, '1')}, "--unit"},
+        {good + QStringList{"--unit", "10 OR 1=1"}, "--unit"},
+        {good + QStringList{"--cpf-gestor", "5"}, "--cpf-gestor"},
+        {good + QStringList{"--cpf-gestor", QString(100000, '5')}, "--cpf-gestor"},
+        {good + QStringList{"--cpf-contador", "111.444.777-36"}, "--cpf-contador"},
+        {good + QStringList{"--cpf-contador", "111.444.777-35", "--cpf-contador", "529.982.247-25"},
+         "--cpf-contador"},
+        {good + QStringList{"sobra"}, "sobra"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').left(80).toStdString());
+        r = runCli(nowhere + c.args);
+        EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.named)) << r.err.left(300).toStdString();
+        EXPECT_LT(r.err.size(), 400) << "a wrong value is not echoed whole";
+    }
+    // The masked and the bare forms of a CPF are both taken.
+    r = runCli(nowhere + good + QStringList{"--cpf-gestor", "52998224725"});
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
 
     // An almost empty host: the writers find what is missing (the entity is
     // not registered as a supplier...), log it and write the files anyway.
