@@ -22,16 +22,26 @@ struct Written {
     QStringList trace;
 };
 
-Written write(Tdm &dm, ScriptedDialogs &dialogs, const QString &out, int month, StatementPlan plan)
+// The entity a file is written for.
+struct Entity {
+    const char *code;
+    const char *unit;
+    bool consolidated;
+};
+const Entity TownHall{"1", "101", true};
+
+Written write(Tdm &dm, ScriptedDialogs &dialogs, const QString &out, int month, StatementPlan plan,
+              const Entity &entity = TownHall)
 {
     ExportRun run(dm, dialogs);
     run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
     ExportOptions o;
     o.month = month;
     o.outputFolder = out + "/";
-    o.entityCode = "1";
+    o.entityCode = entity.code;
     o.entityName = "PREFEITURA";
-    o.unitCode = "101";
+    o.unitCode = entity.unit;
+    o.consolidated = entity.consolidated;
     o.cpfContador = "111.444.777-35";
     o.cpfGestor = "529.982.247-25";
     o.statementPlan = plan;
@@ -86,4 +96,35 @@ TEST(DemoEntries, BothPlansWriteTheSameFilesAndEveryKindAppears)
     EXPECT_EQ(elements.size(), 21) << QStringList(elements.values()).join(",").toStdString();
     for (int code = 0; code <= 21; ++code)
         EXPECT_TRUE(codes.contains(QString("(%1)").arg(code))) << code;
+}
+
+// The plans agree for the other kinds of entity too: the town hall alone, the
+// chamber and the pension institute, in a month of each season and December.
+TEST(DemoEntries, BothPlansAgreeForEveryKindOfEntity)
+{
+    TestDir dir;
+    const QString folder = dir.file("demo");
+    DemoGenerator generator;
+    QString error;
+    ASSERT_TRUE(generator.generate(folder, 1, &error)) << error.toStdString();
+    ScriptedDialogs dialogs;
+    Tdm dm(HostEnvironment::withProgramFolder(folder), dialogs);
+    ASSERT_TRUE(dm.create());
+    const QString out = dir.file("saida");
+    QDir().mkpath(out);
+    for (const Entity &entity : {Entity{"1", "101", false}, Entity{"2", "102", true}, Entity{"5", "103", true}}) {
+        for (int month : {1, 5, 12}) {
+            SCOPED_TRACE(QString("entity %1%2, month %3")
+                             .arg(entity.code, entity.consolidated ? " consolidated" : "")
+                             .arg(month)
+                             .toStdString());
+            const Written set = write(dm, dialogs, out, month, StatementPlan::Set, entity);
+            const Written perEntry = write(dm, dialogs, out, month, StatementPlan::PerEntry, entity);
+            ASSERT_NE(set.outcome, RunOutcome::Failed) << dialogs.texts().join("\n").toStdString();
+            ASSERT_GT(set.file.count("<LancamentoContabilItem>"), 0);
+            EXPECT_TRUE(set.file == perEntry.file);
+            EXPECT_EQ(set.errors, perEntry.errors);
+            EXPECT_EQ(set.trace, perEntry.trace);
+        }
+    }
 }

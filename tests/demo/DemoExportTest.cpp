@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -270,4 +271,40 @@ TEST_F(DemoExport, HostileHostTextStopsNoFile)
         EXPECT_EQ(saved.rows().size(), r.errors.size());
         EXPECT_TRUE(r.reportError.isEmpty()) << r.reportError.toStdString();
     }
+}
+
+// The command line's options reach the run: the per-entry plan, an explicit
+// --consolidated and the entity's own --unit give the default run's files;
+// --no-consolidated sends the town hall's entries alone.
+TEST_F(DemoExport, CommandLineOptionsReachTheRun)
+{
+    const QString folder = installation("cli");
+    ASSERT_FALSE(folder.isEmpty());
+    const QString out = folder + "/saida";
+    QDir().mkpath(out);
+    const QStringList base = {"--ini-dir",      folder,           "--month",      "3",
+                              "--entity",       "1",              "--out",        out,
+                              "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25",
+                              "--on-question",  "continue"};
+    const auto files = [&](const QStringList &extra) {
+        const CliResult r = runCli(base + extra);
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err.toStdString();
+        QMap<QString, QByteArray> written;
+        for (const QString &name : FileNames)
+            written.insert(name, readAll(out + "/3/" + name));
+        return written;
+    };
+    const auto plain = files({});
+    ASSERT_GT(plain.value("LancamentosContabeis.xml").count("<LancamentoContabil>"), 0);
+    const auto spelled = files({"--statement-plan", "per-entry", "--consolidated", "--unit", "101"});
+    // A run numbers the month's reconciliation lines anew from the sequence.
+    const auto renumbered = [](QByteArray xml) {
+        static const QRegularExpression number("<numeroSequencial>[0-9]*</numeroSequencial>");
+        return QString::fromUtf8(xml).replace(number, "<numeroSequencial/>");
+    };
+    for (const QString &name : FileNames)
+        EXPECT_TRUE(renumbered(plain.value(name)) == renumbered(spelled.value(name))) << name.toStdString();
+    const auto alone = files({"--no-consolidated"});
+    EXPECT_LT(alone.value("LancamentosContabeis.xml").count("<LancamentoContabil>"),
+              plain.value("LancamentosContabeis.xml").count("<LancamentoContabil>"));
 }
