@@ -633,6 +633,11 @@ TEST(Checks, PaymentDialogEndsOnEitherButtonAndGoesOnWhenClosed)
          "VALUES (1, 3, 1, 10, '00010/2014', '1', '2014-03-10', 100);\n"
          "INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VAPAG) VALUES (10, 1, '2014-03-10', 90);\n",
          12, empenhos, "Se o Rateio já foi efetuado. Então verifique um possível problema com o empenho N.00010/2014!"},
+        {"apportionment with nothing paid in the month",
+         "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, EMPRESA, PKEMP, NEMPG, ITEM, DTLAN, VALOR) "
+         "VALUES (1, 3, 1, 10, '00011/2014', '1', '2014-03-10', 100);\n"
+         "INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VAPAG) VALUES (10, 1, '2014-04-10', 100);\n",
+         12, empenhos, "Se o Rateio já foi efetuado. Então verifique um possível problema com o empenho N.00011/2014!"},
     };
     for (const Case &c : cases) {
         for (const int choice : {0, 1, UserDialogs::Closed}) {

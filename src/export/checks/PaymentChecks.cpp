@@ -81,9 +81,10 @@ CheckOutcome apportionmentAgainstPayments(ExportRun &run)
         ini + QStringLiteral(" AND A.DTPAG<=") + fim +
         QStringLiteral(" ) DIF FROM RATEIO_PAGAMENTO B WHERE  B.DTLAN>=") + ini + QStringLiteral(" AND B.DTLAN<=") +
         fim +
-        QStringLiteral(" AND ITEM <> '99999' GROUP BY 1,2 HAVING CAST(SUM(B.VALOR) AS NUMERIC(14,2)) <>CAST((SELECT "
+        // Nothing paid in the month is a total of 0, which an apportionment differs from.
+        QStringLiteral(" AND ITEM <> '99999' GROUP BY 1,2 HAVING CAST(SUM(B.VALOR) AS NUMERIC(14,2)) <>CAST(COALESCE((SELECT "
                        "SUM(A.VAPAG) FROM DESSUB A WHERE A.PKEMP=B.PKEMP AND A.DTPAG>=") +
-        ini + QStringLiteral(" AND A.DTPAG<=") + fim + QStringLiteral(" ) AS  NUMERIC(14,2)) "));
+        ini + QStringLiteral(" AND A.DTPAG<=") + fim + QStringLiteral(" ),0) AS  NUMERIC(14,2)) "));
     if (rows.isEmpty())
         return CheckOutcome::Continue;
     return apportionmentDialog(
