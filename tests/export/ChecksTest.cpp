@@ -350,24 +350,35 @@ TEST(Checks, DuplicateCodeOutsideTheConflictListLetsTheRunGoOn)
 
 TEST(Checks, PayablesOfMissingUnitsAreReportedAndTheRunGoesOn)
 {
-    ChecksHost f("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODLO_ANT, DATAE, VADEM) "
-                 "VALUES (10, '00010/2009', 1, '029900', '2009-06-01', 500);\n"
+    // Commitment 9001 of two entities, each under a unit of its own that is
+    // gone; ids that sort apart as text and as numbers.
+    ChecksHost f("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (7, 2, '020100', 'S');\n"
                  "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODLO_ANT, DATAE, VADEM) "
-                 "VALUES (11, '00011/2009', 1, '029900', '2009-06-02', 80);\n");
+                 "VALUES (10, '10', 1, '029900', '2009-06-01', 500);\n"
+                 "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODLO_ANT, DATAE, VADEM) "
+                 "VALUES (11, '9', 1, '029900', '2009-06-02', 80);\n"
+                 "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODLO_ANT, DATAE, VADEM) "
+                 "VALUES (12, '9001', 1, '029800', '2009-06-03', 70);\n"
+                 "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODLO_ANT, DATAE, VADEM) "
+                 "VALUES (13, '9001', 7, '029700', '2009-06-04', 60);\n");
     EXPECT_EQ(f.run(3), RunOutcome::NothingToExport);
     EXPECT_TRUE(f.callsOf("question").isEmpty());
     ASSERT_EQ(f.dialogs.reports.size(), 1);
     const Report &r = f.dialogs.reports[0];
     EXPECT_EQ(r.title, QString::fromUtf8("RELAÇÃO DE PROBLEMAS ENCONTRADOS"));
-    ASSERT_EQ(r.blocks.size(), 2);
+    ASSERT_EQ(r.blocks.size(), 4);
     EXPECT_EQ(r.blocks[0].bandLeftLabel + r.blocks[0].bandLeftValue, "Tipo: EMPENHO");
-    EXPECT_EQ(r.blocks[0].bandRightLabel + r.blocks[0].bandRightValue, "ID: 00010/2009");
+    EXPECT_EQ(r.blocks[0].bandRightLabel + r.blocks[0].bandRightValue, "ID: 9");
     const QList<QPair<QString, QString>> lines = {
+        {"Entidade:", "1"},
         {"CAMPO:", "029900"},
         {"Erro:", "CÓDIGO DA UNIDADE ORÇAMENTÁRIA INEXISTENTE NO EXERCÍCIO ATUAL"},
         {"Solução:", "ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE"}};
     EXPECT_EQ(r.blocks[0].lines, lines);
-    EXPECT_EQ(r.blocks[1].bandRightValue, "00011/2009");
+    QStringList shown;
+    for (const ReportBlock &b : r.blocks)
+        shown << b.lines[0].second + "|" + b.bandRightValue + "|" + b.lines[1].second;
+    EXPECT_EQ(shown, QStringList({"1|9|029900", "1|10|029900", "1|9001|029800", "2|9001|029700"}));
 }
 
 TEST(Checks, CourtTablesLoadInOrderAndStopAtTheFirstMissing)

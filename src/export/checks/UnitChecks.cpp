@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 #include "export/checks/CheckSupport.h"
 
@@ -150,6 +151,31 @@ private:
     ExportRun &m_run;
 };
 
+// A key that sorts its leading digits as a number ("9" before "10", "00010/2009"
+// before "9001") and the rest as text.
+struct NumberFirst {
+    explicit NumberFirst(const QString &t)
+    {
+        qsizetype digits = 0;
+        while (digits < t.size() && t.at(digits).isDigit())
+            ++digits;
+        const QString leading = t.left(digits);
+        // Leading zeros do not count; a longer number is a larger one.
+        int start = 0;
+        while (start < leading.size() - 1 && leading.at(start) == QLatin1Char('0'))
+            ++start;
+        number = leading.mid(start);
+        rest = t.mid(digits);
+        whole = t;
+    }
+    auto tie() const { return std::make_tuple(number.isEmpty(), number.size(), number, rest, whole); }
+    bool operator<(const NumberFirst &o) const { return tie() < o.tie(); }
+    bool operator==(const NumberFirst &o) const { return tie() == o.tie(); }
+    QString number;
+    QString rest;
+    QString whole;
+};
+
 bool testUnderWaitWindow(ExportRun &run)
 {
     WaitWindow wait(run);
@@ -273,25 +299,32 @@ CheckOutcome payablesOfMissingUnits(ExportRun &run)
     QList<QSqlRecord> rows = run.select(QString::fromUtf8(PayablesOfMissingUnits));
     if (rows.isEmpty())
         return CheckOutcome::Continue;
-    // Grouped by kind, then by key: one block per group.
-    auto key = [](const QSqlRecord &r) {
-        return text(r.value(QStringLiteral("TIPO"))) + QLatin1Char('\n') + text(r.value(QStringLiteral("CHAVE")));
+    // One block per entity, kind and key, in that order with numbers as
+    // numbers; each of its rows (a unit) shown under it.
+    const auto field = [](const QSqlRecord &r, const char *name) { return text(r.value(QLatin1String(name))); };
+    const auto sortKey = [&field](const QSqlRecord &r) {
+        return std::make_tuple(NumberFirst(field(r, "EMPRESA")), field(r, "TIPO"), NumberFirst(field(r, "CHAVE")),
+                               NumberFirst(field(r, "VALOR")));
     };
     std::stable_sort(rows.begin(), rows.end(),
-                     [&key](const QSqlRecord &a, const QSqlRecord &b) { return key(a) < key(b); });
+                     [&sortKey](const QSqlRecord &a, const QSqlRecord &b) { return sortKey(a) < sortKey(b); });
+    const auto group = [&field](const QSqlRecord &r) {
+        return field(r, "EMPRESA") + QLatin1Char('\n') + field(r, "TIPO") + QLatin1Char('\n') + field(r, "CHAVE");
+    };
     Report report =
         checkReport(run, QStringLiteral("RelatorioProblemas"), QStringLiteral("RELAÇÃO DE PROBLEMAS ENCONTRADOS"));
-    for (const QList<QSqlRecord> &group : groupsBy(rows, key)) {
-        const QSqlRecord &head = group.first();
+    for (const QList<QSqlRecord> &same : groupsBy(rows, group)) {
+        const QSqlRecord &head = same.first();
         ReportBlock b;
         b.bandLeftLabel = QStringLiteral("Tipo: ");
-        b.bandLeftValue = text(head.value(QStringLiteral("TIPO")));
+        b.bandLeftValue = field(head, "TIPO");
         b.bandRightLabel = QStringLiteral("ID: ");
-        b.bandRightValue = text(head.value(QStringLiteral("CHAVE")));
-        b.lines.append({QStringLiteral("CAMPO:"), text(head.value(QStringLiteral("VALOR")))});
-        for (const QSqlRecord &r : group) {
-            b.lines.append({QStringLiteral("Erro:"), text(r.value(QStringLiteral("ERRO")))});
-            b.lines.append({QStringLiteral("Solução:"), text(r.value(QStringLiteral("SOLUCAO")))});
+        b.bandRightValue = field(head, "CHAVE");
+        b.lines.append({QStringLiteral("Entidade:"), field(head, "EMPRESA")});
+        for (const QSqlRecord &r : same) {
+            b.lines.append({QStringLiteral("CAMPO:"), field(r, "VALOR")});
+            b.lines.append({QStringLiteral("Erro:"), field(r, "ERRO")});
+            b.lines.append({QStringLiteral("Solução:"), field(r, "SOLUCAO")});
         }
         report.blocks << b;
     }
