@@ -80,14 +80,17 @@ bool IniFile::save(QString *error)
             *error = QStringLiteral("Não foi possível preparar o arquivo ") + m_path;
         return false;
     }
-    // Keep the Windows code page the host's other modules read.
+    // Keep the Windows code page the host's other modules read, unless a
+    // value has characters it lacks (a folder named in another script):
+    // those would be saved as "?", so the file is then written in UTF-8,
+    // which reading recognises.
     QStringEncoder cp1252("windows-1252");
     QByteArray bytes;
     const QString text = QString::fromUtf8(out.data(), qsizetype(out.size()));
     if (cp1252.isValid())
         bytes = cp1252(text);
-    else
-        bytes = text.toLatin1();
+    if (!cp1252.isValid() || cp1252.hasError())
+        bytes = text.toUtf8();
     bytes.replace("\r\n", "\n").replace("\n", "\r\n");
     return CheckedFile::writeFile(m_path, bytes, error);
 }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "ConfigFiles.h"
 #include "TestSupport.h"
 #include "config/HostEnvironment.h"
+#include "config/IniFile.h"
 
 namespace {
 
@@ -142,4 +144,33 @@ TEST_F(PastaIni, ProgramFolderWhenCopyImpossible)
     // Nothing to copy: the file asked for is not in the program's folder.
     env.appData = dir.file("roaming2");
     EXPECT_EQ(PASTA_INI(env, QStringLiteral("OUTRO.INI"), false), program);
+}
+
+// A value reads back as it was saved: in the Windows code page while it fits,
+// in UTF-8 when it has characters the code page lacks (never as "?").
+TEST(IniFileSave, AFolderOutsideTheCodePageReadsBackWhole)
+{
+    TestDir dir;
+    struct Case {
+        QString folder;
+        QByteArray bytes; // as the file holds them
+    };
+    const QList<Case> cases = {
+        {QString::fromUtf8("/dados/São João/"), QByteArray("/dados/S\xe3o Jo\xe3o/")},
+        {QString::fromUtf8("/dados/Ελλάδα/日本/São/"), QString::fromUtf8("/dados/Ελλάδα/日本/São/").toUtf8()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QString path = dir.file("TCERRPARAM.ini");
+        {
+            IniFile ini(path);
+            ini.setValue("PCERR", "XML_CAMINHO", c.folder);
+            QString error;
+            ASSERT_TRUE(ini.save(&error)) << error.toStdString();
+        }
+        EXPECT_EQ(IniFile::read(path, "PCERR", "XML_CAMINHO"), c.folder);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(c.bytes));
+    }
 }

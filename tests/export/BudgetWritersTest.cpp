@@ -365,7 +365,10 @@ TEST(UnidadeOrcamentaria, LaterMonthNeedsTheUnitRegisteredInTheMonth)
 TEST(UnidadeOrcamentaria, PaidPayableNoLongerNamesItsUnit)
 {
     AuxRegistersFixture f(UnitSeed);
+    EXPECT_TRUE(unitCodes(f.run(1, UnitWriter).body).contains("000999"));
     f.exec("INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VAPAG) VALUES (2, 1, '2013-12-20', 500);");
     const auto r = f.run(1, UnitWriter);
-    EXPECT_FALSE(unitCodes(r.body).contains("000999")) << r.body.toStdString();
+    // The other units are still sent; only the paid payable's is gone.
+    EXPECT_EQ(unitCodes(r.body), QStringList({"000000", "000101", "000101", "000103", "000105", "000106", "000200"}))
+        << r.body.toStdString();
 }

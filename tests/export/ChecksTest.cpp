@@ -67,12 +67,50 @@ QString quoted(const char *text)
 
 TEST(Checks, RegisteredInTheirRunOrder)
 {
+    // The checks in the order the run must meet them, by what each looks at.
+    const QStringList expected = {
+        "versão das tabelas",
+        "unidades orçamentárias duplicadas (janeiro)",
+        "CPF do contador",
+        "CPF do gestor",
+        "restos a pagar de unidade inexistente",
+        "unidades orçamentárias duplicadas",
+        "agentes políticos, ordenadores e gestores cadastrados",
+        "tabelas de parâmetros do TCE",
+        "categorias econômicas sem código do TCE",
+        "pagamentos sem especificação do empenho",
+        "ordens de pagamento sem rateio",
+        "rateio diferente dos pagamentos",
+        "ordens de pagamento com vários cheques ou contas",
+        "diário atualizado até o mês",
+        "restos a pagar com data de empenho no exercício",
+        "entidades relacionadas ao SAGRES",
+        "agência e conta do SAGRES das contas bancárias",
+        "lançamentos sem sequência do SAGRES",
+        "contas bancárias sem classificação do TCE",
+        "fichas da execução diferentes do orçamento",
+    };
     const QList<ConsistencyCheck> checks = consistencyChecks();
-    ASSERT_EQ(checks.size(), 20);
+    QStringList names;
     for (int i = 0; i < checks.size(); ++i) {
         EXPECT_EQ(checks[i].number, i + 1);
-        EXPECT_FALSE(checks[i].name.isEmpty());
+        names << checks[i].name;
     }
+    EXPECT_EQ(names, expected);
+    // A run calls every one of them, in that order, on a host that passes them.
+    ChecksHost f;
+    QList<int> called;
+    QList<ConsistencyCheck> watched = checks;
+    for (ConsistencyCheck &c : watched)
+        c.run = [&called, c](ExportRun &run) {
+            called << c.number;
+            return c.run(run);
+        };
+    EXPECT_EQ(f.run(1, {}, [&watched](ExportRun &r) { r.setChecks(watched); }), RunOutcome::NothingToExport);
+    QList<int> all;
+    for (int n = 1; n <= 20; ++n)
+        all << n;
+    EXPECT_EQ(called, all);
 }
 
 TEST(Checks, CleanHostPassesEveryCheckWithoutAQuestion)
@@ -546,8 +584,11 @@ TEST(Checks, QuestionsEndTheRunOnlyOnTheirStopAnswer)
             for (const Report &r : f.dialogs.reports)
                 titles << r.title;
             EXPECT_EQ(titles, c.reports);
-            // The question comes last, after its report.
-            EXPECT_EQ(f.dialogs.calls.last().kind, answer == c.stop ? "question" : f.dialogs.calls.last().kind);
+            // The question that stops comes last, after its report; a run that
+            // goes on ends with its own last word.
+            EXPECT_EQ(f.dialogs.calls.last().kind, answer == c.stop ? "question" : "message");
+            if (answer != c.stop)
+                EXPECT_EQ(f.dialogs.calls.last().text, "Nenhum Arquivo para Ser Exportado!");
             if (!c.reports.isEmpty()) {
                 qsizetype report = -1, question = -1;
                 for (qsizetype i = 0; i < f.dialogs.calls.size(); ++i) {

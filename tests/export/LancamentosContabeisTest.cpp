@@ -289,6 +289,35 @@ TEST(LancamentosContabeis, EntriesOfSeveralHeadersAreWrittenAsTheyAreAndLogged)
     }
 }
 
+// Outside December an entry of class 2 that also has a class-3 line of a kind
+// none of its other lines has is sent without that line; the entry and the
+// line are logged so that the user can split the entry. December sends both.
+TEST(LancamentosContabeis, AClassThreeLineOfItsOwnKindLeftOutOfAnEntryIsLogged)
+{
+    const QString journal = L(7, "10.03.2014", "121110100", "10.00", "0").set("IE", "20")
+                            + L(7, "10.03.2014", "622110000", "0", "10.00").set("IE", "40")
+                                  .text("CDCATEC", "3.3.90.30.01").text("CDFUNCAO", "4").text("CDSUBFUNCAO", "122")
+                            + L(8, "11.03.2014", "121110100", "5.00", "0").set("IE", "20")
+                            + L(8, "11.03.2014", "399900000", "0", "5.00").set("IE", "40");
+    EntriesFixture f(journal);
+    for (StatementPlan plan : {StatementPlan::Set, StatementPlan::PerEntry}) {
+        SCOPED_TRACE(plan == StatementPlan::Set ? "set" : "per-entry");
+        auto r = f.run(3, plan);
+        EXPECT_EQ(r.entries(), QStringList({"00000007", "00000008"}));
+        EXPECT_EQ(r.body.count("<cc:DotacaoOrcamentaria>"), 0);
+        EXPECT_EQ(messagesOf(r.errors, 24),
+                  QStringList({"7|LINHA DE CLASSE 3 FORA DO ARQUIVO: SÓ DEZEMBRO ENVIA ESSA CLASSE, E O LANÇAMENTO "
+                               "SEGUE SEM ELA, Nº SAGRES = 7 CONTA = 622110000 TIPO DE CONTA CORRENTE (7)"}));
+        EXPECT_EQ(r.outcome, RunOutcome::WrittenWithErrors);
+        // Entry 8's class-3 line shares its kind with a line of class 2: it is
+        // summed into the items and nothing is left out.
+        EXPECT_EQ(r.body.count("<codigoContContabil>399900000</codigoContContabil>"), 1);
+
+        r = f.run(12, plan);
+        EXPECT_TRUE(messagesOf(r.errors, 24).isEmpty());
+    }
+}
+
 TEST(LancamentosContabeis, AccountsWithoutKindAreGenericAndUnknownKindsAreLogged)
 {
     const QString journal = L(1, "10.03.2014", "399900000", "10.00", "0")

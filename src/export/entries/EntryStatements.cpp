@@ -190,6 +190,17 @@ QString EntryStatements::unknownKindLines() const
            + QStringLiteral(" NOT IN (") + knownCodes() + QStringLiteral(")\n ORDER BY 1, 2, 3");
 }
 
+QString EntryStatements::outOfClassLines() const
+{
+    if (m_ie.isEmpty())
+        return QString();
+    return QStringLiteral("SELECT DISTINCT A.SEQ_SAGRES, ") + kindCode(QStringLiteral("P"))
+           + QStringLiteral(" AS ESPECIFIC, A.BALCO\n FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO "
+                            "INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG\n WHERE (A.DATAE >= ")
+           + m_dtIni + QStringLiteral(" AND A.DATAE <= ") + m_dtFim + QStringLiteral(") AND (NOT A.SEQ_SAGRES IS NULL) ")
+           + QStringLiteral(" AND (A.IE >= 32) ") + m_filtroEmpresa + QStringLiteral("\n ORDER BY 1, 2, 3");
+}
+
 QString EntryStatements::perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq)
 {
     return QStringLiteral("SELECT ") + itemBody({&kind}, select) + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES = ")

@@ -45,6 +45,10 @@ public:
     static QString unknownKindAccounts();
     // Month lines of such accounts: (entry, code, account).
     QString unknownKindLines() const;
+    // Outside December, the month's lines the class condition leaves out
+    // (entry, kind, account): of an entry that is sent, those of a kind its
+    // other lines lack reach no item. Empty in December, which sends every class.
+    QString outOfClassLines() const;
 
     // The items of one (entry, kind) pair.
     static QString perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq);

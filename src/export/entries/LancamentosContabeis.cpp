@@ -25,6 +25,7 @@ const QString DiarioRazao = QStringLiteral("CORRIJA NO MODULO \"DIÁRIO RAZÃO\"
 // Checks of this file beyond those of the item writers.
 constexpr int SeqUnknownKind = 22;
 constexpr int SeqSplitEntry = 23;
+constexpr int SeqOutOfClass = 24;
 
 // The engine's column and grouping fragments of every writer's kind.
 struct Fragments {
@@ -194,6 +195,26 @@ void logSplitEntry(ItemContext &ctx, const QString &sequencia, qsizetype headers
                   + QStringLiteral(": TODAS AS LINHAS DO LANÇAMENTO DEVEM TER O MESMO ESTORNO, DATA, CLASSE E UNIDADE"));
 }
 
+// Lines of class 3 in an entry sent outside December, of a kind no other line
+// of the entry has: the entry leaves without them, and the user is told which.
+void logOutOfClass(ItemContext &ctx, const QString &sequencia, const QStringList &codes, const QList<ItemRow> &lines)
+{
+    for (const ItemRow &l : lines) {
+        const QString code = codeText(l.value(QStringLiteral("ESPECIFIC")));
+        if (codes.contains(code))
+            continue;
+        const QString balco = l.text(QStringLiteral("BALCO"));
+        ctx.error(SeqOutOfClass, Tipo, sequencia,
+                  QStringLiteral("LINHA DE CLASSE 3 FORA DO ARQUIVO: SÓ DEZEMBRO ENVIA ESSA CLASSE, E O LANÇAMENTO "
+                                 "SEGUE SEM ELA, Nº SAGRES = ")
+                      + sequencia + QStringLiteral(" CONTA = ") + balco + QStringLiteral(" TIPO DE CONTA CORRENTE ")
+                      + code,
+                  DiarioRazao + sequencia
+                      + QStringLiteral(": LANCE AS LINHAS DE CLASSE 3 (ENCERRAMENTO) EM UM LANÇAMENTO SÓ DELAS, OU "
+                                       "CORRIJA A CLASSE DA LINHA"));
+    }
+}
+
 void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, const Fragments &f,
                   EntrySource &entries)
 {
@@ -201,6 +222,9 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
     std::unique_ptr<EntryCursor> unknown;
     if (entries.unknownKinds())
         unknown = std::make_unique<EntryCursor>(run.stream(sql.unknownKindLines()));
+    std::unique_ptr<EntryCursor> outOfClass;
+    if (const QString statement = sql.outOfClassLines(); !statement.isEmpty())
+        outOfClass = std::make_unique<EntryCursor>(run.stream(statement));
     std::unique_ptr<ItemSource> source;
     if (run.options().statementPlan == StatementPlan::PerEntry)
         source = std::make_unique<PerEntrySource>(run, f);
@@ -222,6 +246,11 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
         const QList<ItemRow> unknownLines = unknown ? unknown->take(entry.seq) : QList<ItemRow>();
         if (entry.nonZero && entry.headers.size() > 1)
             logSplitEntry(ctx, sequencia, entry.headers.size());
+        if (outOfClass) {
+            const QList<ItemRow> left = outOfClass->take(entry.seq);
+            if (entry.nonZero)
+                logOutOfClass(ctx, sequencia, entry.codes, left);
+        }
 
         for (const EntryHeader &h : std::as_const(entry.headers)) {
             run.state().ARQUIVOEXPORTAR = true;
