@@ -248,9 +248,9 @@ int main(int argc, char **argv)
     const QCommandLineOption unit(QStringLiteral("unit"),
                                   QStringLiteral("Código da Unidade Gestora (padrão: o CODAUDESP da entidade)."),
                                   QStringLiteral("CODE"));
-    const QCommandLineOption cpfContador(QStringLiteral("cpf-contador"), QStringLiteral("CPF do Contador."),
+    const QCommandLineOption cpfContador(QStringLiteral("cpf-contador"), QStringLiteral("CPF do Contador: 11 dígitos, com ou sem a máscara 000.000.000-00."),
                                          QStringLiteral("CPF"));
-    const QCommandLineOption cpfGestor(QStringLiteral("cpf-gestor"), QStringLiteral("CPF do Gestor."),
+    const QCommandLineOption cpfGestor(QStringLiteral("cpf-gestor"), QStringLiteral("CPF do Gestor: 11 dígitos, com ou sem a máscara 000.000.000-00."),
                                        QStringLiteral("CPF"));
     const QCommandLineOption outDir(QStringLiteral("out"),
                                     QStringLiteral("Pasta de saída; os arquivos vão para a subpasta do mês."),

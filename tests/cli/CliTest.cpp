@@ -31,13 +31,13 @@ const QString FundAsSupplier =
     "UPDATE TABEMPRESA SET CGC = '45.678.901/0001-75' WHERE EMPRESA = 2;\n"
     "INSERT INTO DESFOR (CODIF, INSMF, NOME) VALUES (1, '45.678.901/0001-75', 'FUNDO MUNICIPAL');\n";
 
-const QStringList ExportedFiles = {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"};
+const QStringList &ExportedFiles = MonthFileNames;
 
 // The arguments of an export of March for the fund into out.
 QStringList marchOfTheFund(const TestHost &host, const QString &out)
 {
-    return {"--ini-dir", host.programFolder, "--entity", "2", "--month", "3", "--out", out,
-            "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25"};
+    return QStringList{"--ini-dir", host.programFolder, "--entity", "2", "--month", "3", "--out", out}
+           + cpfArguments();
 }
 
 // Ctrl+C to a running program; nothing when it does not run (a process id
@@ -57,8 +57,7 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     fillHost(host);
     const QString out = dir.file("out");
     QDir().mkpath(out);
-    const QStringList base = {"--ini-dir",      host.programFolder, "--entity",     "2",
-                              "--cpf-contador", "111.444.777-35",   "--cpf-gestor", "529.982.247-25"};
+    const QStringList base = QStringList{"--ini-dir", host.programFolder, "--entity", "2"} + cpfArguments();
 
     // Help lists the exit codes.
     CliResult r = runCli({"--help"});
@@ -150,9 +149,8 @@ TEST(Cli, OnQuestionMeansWhatItSaysForEveryQuestion)
                    "'12345-6', 2);\n");
     const QString out = dir.file("out");
     QDir().mkpath(out);
-    const QStringList base = {
-        "--ini-dir",      host.programFolder, "--entity",      "2", "--month", "3", "--out", out, "--cpf-contador",
-        "111.444.777-35", "--cpf-gestor",     "529.982.247-25"};
+    const QStringList base =
+        QStringList{"--ini-dir", host.programFolder, "--entity", "2", "--month", "3", "--out", out} + cpfArguments();
 
     CliResult r = runCli({"--help"});
     EXPECT_TRUE(r.out.contains("--on-question")) << r.out.toStdString();
@@ -282,15 +280,7 @@ TEST(Cli, ARunWaitingOnALockStopsAtCtrlCOrAtItsLimit)
     ASSERT_TRUE(monitor.isOpen()) << monitor.error().toStdString();
     QSqlDatabase lockDb = holder.db();
     // The export waits in its statement that replaces the month's lines.
-    const auto waiting = [&monitor] {
-        QSqlQuery q(monitor.db());
-        const bool found = q.exec("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT "
-                                  "STARTING WITH 'DELETE FROM SAGRES_CONCILIA'")
-                           && q.next() && q.value(0).toInt() > 0;
-        q.finish();
-        monitor.db().commit(); // the next look is a new snapshot of the monitoring tables
-        return found;
-    };
+    const auto waiting = [&monitor] { return statementWaiting(monitor.db(), "DELETE FROM SAGRES_CONCILIA"); };
     const auto noFinalFile = [&out] {
         for (const QString &name : ExportedFiles)
             if (QFile::exists(out + "/3/" + name))

@@ -105,8 +105,9 @@ protected:
 
     QStringList args(int month = 3) const
     {
-        return {"--ini-dir", host->programFolder, "--entity", "2", "--month", QString::number(month), "--out", out,
-                "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25"};
+        return QStringList{"--ini-dir", host->programFolder, "--entity", "2", "--month", QString::number(month), "--out",
+                           out}
+               + cpfArguments();
     }
 
     CliRun run(const QList<SmallFilesystem> &filesystems, const QStringList &programArgs,

@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -50,8 +52,8 @@ ExportOptions ExportHost::options(int month, const QString &entityCode, const QS
     o.entityCode = entityCode;
     o.entityName = entityName;
     o.unitCode = QStringLiteral("101");
-    o.cpfContador = QStringLiteral("111.444.777-35");
-    o.cpfGestor = QStringLiteral("529.982.247-25");
+    o.cpfContador = TestCpfContador;
+    o.cpfGestor = TestCpfGestor;
     return o;
 }
 
@@ -213,6 +215,28 @@ bool parsesAsXml(const QByteArray &document, QString *error)
     if (xml.hasError() && error)
         *error = xml.errorString();
     return !xml.hasError();
+}
+
+QString firstValue(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next()) {
+        EXPECT_FALSE(q.lastError().isValid()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return QString();
+    }
+    return q.value(0).toString().trimmed();
+}
+
+bool statementWaiting(QSqlDatabase monitor, const QString &prefix)
+{
+    QSqlQuery q(monitor);
+    const bool found = q.exec(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                             "MON$SQL_TEXT STARTING WITH '")
+                              + prefix + QStringLiteral("'"))
+                       && q.next() && q.value(0).toInt() > 0;
+    q.finish();
+    monitor.commit();
+    return found;
 }
 
 QStringList tableRows(Tdm &dm, const QString &sql)

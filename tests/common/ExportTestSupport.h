@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QSqlDatabase>
 #include <QVariant>
 
 #include <initializer_list>
@@ -86,6 +87,24 @@ bool parsesAsXml(const QByteArray &document, QString *error = nullptr);
 // The rows a query on the host returns, each row's values joined by "|"
 // (dates as yyyy-MM-dd); a statement the database refuses fails the test.
 QStringList tableRows(Tdm &dm, const QString &sql);
+// The first value of the first row of sql on db, trimmed; a failed statement
+// fails the test and gives an empty text.
+QString firstValue(QSqlDatabase db, const QString &sql);
+// True while a statement starting with prefix waits at the server, as the
+// monitoring tables show it to monitor (each look takes a new snapshot).
+bool statementWaiting(QSqlDatabase monitor, const QString &prefix);
+
+// The CPFs test exports are signed with, and the three files of a month.
+inline const QString TestCpfContador = QStringLiteral("111.444.777-35");
+inline const QString TestCpfGestor = QStringLiteral("529.982.247-25");
+inline const QStringList MonthFileNames = {QStringLiteral("CadastrosAuxiliares.xml"),
+                                           QStringLiteral("LancamentosContabeis.xml"),
+                                           QStringLiteral("EmpenhoseRP.xml")};
+// The command line's CPF options with those CPFs.
+inline QStringList cpfArguments()
+{
+    return {QStringLiteral("--cpf-contador"), TestCpfContador, QStringLiteral("--cpf-gestor"), TestCpfGestor};
+}
 
 // "SEQ|TIPO|ID|ERRO|SOLUCAO" of every logged row, in the log's order.
 QStringList errorLines(const QList<ErrorRow> &rows);

@@ -20,14 +20,14 @@
 
 namespace {
 
-const QStringList FileNames = {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"};
-const QString FirstCpf = "529.982.247-25";
-const QString SecondCpf = "111.444.777-35";
+const QStringList &FileNames = MonthFileNames;
+const QString &FirstCpf = TestCpfGestor;
+const QString &SecondCpf = TestCpfContador;
 
 QStringList januaryArgs(const QString &installation, const QString &cpfGestor)
 {
     return {"--ini-dir", installation, "--month", "1", "--entity", "1", "--out", installation + "/saida",
-            "--cpf-contador", "111.444.777-35", "--cpf-gestor", cpfGestor, "--on-question", "continue"};
+            "--cpf-contador", TestCpfContador, "--cpf-gestor", cpfGestor, "--on-question", "continue"};
 }
 
 // What a January run of the town hall records in the host.
@@ -45,12 +45,6 @@ std::ostream &operator<<(std::ostream &os, const HostState &s)
               << s.suppliers << " run " << s.committedRun.toStdString();
 }
 
-QString one(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    return q.exec(sql) && q.next() ? q.value(0).toString().trimmed() : QString();
-}
-
 HostState stateOf(const QString &database)
 {
     Connections::Scoped c("atomic-state", database, DbSettings::fromEnvironment());
@@ -61,9 +55,9 @@ HostState stateOf(const QString &database)
         while (q.next())
             s.sendDates << q.value(0).toDate().toString(Qt::ISODate);
     s.sendDates.sort();
-    s.reconciliation = one(c.db(), "SELECT COUNT(*) FROM SAGRES_CONCILIA WHERE REF = '01.2014' AND EMPRESA = 1").toInt();
-    s.suppliers = one(c.db(), "SELECT COUNT(*) FROM SAGRES_FORNECEDOR WHERE REF = '01.2014'").toInt();
-    s.committedRun = one(c.db(), "SELECT EXECUCAO FROM SAGRES_EXPORTACAO WHERE MES = 1 AND EMPRESA = '1'");
+    s.reconciliation = firstValue(c.db(), "SELECT COUNT(*) FROM SAGRES_CONCILIA WHERE REF = '01.2014' AND EMPRESA = 1").toInt();
+    s.suppliers = firstValue(c.db(), "SELECT COUNT(*) FROM SAGRES_FORNECEDOR WHERE REF = '01.2014'").toInt();
+    s.committedRun = firstValue(c.db(), "SELECT EXECUCAO FROM SAGRES_EXPORTACAO WHERE MES = 1 AND EMPRESA = '1'");
     return s;
 }
 
@@ -193,15 +187,7 @@ TEST(AtomicRun, TwoRunsOfAMonthThroughTheServerDoNotInterleave)
     ASSERT_TRUE(holder.db().transaction());
     QSqlQuery lock(holder.db());
     ASSERT_TRUE(lock.exec("UPDATE DESDIS SET DT_INSERIR = DT_INSERIR WHERE FICHA = (SELECT MIN(FICHA) FROM DESDIS)"));
-    const auto waiting = [&monitor] {
-        QSqlQuery q(monitor.db());
-        const bool found = q.exec("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT "
-                                  "STARTING WITH 'UPDATE DESDIS'")
-                           && q.next() && q.value(0).toInt() > 0;
-        q.finish();
-        monitor.db().commit();
-        return found;
-    };
+    const auto waiting = [&monitor] { return statementWaiting(monitor.db(), "UPDATE DESDIS"); };
 
     QProcess first;
     first.start(QStringLiteral(SAGRES_CLI_PATH), januaryArgs(demo, FirstCpf));
@@ -224,7 +210,7 @@ TEST(AtomicRun, TwoRunsOfAMonthThroughTheServerDoNotInterleave)
 
     const QString aux = demo + "/saida/1/CadastrosAuxiliares.xml";
     EXPECT_EQ(headerCpf(aux), SO_NUMEROS(FirstCpf));
-    const int lines = one(monitor.db(), "SELECT COUNT(*) FROM SAGRES_CONCILIA WHERE REF = '01.2014' AND EMPRESA = 1").toInt();
+    const int lines = firstValue(monitor.db(), "SELECT COUNT(*) FROM SAGRES_CONCILIA WHERE REF = '01.2014' AND EMPRESA = 1").toInt();
     monitor.db().commit();
     EXPECT_GT(lines, 0);
     EXPECT_EQ(countOf(aux, "ConciliacaoBancaria"), lines);

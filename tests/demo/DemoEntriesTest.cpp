@@ -30,7 +30,7 @@ struct Entity {
 };
 const Entity TownHall{"1", "101", true};
 
-Written write(Tdm &dm, ScriptedDialogs &dialogs, const QString &out, int month, StatementPlan plan,
+Written writeEntries(Tdm &dm, ScriptedDialogs &dialogs, const QString &out, int month, StatementPlan plan,
               const Entity &entity = TownHall)
 {
     ExportRun run(dm, dialogs);
@@ -42,8 +42,8 @@ Written write(Tdm &dm, ScriptedDialogs &dialogs, const QString &out, int month, 
     o.entityName = "PREFEITURA";
     o.unitCode = entity.unit;
     o.consolidated = entity.consolidated;
-    o.cpfContador = "111.444.777-35";
-    o.cpfGestor = "529.982.247-25";
+    o.cpfContador = TestCpfContador;
+    o.cpfGestor = TestCpfGestor;
     o.statementPlan = plan;
     o.diagnostic = true;
     Written w;
@@ -58,26 +58,40 @@ Written write(Tdm &dm, ScriptedDialogs &dialogs, const QString &out, int month, 
     return w;
 }
 
-} // namespace
+// The demo municipality, opened as the program opens it.
+class DemoEntries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(DemoGenerator().generate(folder, 1, &error)) << error.toStdString();
+        dm = std::make_unique<Tdm>(HostEnvironment::withProgramFolder(folder), dialogs);
+        ASSERT_TRUE(dm->create());
+        QDir().mkpath(out);
+    }
 
-TEST(DemoEntries, BothPlansWriteTheSameFilesAndEveryKindAppears)
-{
+    Written write(int month, StatementPlan plan, const Entity &entity = TownHall)
+    {
+        return writeEntries(*dm, dialogs, out, month, plan, entity);
+    }
+
     TestDir dir;
     const QString folder = dir.file("demo");
-    DemoGenerator generator;
-    QString error;
-    ASSERT_TRUE(generator.generate(folder, 1, &error)) << error.toStdString();
-    ScriptedDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(folder), dialogs);
-    ASSERT_TRUE(dm.create());
     const QString out = dir.file("saida");
-    QDir().mkpath(out);
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tdm> dm;
+};
+
+} // namespace
+
+TEST_F(DemoEntries, BothPlansWriteTheSameFilesAndEveryKindAppears)
+{
 
     QSet<QString> elements, codes;
     for (int month = 1; month <= 12; ++month) {
         SCOPED_TRACE(month);
-        const Written set = write(dm, dialogs, out, month, StatementPlan::Set);
-        const Written perEntry = write(dm, dialogs, out, month, StatementPlan::PerEntry);
+        const Written set = write(month, StatementPlan::Set);
+        const Written perEntry = write(month, StatementPlan::PerEntry);
         ASSERT_NE(set.outcome, RunOutcome::Failed) << dialogs.texts().join("\n").toStdString();
         ASSERT_FALSE(set.file.isEmpty());
         QString parseError;
@@ -100,26 +114,16 @@ TEST(DemoEntries, BothPlansWriteTheSameFilesAndEveryKindAppears)
 
 // The plans agree for the other kinds of entity too: the town hall alone, the
 // chamber and the pension institute, in a month of each season and December.
-TEST(DemoEntries, BothPlansAgreeForEveryKindOfEntity)
+TEST_F(DemoEntries, BothPlansAgreeForEveryKindOfEntity)
 {
-    TestDir dir;
-    const QString folder = dir.file("demo");
-    DemoGenerator generator;
-    QString error;
-    ASSERT_TRUE(generator.generate(folder, 1, &error)) << error.toStdString();
-    ScriptedDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(folder), dialogs);
-    ASSERT_TRUE(dm.create());
-    const QString out = dir.file("saida");
-    QDir().mkpath(out);
     for (const Entity &entity : {Entity{"1", "101", false}, Entity{"2", "102", true}, Entity{"5", "103", true}}) {
         for (int month : {1, 5, 12}) {
             SCOPED_TRACE(QString("entity %1%2, month %3")
                              .arg(entity.code, entity.consolidated ? " consolidated" : "")
                              .arg(month)
                              .toStdString());
-            const Written set = write(dm, dialogs, out, month, StatementPlan::Set, entity);
-            const Written perEntry = write(dm, dialogs, out, month, StatementPlan::PerEntry, entity);
+            const Written set = write(month, StatementPlan::Set, entity);
+            const Written perEntry = write(month, StatementPlan::PerEntry, entity);
             ASSERT_NE(set.outcome, RunOutcome::Failed) << dialogs.texts().join("\n").toStdString();
             ASSERT_GT(set.file.count("<LancamentoContabilItem>"), 0);
             EXPECT_TRUE(set.file == perEntry.file);

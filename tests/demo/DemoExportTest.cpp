@@ -21,8 +21,7 @@
 
 namespace {
 
-const QStringList FileNames = {QStringLiteral("CadastrosAuxiliares.xml"), QStringLiteral("LancamentosContabeis.xml"),
-                               QStringLiteral("EmpenhoseRP.xml")};
+const QStringList &FileNames = MonthFileNames;
 
 // One export of the town hall (entity 1, consolidated), as sagres-export and
 // the window run it, with every writer the program has.
@@ -58,8 +57,8 @@ DemoRun exportMonth(const QString &installation, int month)
         o.entityName = q->value(0).toString().trimmed();
         o.unitCode = q->value(1).toString().trimmed();
     }
-    o.cpfContador = "111.444.777-35";
-    o.cpfGestor = "529.982.247-25";
+    o.cpfContador = TestCpfContador;
+    o.cpfGestor = TestCpfGestor;
     r.outcome = run.run(o);
     r.messages = dialogs.texts();
     for (const StatusRow &s : run.status().rows())
@@ -282,10 +281,9 @@ TEST_F(DemoExport, CommandLineOptionsReachTheRun)
     ASSERT_FALSE(folder.isEmpty());
     const QString out = folder + "/saida";
     QDir().mkpath(out);
-    const QStringList base = {"--ini-dir",      folder,           "--month",      "3",
-                              "--entity",       "1",              "--out",        out,
-                              "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25",
-                              "--on-question",  "continue"};
+    const QStringList base = QStringList{"--ini-dir", folder, "--month", "3", "--entity", "1", "--out", out,
+                                         "--on-question", "continue"}
+                             + cpfArguments();
     const auto files = [&](const QStringList &extra) {
         const CliResult r = runCli(base + extra);
         EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err.toStdString();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoInstallation.h"
-#include "TestSupport.h"
+#include "ExportTestSupport.h"
 #include "data/Connections.h"
 #include "data/DbSettings.h"
 #include "data/Sql.h"
@@ -68,7 +68,7 @@ TEST(DemoFaults, EveryCheckFiresThroughTheCommandLine)
     ASSERT_TRUE(DemoFaults::plant(folder, &made, &error)) << error.toStdString();
     const QString out = dir.file("saida");
     QDir().mkpath(out);
-    const QStringList cpfs = {"--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25"};
+    const QStringList cpfs = cpfArguments();
 
     QList<CliRun> runs;
     QString messages;
@@ -76,8 +76,8 @@ TEST(DemoFaults, EveryCheckFiresThroughTheCommandLine)
         SCOPED_TRACE(i.checks.toStdString());
         const bool cpfCase = i.checks.startsWith("C3");
         if (cpfCase) {
-            CliRun contador = exportMonth(i.folder, i.month, out, {"--cpf-gestor", "529.982.247-25"});
-            CliRun gestor = exportMonth(i.folder, i.month, out, {"--cpf-contador", "111.444.777-35"});
+            CliRun contador = exportMonth(i.folder, i.month, out, {"--cpf-gestor", TestCpfGestor});
+            CliRun gestor = exportMonth(i.folder, i.month, out, {"--cpf-contador", TestCpfContador});
             EXPECT_EQ(contador.exitCode, 3);
             EXPECT_EQ(gestor.exitCode, 3);
             EXPECT_TRUE(contador.out.contains("verificação C3 (")) << contador.out.toStdString();

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoInstallation.h"
-#include "TestSupport.h"
+#include "ExportTestSupport.h"
 #include "config/IniFile.h"
 #include "data/Connections.h"
 #include "demo/DemoGenerator.h"
@@ -46,12 +46,8 @@ QByteArray contentHash(const QString &database)
 
 int count(const QSqlDatabase &db, const QString &sql)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next()) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return -1;
-    }
-    return q.value(0).toInt();
+    const QString value = firstValue(db, sql);
+    return value.isEmpty() ? -1 : value.toInt();
 }
 
 // A copy of the demo of its own for each test.
@@ -233,9 +229,9 @@ TEST_F(DemoGeneratorTest, CommitmentsFileOfTheExportedMonths)
         {3, {"Empenho", "Retencao", "RetencaoRP"}},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const CliResult cli = runCli({"--ini-dir", folder(), "--month", QString::number(it.key()), "--entity", "1",
-                                      "--out", out, "--cpf-contador", "111.444.777-35", "--cpf-gestor",
-                                      "529.982.247-25", "--on-question", "continue"});
+        const CliResult cli = runCli(QStringList{"--ini-dir", folder(), "--month", QString::number(it.key()), "--entity",
+                                                 "1", "--out", out, "--on-question", "continue"}
+                                     + cpfArguments());
         EXPECT_LE(cli.exitCode, 1) << cli.err.toStdString();
         QFile file(out + QLatin1Char('/') + QString::number(it.key()) + QStringLiteral("/EmpenhoseRP.xml"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

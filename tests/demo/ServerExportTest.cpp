@@ -8,16 +8,15 @@
 
 namespace {
 
-const QStringList ExportedFiles = {QStringLiteral("CadastrosAuxiliares.xml"), QStringLiteral("LancamentosContabeis.xml"),
-                                   QStringLiteral("EmpenhoseRP.xml")};
+const QStringList &ExportedFiles = MonthFileNames;
 
 // A whole export of the town hall for month, as an accountant runs it.
 CliResult exportMonth(const QString &installation, int month)
 {
     QDir().mkpath(installation + "/saida");
-    return runCli({"--ini-dir", installation, "--month", QString::number(month), "--entity", "1", "--out",
-                   installation + "/saida", "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25",
-                   "--on-question", "continue"});
+    return runCli(QStringList{"--ini-dir", installation, "--month", QString::number(month), "--entity", "1", "--out",
+                              installation + "/saida", "--on-question", "continue"}
+                  + cpfArguments());
 }
 
 // Where two files part, for a readable failure; empty when they are equal.

@@ -587,8 +587,9 @@ TEST(Checks, QuestionsEndTheRunOnlyOnTheirStopAnswer)
             // The question that stops comes last, after its report; a run that
             // goes on ends with its own last word.
             EXPECT_EQ(f.dialogs.calls.last().kind, answer == c.stop ? "question" : "message");
-            if (answer != c.stop)
+            if (answer != c.stop) {
                 EXPECT_EQ(f.dialogs.calls.last().text, "Nenhum Arquivo para Ser Exportado!");
+            }
             if (!c.reports.isEmpty()) {
                 qsizetype report = -1, question = -1;
                 for (qsizetype i = 0; i < f.dialogs.calls.size(); ++i) {

@@ -114,8 +114,8 @@ TEST(ExportRun, HeaderOnlyFilesByteForByte)
     EXPECT_EQ(f.dialogs.texts().last(), "Nenhum Arquivo para Ser Exportado!");
     EXPECT_EQ(filesUnder(f.out),
               QStringList({"3/CadastrosAuxiliares.xml", "3/EmpenhoseRP.xml", "3/LancamentosContabeis.xml"}));
-    for (const char *name : {"CadastrosAuxiliares.xml", "LancamentosContabeis.xml", "EmpenhoseRP.xml"}) {
-        SCOPED_TRACE(name);
+    for (const QString &name : MonthFileNames) {
+        SCOPED_TRACE(name.toStdString());
         const QByteArray expected = readAll(QString(SAGRES_TEST_DATA_DIR) + "/export/header-only-" + name);
         ASSERT_FALSE(expected.isEmpty());
         const QByteArray actual = f.output(3, name);

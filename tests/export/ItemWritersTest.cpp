@@ -68,18 +68,11 @@ Children bankChildren(const QString &banco, const QString &agencia, const QStrin
 
 void writeFonteTable(const QString &path, const QStringList &codes)
 {
-    DataPacket p;
-    for (const char *name : {"CODIGO", "DESCRICAO"}) {
-        DataPacketField f;
-        f.name = name;
-        f.type = "fixed";
-        f.width = name == QStringLiteral("CODIGO") ? 25 : 256;
-        p.fields << f;
-    }
+    QList<QList<QVariant>> rows;
     for (const QString &c : codes)
-        p.rows << QList<QVariant>{c, "FONTE " + c};
+        rows << QList<QVariant>{c, "FONTE " + c};
     QString error;
-    ASSERT_TRUE(p.save(path, &error)) << error.toStdString();
+    ASSERT_TRUE(saveCodeTable(path, {"CODIGO", "DESCRICAO"}, rows, &error)) << error.toStdString();
 }
 
 } // namespace

@@ -620,15 +620,7 @@ TEST_F(ExportWindow, TheWindowLivesWhileTheRunWaitsOnALockAndStopsAtOnce)
     Connections::Scoped holder("window-lock", host.hostDb, settings);
     Connections::Scoped monitor("window-monitor", host.hostDb, settings);
     ASSERT_TRUE(holder.isOpen() && monitor.isOpen());
-    const auto waiting = [&monitor] {
-        QSqlQuery q(monitor.db());
-        const bool found = q.exec("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT "
-                                  "STARTING WITH 'UPDATE DESDIS'")
-                           && q.next() && q.value(0).toInt() > 0;
-        q.finish();
-        monitor.db().commit();
-        return found;
-    };
+    const auto waiting = [&monitor] { return statementWaiting(monitor.db(), "UPDATE DESDIS"); };
     for (const QString how : {"Cancelar", "fechar"}) {
         SCOPED_TRACE(how.toStdString());
         auto w = open();
