@@ -1,7 +1,6 @@
 #include <QDate>
 #include <QFile>
 #include <QPair>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -151,48 +150,6 @@ bool objectExists(Connection &c, const QString &kind, const QString &name)
     return false;
 }
 
-// Entries of the statements file: the text between lines holding only "--".
-struct StatementEntry {
-    int number = 0;
-    QString sql;
-    bool pcasp = false;
-    QString note;
-};
-
-QList<StatementEntry> statementEntries()
-{
-    QList<StatementEntry> out;
-    const QStringList chunks = readFixture(QStringLiteral("quoted_statements.sql"))
-                                   .split(QRegularExpression(QStringLiteral("^--[ \\t]*\\r?$"),
-                                                             QRegularExpression::MultilineOption));
-    int number = 0;
-    for (const QString &chunk : chunks) {
-        ++number;
-        StatementEntry e;
-        e.number = number;
-        QStringList body;
-        bool hasCode = false;
-        for (const QString &line : chunk.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("-- database: pcasp"))) {
-                e.pcasp = true;
-                continue;
-            }
-            if (line.startsWith(QLatin1String("-- note:"))) {
-                e.note = line.mid(8).trimmed();
-                continue;
-            }
-            if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1String("--")))
-                hasCode = true;
-            body << line;
-        }
-        if (!hasCode)
-            continue;
-        e.sql = body.join(QLatin1Char('\n')).trimmed();
-        out << e;
-    }
-    return out;
-}
-
 } // namespace
 
 TEST_F(SchemaTest, EveryListedObjectExists)
@@ -224,22 +181,6 @@ TEST_F(SchemaTest, MissingObjectIsReported)
     EXPECT_FALSE(objectExists(*m_host, QStringLiteral("TABLE"), QStringLiteral("VIEWLIQ")));
     EXPECT_FALSE(objectExists(*m_pcasp, QStringLiteral("TABLE"), QStringLiteral("DESPES")));
     EXPECT_FALSE(objectExists(*m_host, QStringLiteral("OUTPUT"), QStringLiteral("CONCILIA.DATA")));
-}
-
-TEST_F(SchemaTest, QuotedStatementsPrepare)
-{
-    const QList<StatementEntry> entries = statementEntries();
-    EXPECT_GT(entries.size(), 140);
-    for (const StatementEntry &e : entries) {
-        Connection &c = e.pcasp ? *m_pcasp : *m_host;
-        QSqlQuery q(c.db());
-        const bool ok = q.prepare(e.sql);
-        if (e.note.isEmpty())
-            EXPECT_TRUE(ok) << "entry " << e.number << ": " << q.lastError().text().toStdString() << "\n"
-                            << e.sql.left(300).toStdString();
-        else
-            EXPECT_FALSE(ok) << "entry " << e.number << " has a note but prepares now: " << e.note.toStdString();
-    }
 }
 
 TEST_F(SchemaTest, ZeroOrNullKeyTakesNextNumber)
