@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
@@ -791,4 +793,74 @@ TEST(Checks, BankSagresFieldsAreFilledOnceAndAFailedSaveIsLogged)
         EXPECT_TRUE(log.rows()[0].solucao.contains("cadastro de contas bloqueado"))
             << log.rows()[0].solucao.toStdString();
     }
+}
+
+// C11 and C14 read the month in statements linear in their rows; on orders,
+// apportionments and journals with NULLs, duplicates and nothing at all they
+// give what the outer join and the latest date give.
+TEST(Checks, LinearStatementsAnswerAsTheOuterJoinAndTheLatestDate)
+{
+    const QString order = "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (%1, %2, 1, '%3', '%4');\n";
+    const QString share = "INSERT INTO RATEIO_PAGAMENTO (ID, ORDPG, EMPRESA, VALOR) VALUES (%1, %2, 1, 10);\n";
+    const QStringList apportionments = {
+        "",
+        order.arg(1).arg(11).arg("S", "2014-03-01") + order.arg(2).arg(12).arg("S", "2014-03-31")
+            + order.arg(3).arg(13).arg("N", "2014-03-10") + order.arg(4).arg(14).arg("S", "2014-04-01")
+            + order.arg(5).arg(15).arg("S", "2014-03-15") + order.arg(6).arg(16).arg("S", "2014-03-16")
+            + order.arg(7).arg(17).arg("S", "2014-03-17")
+            // 2: apportioned; 5: two shares without ID; 6: one with and one
+            // without; a share of no order and one of no number.
+            + share.arg("1", "2") + share.arg("NULL", "5") + share.arg("NULL", "5") + share.arg("2", "6")
+            + share.arg("NULL", "6") + share.arg("3", "99") + share.arg("NULL", "NULL"),
+        order.arg(8).arg(18).arg("S", "2014-03-05") + share.arg("4", "8"),
+    };
+    for (const QString &rows : apportionments) {
+        SCOPED_TRACE(rows.toStdString());
+        ChecksHost f(rows);
+        QStringList ours;
+        f.run(3, {}, [&ours](ExportRun &r) {
+            r.setChecks({{11, "C11", [&ours](ExportRun &run) {
+                              for (const QSqlRecord &rec : Checks::ordersWithoutApportionmentRows(run))
+                                  ours << rec.value(0).toString() + "|" + rec.value(1).toString() + "|"
+                                              + rec.value(2).toString();
+                              return CheckOutcome::Continue;
+                          }}});
+        });
+        QStringList outerJoin = tableRows(*f.dm, "SELECT ORDPAG.ORDPG,ORDPAG.ORDPGSEQ,ORDPAG.EMPRESA FROM ORDPAG LEFT "
+                                                 "JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL "
+                                                 "AND ORDPAG.COMP='S' AND ORDPAG.DTPAG>='01.03.2014' AND "
+                                                 "ORDPAG.DTPAG<='31.03.2014'");
+        std::sort(outerJoin.begin(), outerJoin.end());
+        QStringList sorted = ours;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, outerJoin);
+        EXPECT_EQ(ours, sorted) << "by order number";
+    }
+
+    const QString line = "INSERT INTO CONDIA_TCE (SEQ_SAGRES, DATAE, BALCO, CREDI, DEBIT) VALUES (1, %1, '1', 0, 0);\n";
+    const QStringList journals = {
+        "",
+        line.arg("NULL"),
+        line.arg("'2013-12-31'"),
+        line.arg("'2014-02-28'") + line.arg("NULL"),
+        line.arg("'2014-03-01'"),
+        line.arg("'2014-02-01'") + line.arg("'2014-03-31'") + line.arg("'2014-03-31'"),
+        line.arg("'2015-01-10'"),
+    };
+    int ended = 0;
+    for (const QString &rows : journals) {
+        SCOPED_TRACE(rows.toStdString());
+        // Without the passing host's own line of December.
+        ChecksHost f("DELETE FROM CONDIA_TCE;\n" + rows);
+        const QStringList latest = tableRows(*f.dm, "SELECT MAX(DATAE) FROM CONDIA_TCE");
+        const bool reaches = !latest.isEmpty() && !latest.first().isEmpty() && latest.first() >= "2014-03-01";
+        f.run(3, {}, [](ExportRun &r) {
+            for (const ConsistencyCheck &c : consistencyChecks())
+                if (c.number == 14)
+                    r.setChecks({c});
+        });
+        EXPECT_EQ(f.endedBy, reaches ? 0 : 14);
+        ended += reaches ? 0 : 1;
+    }
+    EXPECT_EQ(ended, 4);
 }

@@ -26,6 +26,9 @@ CheckOutcome entitiesRelated(ExportRun &run);        // C16
 // Payments, journal, payables, bank accounts and budget cards.
 CheckOutcome paymentsWithoutCommitment(ExportRun &run);     // C10
 CheckOutcome ordersWithoutApportionment(ExportRun &run);    // C11
+// C11's rows: the month's orders (ORDPG, ORDPGSEQ, EMPRESA) with no
+// apportionment, or once per apportionment row without an ID; by order number.
+QList<QSqlRecord> ordersWithoutApportionmentRows(ExportRun &run);
 CheckOutcome apportionmentAgainstPayments(ExportRun &run);  // C12
 CheckOutcome ordersWithSeveralCheques(ExportRun &run);      // C13
 CheckOutcome journalUpToDate(ExportRun &run);               // C14

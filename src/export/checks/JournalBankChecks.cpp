@@ -75,7 +75,12 @@ bool journalReaches(const QVariant &lastDate, const QDate &monthEnd)
 
 CheckOutcome journalUpToDate(ExportRun &run)
 {
-    const QList<QSqlRecord> rows = run.select(QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA_TCE"));
+    // The latest date reaches the month exactly when a line is dated on or
+    // after the month's first day: one line is enough to know, where the
+    // latest date would read the whole year.
+    const QList<QSqlRecord> rows = run.select(QStringLiteral("SELECT FIRST 1 DATAE AS \"DATA\" FROM CONDIA_TCE WHERE "
+                                                             "DATAE >= ")
+                                              + run.state().dates.sDtIni);
     if (!rows.isEmpty() && journalReaches(rows.first().value(0), run.state().dates.DtFim))
         return CheckOutcome::Continue;
     return endRun(run, QStringLiteral("TCE-RR"),

@@ -1,5 +1,7 @@
 #include "export/checks/Checks.h"
 
+#include <QHash>
+
 #include "export/checks/CheckSupport.h"
 
 namespace Checks {
@@ -51,14 +53,45 @@ CheckOutcome paymentsWithoutCommitment(ExportRun &run)
     return endRun(run, Interrompido, paymentsWithoutCommitmentText(), Icon::Warning);
 }
 
+QList<QSqlRecord> ordersWithoutApportionmentRows(ExportRun &run)
+{
+    // The rows of "ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG = ORDPAG.ORDPG
+    // WHERE RP.ID IS NULL" for the month's orders, read as two statements
+    // linear in their rows: where RATEIO_PAGAMENTO.ORDPG has no index, the
+    // outer join reads the whole apportionment table once per order.
+    const MonthDates &d = run.state().dates;
+    const QString monthOrders = QStringLiteral("ORDPAG.COMP='S' AND ORDPAG.DTPAG>=") + d.sDtIni
+                                + QStringLiteral(" AND ORDPAG.DTPAG<=") + d.sDtFim;
+    struct Apportioned {
+        int rows = 0;
+        int withoutId = 0;
+    };
+    QHash<qint64, Apportioned> apportioned;
+    const std::unique_ptr<RowStream> lines =
+        run.stream(QStringLiteral("SELECT RP.ORDPG, CASE WHEN RP.ID IS NULL THEN 1 ELSE 0 END AS SEM_ID FROM "
+                                  "RATEIO_PAGAMENTO RP INNER JOIN ORDPAG ON ORDPAG.ORDPG = RP.ORDPG WHERE ")
+                   + monthOrders);
+    while (lines->next()) {
+        Apportioned &a = apportioned[lines->value(0).toLongLong()];
+        ++a.rows;
+        a.withoutId += lines->value(1).toInt();
+    }
+    QList<QSqlRecord> rows;
+    for (const QSqlRecord &order :
+         run.select(QStringLiteral("SELECT ORDPAG.ORDPG,ORDPAG.ORDPGSEQ,ORDPAG.EMPRESA FROM ORDPAG WHERE ") + monthOrders
+                    + QStringLiteral(" ORDER BY ORDPAG.ORDPG"))) {
+        const Apportioned a = apportioned.value(order.value(0).toLongLong());
+        // No apportionment: the order once, with the outer join's NULLs;
+        // otherwise once per apportionment row without an ID.
+        for (int i = 0; i < (a.rows == 0 ? 1 : a.withoutId); ++i)
+            rows << order;
+    }
+    return rows;
+}
+
 CheckOutcome ordersWithoutApportionment(ExportRun &run)
 {
-    const MonthDates &d = run.state().dates;
-    const QList<QSqlRecord> rows = run.select(
-        QStringLiteral(
-            "SELECT ORDPAG.ORDPG,ORDPAG.ORDPGSEQ,ORDPAG.EMPRESA FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
-            "RP.ORDPG=ORDPAG.ORDPG WHERE ID IS NULL AND ORDPAG.COMP='S' AND ORDPAG.DTPAG>=") +
-        d.sDtIni + QStringLiteral(" AND ORDPAG.DTPAG<=") + d.sDtFim);
+    const QList<QSqlRecord> rows = ordersWithoutApportionmentRows(run);
     if (rows.isEmpty())
         return CheckOutcome::Continue;
     const QSqlRecord &first = rows.first();
