@@ -221,6 +221,7 @@ public:
     Builder(const QSqlDatabase &db, int scale) : m_db(db), m_scale(scale), m_rng(Seed) {}
 
     bool run(QString *error);
+    bool recomputeIndexStatistics(QString *error);
     QMap<QString, int> counts;
     QStringList missing;
 

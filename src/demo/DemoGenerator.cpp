@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -92,6 +93,41 @@ bool Builder::run(QString *error)
         step();
         if (!finish(error))
             return false;
+    }
+    return recomputeIndexStatistics(error);
+}
+
+bool Builder::recomputeIndexStatistics(QString *error)
+{
+    // Indexes made on empty tables keep the selectivity of empty tables; the
+    // server plans the loaded demo as it would a real host only after this.
+    QStringList names;
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    if (!m_db.transaction()) {
+        *error = m_db.lastError().text();
+        return false;
+    }
+    for (const QString &name : names) {
+        QSqlQuery q(m_db);
+        QString quotedName = name;
+        quotedName.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        if (!q.exec(QStringLiteral("SET STATISTICS INDEX \"") + quotedName + QLatin1Char('"'))) {
+            *error = q.lastError().text();
+            m_db.rollback();
+            return false;
+        }
+    }
+    if (!m_db.commit()) {
+        *error = m_db.lastError().text();
+        return false;
     }
     return true;
 }

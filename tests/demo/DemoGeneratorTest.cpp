@@ -74,6 +74,13 @@ TEST_F(DemoGeneratorTest, MainTablesHoldRows)
                               "TCEPI_ORDENADOR"})
         EXPECT_GT(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)), 0) << table;
     EXPECT_EQ(count(host.db(), QStringLiteral("SELECT COUNT(*) FROM CADCLI WHERE MEXER = '2014' AND EST = 'RR'")), 1);
+    // Index statistics are those of the loaded tables, as on a host in use,
+    // not the zero of the empty tables the indexes were made on.
+    const QString noStatistics = firstValue(host.db(), "SELECT COUNT(*) FROM RDB$INDICES WHERE "
+                                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$RELATION_NAME IN "
+                                                       "('CONDIA_TCE', 'DESPES', 'ORDPAG') AND "
+                                                       "COALESCE(RDB$STATISTICS, 0) = 0");
+    EXPECT_EQ(noStatistics, "0");
     Connections::Scoped pcasp(QStringLiteral("demo-test"), DemoGenerator::pcaspDatabasePath(folder()),
                               DbSettings::fromEnvironment());
     ASSERT_TRUE(pcasp.isOpen()) << pcasp.error().toStdString();
