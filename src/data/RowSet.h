@@ -91,6 +91,19 @@ public:
     // row, the default); off for sets whose owner reopens them after saving,
     // or whose rows no trigger changes.
     void setReadBack(bool readBack) { m_readBack = readBack; }
+    // For a writer that records rows in bulk and never reads them again: no
+    // read-back after each write (one round trip a row less) while it lives.
+    class NoReadBack {
+    public:
+        explicit NoReadBack(RowSet &set) : m_set(set), m_was(set.m_readBack) { m_set.m_readBack = false; }
+        ~NoReadBack() { m_set.m_readBack = m_was; }
+        NoReadBack(const NoReadBack &) = delete;
+        NoReadBack &operator=(const NoReadBack &) = delete;
+
+    private:
+        RowSet &m_set;
+        bool m_was;
+    };
 
     bool open();
     // Opens the set over rows held in memory (a code list read from a file):

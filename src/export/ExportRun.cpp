@@ -32,15 +32,17 @@ bool endsWithSeparator(const QString &path, const QString &clientSeparator)
     return path.endsWith(QLatin1Char('/')) || (!clientSeparator.isEmpty() && path.endsWith(clientSeparator));
 }
 
-// The watch of the export running now, for a signal's thread to cancel its
-// statement; guarded so that it is never used while it goes away.
+// The export running now and its watch, for a signal's thread to stop it and
+// cancel its statement; guarded so that neither is used while it goes away.
 std::mutex activeWatchMutex;
 ServerWatch *activeWatch = nullptr;
+ExportRun *activeRun = nullptr;
 
-void setActiveWatch(ServerWatch *watch)
+void setActiveWatch(ServerWatch *watch, ExportRun *run = nullptr)
 {
     std::lock_guard lock(activeWatchMutex);
     activeWatch = watch;
+    activeRun = watch ? run : nullptr;
 }
 
 } // namespace
@@ -111,6 +113,10 @@ ExportRun::~ExportRun()
 void ExportRun::cancelRunningStatements()
 {
     std::lock_guard lock(activeWatchMutex);
+    // The stop is marked before the statement fails, so that the run takes
+    // the failure for what it is: the user's stop.
+    if (activeRun)
+        activeRun->m_stopRequested = true;
     if (activeWatch)
         activeWatch->cancel();
 }
@@ -457,7 +463,7 @@ bool ExportRun::startUnit()
         m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
         return false;
     }
-    setActiveWatch(m_unit->watch());
+    setActiveWatch(m_unit->watch(), this);
     // What can fail before the first change is tried first: the folder the
     // files go to, and the PCASP database the entries file needs.
     if (!m_unit->prepareFolders(&error)) {

@@ -122,8 +122,8 @@ public:
     // runs the export on a thread of its own gives it that thread's
     // connections and proxies of its own dialogs and observer.
     void attach(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer);
-    // From any thread (a signal's): ends the statement a running export is
-    // waiting on at the server, so that its stop is seen within a second.
+    // From any thread (a signal's): stops the running export and ends the
+    // statement it waits on at the server, so that the stop is seen within a second.
     static void cancelRunningStatements();
     bool isRunning() const { return m_running.load(); }
 

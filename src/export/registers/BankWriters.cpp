@@ -258,6 +258,7 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
         RowSet &set;
         ~HandlerReset() { set.setApplyErrorHandler({}); }
     } handlerReset{cds};
+    const RowSet::NoReadBack noReadBack(cds);
     if (!cds.open())
         return fail(cds.lastError());
 

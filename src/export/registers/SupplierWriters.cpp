@@ -238,6 +238,7 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     run.setStatusLine(QStringLiteral("10. GRAVANDO ... FORNECEDORES"));
     Tdm &dm = run.dm();
     RowSet &cds = dm.cdsFORNECEDOR();
+    const RowSet::NoReadBack noReadBack(cds);
     const QString ref = Sql::quote(REF);
 
     // The month is rewritten as a whole or not at all: a failure half-way must
