@@ -1,0 +1,130 @@
+#include "app/ui/ApplicationSetup.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSet>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTranslator>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+bool takesTab(const QWidget *w)
+{
+    return !w->isWindow() && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+void collect(QWidget *w, QList<QWidget *> &order, QSet<QWidget *> &seen);
+
+// The layout's widgets and nested layouts in reading order.
+void collectLayout(QLayout *layout, QList<QWidget *> &order, QSet<QWidget *> &seen)
+{
+    struct Item {
+        QLayoutItem *item;
+        int row, column;
+    };
+    QList<Item> items;
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = 0, column = i;
+        if (grid) {
+            int rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        }
+        items.append({layout->itemAt(i), row, column});
+    }
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    if (box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop))
+        std::reverse(items.begin(), items.end());
+    if (grid)
+        std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+    for (const Item &i : items) {
+        if (QWidget *w = i.item->widget())
+            collect(w, order, seen);
+        else if (QLayout *l = i.item->layout())
+            collectLayout(l, order, seen);
+    }
+}
+
+// w, then what it holds: first through its layout, then the children no
+// layout places, top to bottom and left to right (a tab bar before its pages).
+void collect(QWidget *w, QList<QWidget *> &order, QSet<QWidget *> &seen)
+{
+    if (seen.contains(w))
+        return;
+    seen.insert(w);
+    if (takesTab(w))
+        order.append(w);
+    // A list's own parts (scroll bars, an open cell editor) are not stops.
+    if (qobject_cast<QAbstractItemView *>(w))
+        return;
+    if (auto *tabs = qobject_cast<QTabWidget *>(w))
+        collect(tabs->tabBar(), order, seen);
+    if (w->layout())
+        collectLayout(w->layout(), order, seen);
+    QList<QWidget *> rest;
+    for (QObject *o : w->children())
+        if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow() && !seen.contains(c))
+            rest.append(c);
+    std::stable_sort(rest.begin(), rest.end(), [](const QWidget *a, const QWidget *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (QWidget *c : rest)
+        collect(c, order, seen);
+}
+
+class ReadingTabOrder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow())
+                setReadingTabOrder(w);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void setReadingTabOrder(QWidget *window)
+{
+    QList<QWidget *> order;
+    QSet<QWidget *> seen;
+    collect(window, order, seen);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+bool loadQtTranslations(QApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (!qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
+}
+
+void prepareWindowApplication(QApplication &app)
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    loadQtTranslations(app);
+    app.installEventFilter(new ReadingTabOrder(&app));
+}
