@@ -98,10 +98,10 @@ TEST_F(CategoryWindow, AnIncompleteCodeIsRefusedWithItsReason)
     QTest::keyClicks(editor, "3390");
     const QString typed = editor->displayText();
     QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {},
-                      w.grid()->visualRect(w.grid()->model()->index(3, 4)).center());
+                      w.grid()->visualRect(w.grid()->model()->index(2, 4)).center());
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(w.grid()->currentIndex().row(), 3);
+    EXPECT_EQ(w.grid()->currentIndex().row(), 2);
     EXPECT_EQ(typed, "3.3.90.__.___");
     EXPECT_EQ(takeMessages(),
               QStringList{"message|TCE-RR [SAGRES 2014]|" + TextCellDelegate::incompleteCodeMessage(typed)});

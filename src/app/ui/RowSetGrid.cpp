@@ -1,6 +1,6 @@
 #include "app/ui/RowSetGrid.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -119,6 +119,10 @@ void limitToColumnWidth(QWidget *editor, const QModelIndex &index)
 
 void refuseCellValue(QWidget *editor, const QString &message)
 {
+    // A refused editor that closes afterwards is not refused again.
+    if (editor->property("cellRefused").toBool())
+        return;
+    editor->setProperty("cellRefused", true);
     for (QWidget *w = editor; w; w = w->parentWidget()) {
         if (auto *grid = qobject_cast<RowSetGrid *>(w)) {
             QMetaObject::invokeMethod(grid, [grid, message] { Q_EMIT grid->valueRefused(message); },
@@ -126,6 +130,23 @@ void refuseCellValue(QWidget *editor, const QString &message)
             return;
         }
     }
+}
+
+bool leavesUnfinishedMask(QObject *editor, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit || event->type() != QEvent::FocusOut || edit->inputMask().isEmpty() || edit->hasAcceptableInput())
+        return false;
+    bool typed = false;
+    for (const QChar c : edit->text())
+        typed = typed || c.isLetterOrNumber();
+    if (!typed)
+        return false;
+    // Focus that moves within the editor does not leave it.
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == edit)
+            return false;
+    return true;
 }
 
 QString refusedDateMessage(const QString &typed)
@@ -154,6 +175,14 @@ RowSetDelegate::RowSetDelegate(RowSetModel *model, const Colours &colours, QObje
 QColor RowSetDelegate::emptyCell()
 {
     return QColor(255, 190, 190);
+}
+
+bool RowSetDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (leavesUnfinishedMask(object, event))
+        refuseCellValue(static_cast<QWidget *>(object),
+                        refusedDateMessage(static_cast<QLineEdit *>(object)->displayText()));
+    return DateTextDelegate::eventFilter(object, event);
 }
 
 bool RowSetDelegate::isDate(const QModelIndex &index) const

@@ -72,6 +72,10 @@ void limitToColumnWidth(QWidget *editor, const QModelIndex &index);
 // The grid holding editor tells (valueRefused) why the typed value was not
 // taken; queued, so that no message comes up while the editor closes.
 void refuseCellValue(QWidget *editor, const QString &message);
+// Qt closes a masked cell editor left for another cell with its mask half
+// filled, without a commit: true when event is such a leave of editor (a
+// QLineEdit with something typed), for its delegate to refuse the text.
+bool leavesUnfinishedMask(QObject *editor, QEvent *event);
 // Why a typed date is refused: impossible, or not typed to its end.
 QString refusedDateMessage(const QString &typed);
 
@@ -115,6 +119,9 @@ public:
     // Checks typed text before it reaches a field: a non-empty message refuses it.
     using Check = std::function<QString(const QString &field, const QString &typed)>;
     void setCheck(Check check) { m_check = std::move(check); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     bool isDate(const QModelIndex &index) const;

@@ -205,6 +205,14 @@ void TextCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
     editor->setGeometry(r);
 }
 
+bool TextCellDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (leavesUnfinishedMask(object, event))
+        refuseCellValue(static_cast<QWidget *>(object),
+                        incompleteCodeMessage(static_cast<QLineEdit *>(object)->displayText()));
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 QString TextCellDelegate::incompleteCodeMessage(const QString &typed)
 {
     return QStringLiteral("Código Incompleto: ") + typed

@@ -88,6 +88,9 @@ public:
     static QRect buttonRect(const QRect &cell);
     static QString incompleteCodeMessage(const QString &typed);
 
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 private:
     Options m_options;
 };
