@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSet>
+#include <QSplitter>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,6 +25,32 @@ bool takesTab(const QWidget *w)
 }
 
 void collect(QWidget *w, QList<QWidget *> &order, QSet<QWidget *> &seen);
+
+// Widgets placed by hand, line by line: a widget whose middle lies within the
+// height of the line's first widget is on that line; lines top to bottom,
+// each left to right.
+QList<QWidget *> inLines(QList<QWidget *> widgets)
+{
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+    QList<QWidget *> out;
+    while (!widgets.isEmpty()) {
+        const QRect first = widgets.first()->geometry();
+        QList<QWidget *> line{widgets.takeFirst()};
+        for (auto i = widgets.begin(); i != widgets.end();) {
+            const int middle = (*i)->geometry().center().y();
+            if (middle >= first.top() && middle <= first.bottom()) {
+                line.append(*i);
+                i = widgets.erase(i);
+            } else {
+                ++i;
+            }
+        }
+        std::stable_sort(line.begin(), line.end(), [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        out += line;
+    }
+    return out;
+}
 
 // The layout's widgets and nested layouts in reading order.
 void collectLayout(QLayout *layout, QList<QWidget *> &order, QSet<QWidget *> &seen)
@@ -71,16 +98,16 @@ void collect(QWidget *w, QList<QWidget *> &order, QSet<QWidget *> &seen)
         return;
     if (auto *tabs = qobject_cast<QTabWidget *>(w))
         collect(tabs->tabBar(), order, seen);
+    if (auto *splitter = qobject_cast<QSplitter *>(w); splitter && splitter->orientation() == Qt::Vertical)
+        for (int i = 0; i < splitter->count(); ++i)
+            collect(splitter->widget(i), order, seen);
     if (w->layout())
         collectLayout(w->layout(), order, seen);
     QList<QWidget *> rest;
     for (QObject *o : w->children())
         if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow() && !seen.contains(c))
             rest.append(c);
-    std::stable_sort(rest.begin(), rest.end(), [](const QWidget *a, const QWidget *b) {
-        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
-    });
-    for (QWidget *c : rest)
+    for (QWidget *c : inLines(rest))
         collect(c, order, seen);
 }
 
