@@ -206,6 +206,25 @@ TEST_F(CurrentAccountsWindow, AnImpossibleDateInTheGridIsRefusedWithItsReason)
         EXPECT_EQ(db.dialogs.calls[0].text, refusedDateMessage(shown));
         EXPECT_EQ(columnTexts(w->grid(), "DATA")[0], before);
     }
+
+    // A date half typed and left by a click on another row says so too.
+    db.dialogs.calls.clear();
+    const QModelIndex cell = w->grid()->model()->index(0, columnTitled(w->grid(), "DATA"));
+    w->grid()->setCurrentIndex(cell);
+    w->grid()->edit(cell);
+    auto *editor = w->grid()->viewport()->findChild<MaskedDateEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    editor->setCursorPosition(0);
+    QTest::keyClicks(editor, "3102");
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {},
+                      w->grid()->visualRect(w->grid()->model()->index(2, cell.column())).center());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(w->grid()->currentIndex().row(), 2);
+    EXPECT_EQ(db.dialogs.texts(), QStringList{refusedDateMessage("31/02/____")});
+    EXPECT_EQ(columnTexts(w->grid(), "DATA")[0], before);
 }
 
 TEST_F(CurrentAccountsWindow, ARefusedSaveKeepsEveryEditForTheNextSave)
