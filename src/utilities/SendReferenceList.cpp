@@ -1,8 +1,7 @@
 #include "utilities/SendReferenceList.h"
 
-#include <QRegularExpression>
-
 #include <QDate>
+#include <QRegularExpression>
 
 #include "data/Sql.h"
 #include "data/Tdm.h"

@@ -84,8 +84,8 @@ void collectLayout(QLayout *layout, QList<QWidget *> &order, QSet<QWidget *> &se
     }
 }
 
-// w, then what it holds: first through its layout, then the children no
-// layout places, top to bottom and left to right (a tab bar before its pages).
+// w, then what it holds: a tab bar before its pages, a splitter's panes in
+// their order, the items of its layout, then the children no layout places.
 void collect(QWidget *w, QList<QWidget *> &order, QSet<QWidget *> &seen)
 {
     if (seen.contains(w))
@@ -98,7 +98,7 @@ void collect(QWidget *w, QList<QWidget *> &order, QSet<QWidget *> &seen)
         return;
     if (auto *tabs = qobject_cast<QTabWidget *>(w))
         collect(tabs->tabBar(), order, seen);
-    if (auto *splitter = qobject_cast<QSplitter *>(w); splitter && splitter->orientation() == Qt::Vertical)
+    if (auto *splitter = qobject_cast<QSplitter *>(w))
         for (int i = 0; i < splitter->count(); ++i)
             collect(splitter->widget(i), order, seen);
     if (w->layout())
