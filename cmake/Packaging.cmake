@@ -93,10 +93,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries the programs link come from dpkg-shlibdeps. What is loaded or run
 # behind its back is named here: the QIBASE driver plugin QtSql opens, the
 # embedded engine the Firebird client opens for a local database file, and
-# isql-fb, which sagres-demo runs to create databases. The platform plugins
-# ship in libqt6gui6, which the programs link.
+# isql-fb, which sagres-demo runs to create databases, and Qt's own
+# Portuguese translations, which the window program loads for Qt's standard
+# dialogs and buttons. The platform plugins ship in libqt6gui6, which the
+# programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-ibase, firebird3.0-server-core, firebird3.0-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-ibase, firebird3.0-server-core, firebird3.0-utils, qt6-translations-l10n")
 include(CPack)
 
 if(SAGRES_BUILD_TESTS)

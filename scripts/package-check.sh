@@ -25,8 +25,8 @@ show() { sed 's/^/    /' "$1" | tail -n "${2:-30}" >&2; }
 names() { tr ',|' '\n\n' | sed -E 's/\([^)]*\)//g; s/:[a-z0-9]+//; s/^[[:space:]]+//; s/[[:space:]]+$//' | grep -v '^$' | sort -u; }
 
 # Loaded or run behind dpkg-shlibdeps' back: the QIBASE driver plugin, the
-# embedded Firebird engine, isql-fb (run by sagres-demo).
-EXTRAS="libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils"
+# embedded Firebird engine, isql-fb (run by sagres-demo), Qt's translations.
+EXTRAS="libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils qt6-translations-l10n"
 
 step "cpack"
 cpack --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 || { show "$WORK/cpack.log"; die "cpack failed"; }

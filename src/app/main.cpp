@@ -1,11 +1,11 @@
 #include <QApplication>
 #include <QIcon>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/ui/ApplicationSetup.h"
 #include "app/ui/GuiDialogs.h"
 #include "app/ui/TFrmPrincipalRR2014.h"
 #include "app/ui/WindowRegistry.h"
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
         return 0;
     routeTerminationToMainWindow();
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    prepareWindowApplication(app);
     QApplication::setApplicationName(LaunchContract::processTitle());
     QApplication::setApplicationVersion(LaunchContract::programVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("sagres-rr2014"));

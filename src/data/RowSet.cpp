@@ -108,6 +108,29 @@ void RowSet::setParameter(const QString &name, const QVariant &value)
 QVariant RowSet::parameter(const QString &name) const { return m_params.value(normalizedParam(name)); }
 void RowSet::clearParameters() { m_params.clear(); }
 void RowSet::setUpdateTable(const QString &table) { m_updateTable = table; }
+
+int RowSet::textWidth(const QString &field) const
+{
+    if (m_updateTable.isEmpty() || !m_db.isValid())
+        return 0;
+    if (m_widthsTable != m_updateTable) {
+        m_widthsTable = m_updateTable;
+        m_widths.clear();
+        // Character lengths, not byte lengths: a connection in another
+        // character set reports the bytes it may need.
+        Sql::Query q(m_db);
+        if (q.prepare(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), COALESCE(F.RDB$CHARACTER_LENGTH, "
+                                     "F.RDB$FIELD_LENGTH) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                                     "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :TABELA "
+                                     "AND F.RDB$FIELD_TYPE IN (14, 37)"))) {
+            q.bind(QStringLiteral(":TABELA"), m_updateTable.toUpper());
+            if (q.exec())
+                while (q.next())
+                    m_widths.insert(q.value(0).toString().toUpper(), q.value(1).toInt());
+        }
+    }
+    return m_widths.value(field.toUpper());
+}
 void RowSet::setKeyFields(const QStringList &fields) { m_keyFields = fields; }
 void RowSet::setDisplayOnlyFields(const QStringList &fields) { m_displayOnly = fields; }
 void RowSet::setRequiredFields(const QStringList &fields) { m_required = fields; }

@@ -115,6 +115,10 @@ public:
 
     // Fields
     QSqlRecord record() const { return m_record; }
+    // Characters the update table's text column field holds (its declared
+    // CHAR or VARCHAR length); 0 when it is no text column of that table or
+    // the catalogue cannot be read. Read once per update table.
+    int textWidth(const QString &field) const;
     int fieldCount() const { return m_record.count(); }
     int fieldIndex(const QString &field) const { return m_record.indexOf(field); }
     QString fieldName(int column) const { return m_record.fieldName(column); }
@@ -206,6 +210,8 @@ private:
     ErrorHandler m_applyError;
 
     QSqlRecord m_record;
+    mutable QString m_widthsTable;
+    mutable QHash<QString, int> m_widths;
     std::vector<std::unique_ptr<Row>> m_rows; // natural order, deletions included
     QList<Row *> m_view;
     int m_cursor = -1;

@@ -95,6 +95,13 @@ SaveOutcome save(RowSet &set)
     return out;
 }
 
+QString unknownUnitMessage(const QString &typed)
+{
+    return QStringLiteral("Unidade Orçamentária ") + typed.trimmed()
+           + QStringLiteral(" Não Encontrada na Lista de Unidades!\r\rEscolha a Unidade no Botão \"...\" da Célula. A "
+                            "Célula Fica com o Valor Anterior.");
+}
+
 QString successMessage()
 {
     return QStringLiteral("Informações Salvas com Sucesso!");

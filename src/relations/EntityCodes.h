@@ -38,6 +38,8 @@ struct SaveOutcome {
 SaveOutcome save(RowSet &set);
 
 QString successMessage();
+// Why a unit code typed for an entity is refused: the unit list has no such unit.
+QString unknownUnitMessage(const QString &typed);
 // The text shown when the save failed: the prefix, CR LF and the error.
 QString failureMessage(const QString &error);
 

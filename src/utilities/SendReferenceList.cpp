@@ -1,6 +1,7 @@
 #include "utilities/SendReferenceList.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include "data/Sql.h"
 #include "data/Tdm.h"
@@ -167,6 +168,18 @@ QString filterStatement(const QString &cpfCnpj, const QString &name)
 QString invalidReferenceMessage()
 {
     return QStringLiteral("Referência Inválida!");
+}
+
+QString referenceRefusal(const QString &typed)
+{
+    // A REF left empty is the save's to refuse (the column takes no null).
+    if (typed.isEmpty())
+        return QString();
+    static const QRegularExpression month(QStringLiteral("^(0[1-9]|1[0-2])\\.[0-9]{4}$"));
+    if (month.match(typed).hasMatch())
+        return QString();
+    return QStringLiteral("Referência Inválida: ") + typed
+           + QStringLiteral("!\r\rDigite o Mês e o Ano no Formato MM.AAAA. A Célula Fica com o Valor Anterior.");
 }
 
 } // namespace SentSuppliers

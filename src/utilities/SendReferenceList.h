@@ -26,6 +26,7 @@ public:
     SendReferenceList(Tdm &dm, UserDialogs &dialogs, Definition definition);
 
     RowSet &rows() { return m_rows; }
+    UserDialogs &dialogs() const { return m_dialogs; }
     const Definition &definition() const { return m_def; }
 
     // Opens the list with statement (the first statement when empty). A
@@ -85,5 +86,8 @@ QString baseStatement();
 // a blank field does not filter.
 QString filterStatement(const QString &cpfCnpj, const QString &name);
 QString invalidReferenceMessage(); // "Referência Inválida!"
+// Why a REF typed in the list is refused (it must be a month as MM.YYYY);
+// empty when it is one, or empty.
+QString referenceRefusal(const QString &typed);
 
 } // namespace SentSuppliers

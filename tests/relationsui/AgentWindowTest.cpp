@@ -7,6 +7,7 @@
 #include "RegisterWindowsFixture.h"
 #include "app/ui/ControlKinds.h"
 #include "app/ui/ListGrid.h"
+#include "app/ui/UnsavedEditsGuard.h"
 #include "data/RowSetModel.h"
 #include "relations/ui/TFrmAgPolitico.h"
 
@@ -396,4 +397,61 @@ TEST_F(AgentWindow, ALostConnectionKeepsTheEditAndFailsNavigationWithItsMessage)
     w->btnPrimeiro()->click();
     EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_EQ(w->edNome()->text(), "ANA SILVA");
+}
+
+// Right after "&Inserir" the registration date has the focus and takes the
+// digits typed, with no click or Home first.
+TEST_F(AgentWindow, TheDateTakesWhatIsTypedRightAfterInserir)
+{
+    auto w = open();
+    w->btnInserir()->click();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, w->edData()->editor());
+    QTest::keyClicks(focused, "05032014");
+    EXPECT_EQ(w->edData()->text(), "05/03/2014");
+}
+
+// Tab goes through the form as it reads: the date, the fields row by row,
+// then "&Ok" and "&Cancelar".
+TEST_F(AgentWindow, TabGoesThroughTheFormInReadingOrder)
+{
+    auto w = open();
+    w->btnInserir()->click();
+    QStringList reached;
+    for (int i = 0; i < 10; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        reached << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    reached << QApplication::focusWidget()->objectName();
+    EXPECT_EQ(reached, (QStringList{"edData", "edNome", "cbTipo", "edCpf", "edCidade", "edRg", "edOrgao", "edUf",
+                                    "edEmail", "btConfirma", "btCancela"}));
+}
+
+// Closing the window from its title bar during an edit asks first: "Não"
+// keeps the window and the edit, "Sim" closes it and drops the edit.
+TEST_F(AgentWindow, ClosingDuringAnEditAsksFirst)
+{
+    auto w = open();
+    w->btnPrimeiro()->click();
+    w->btnAlterar()->click();
+    type(w->edNome(), "NOME NAO SALVO");
+    dialogs.answers = {UserDialogs::Answer::No};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(takeMessages(), QStringList{"question|TCE-RR [SAGRES 2014]|" + unsavedEditsQuestion()});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->inEditMode());
+    EXPECT_EQ(w->edNome()->text(), "NOME NAO SALVO");
+
+    dialogs.answers = {UserDialogs::Answer::Yes};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(takeMessages(), QStringList{"question|TCE-RR [SAGRES 2014]|" + unsavedEditsQuestion()});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(single("SELECT NOME FROM TCEPI_AGENTEPOLITICO WHERE CODIGO = 1").toString(), "ANA SILVA");
+
+    // Out of an edit the window closes without a word.
+    auto browsing = open();
+    EXPECT_TRUE(browsing->close());
+    EXPECT_TRUE(takeMessages().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "RelationWindowsFixture.h"
 #include "app/ui/ListGrid.h"
 #include "relations/ui/CodePicker.h"
+#include "relations/ui/RelationGrid.h"
 #include "relations/ui/TFrmRelacionarCATEC.h"
 
 namespace {
@@ -73,6 +74,38 @@ TEST_F(CategoryWindow, TypedCodesClearingAndCancelling)
     w.btnCancelar()->click();
     EXPECT_EQ(categories(), (QStringList{"3.3.90.30.01|", "3.3.90.30.91|3.3.90.30.001", "3.3.90.39.05|",
                                          "3.3.90.77.01|", "3.3.91.30.01|"}));
+}
+
+// A code not typed to its end is refused with its reason when the user
+// clicks another row, and the cell keeps its code.
+TEST_F(CategoryWindow, AnIncompleteCodeIsRefusedWithItsReason)
+{
+    writeSubList();
+    TFrmRelacionarCATEC w(context());
+    present(w);
+    takeMessages();
+    const QModelIndex at = w.grid()->model()->index(1, 4);
+    const QString before = cell(w.grid(), 1, 4);
+    w.grid()->setFocus(Qt::OtherFocusReason);
+    w.grid()->setCurrentIndex(at);
+    w.grid()->edit(at);
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(w.grid()->indexWidget(at));
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    editor->home(false);
+    QTest::keyClicks(editor, "3390");
+    const QString typed = editor->displayText();
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {},
+                      w.grid()->visualRect(w.grid()->model()->index(2, 4)).center());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentIndex().row(), 2);
+    EXPECT_EQ(typed, "3.3.90.__.___");
+    EXPECT_EQ(takeMessages(),
+              QStringList{"message|TCE-RR [SAGRES 2014]|" + TextCellDelegate::incompleteCodeMessage(typed)});
+    EXPECT_EQ(cell(w.grid(), 1, 4), before);
 }
 
 TEST_F(CategoryWindow, AnElementOutsideTheListOpensTheWholeList)

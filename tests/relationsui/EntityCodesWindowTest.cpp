@@ -4,6 +4,7 @@
 #include "RelationWindowsFixture.h"
 #include "app/ui/BackdropHost.h"
 #include "app/ui/ListGrid.h"
+#include "relations/EntityCodes.h"
 #include "relations/ui/TFSagreEntidade.h"
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
 
@@ -31,15 +32,18 @@ TEST_F(EntityCodesWindow, TypedCodesAreSavedWithTheLocksSuspendedAndRestored)
         "IF ((SELECT TRAVA FROM CADCLI) IS NOT NULL) THEN EXCEPTION E_TRAVADO; END");
 
     typeInCell(w.grid(), 2, 2, "1000");
-    // Hostile text typed into the unit code is stored as typed.
+    // Hostile text typed into the unit code is looked up as a value, found in
+    // no unit, and refused.
     typeInCell(w.grid(), 2, 3, "0';--x");
+    EXPECT_EQ(takeMessages(),
+              QStringList{"message|TCE-RR [SAGRES 2014]|" + EntityCodes::unknownUnitMessage("0';--x")});
     QTest::keyClick(w.grid(), Qt::Key_Insert);
     w.grid()->setCurrentIndex(w.grid()->model()->index(2, 0));
     QTest::keyClick(w.grid(), Qt::Key_Down);
     EXPECT_EQ(w.grid()->model()->rowCount(), 3);
     w.btnOk()->click();
     EXPECT_EQ(takeMessages(), QStringList{"message|TCE-RR [SAGRES 2014]|Informações Salvas com Sucesso!"});
-    EXPECT_EQ(entities(), (QStringList{"1|101|020100", "3|103|", "100|1000|0';--x"}));
+    EXPECT_EQ(entities(), (QStringList{"1|101|020100", "3|103|", "100|1000|"}));
     EXPECT_EQ(locks(), "2014-03-31|");
 
     // Both locks set: both come back; a save with nothing pending still succeeds.
@@ -47,6 +51,30 @@ TEST_F(EntityCodesWindow, TypedCodesAreSavedWithTheLocksSuspendedAndRestored)
     w.btnOk()->click();
     EXPECT_EQ(takeMessages(), QStringList{"message|TCE-RR [SAGRES 2014]|Informações Salvas com Sucesso!"});
     EXPECT_EQ(locks(), "2014-02-28|2014-01-31");
+}
+
+// A unit code typed in the grid must be one of the unit list; one that is
+// not is refused with its reason and never saved.
+TEST_F(EntityCodesWindow, ATypedUnitMustBeInTheUnitList)
+{
+    TFSagreEntidade w(context());
+    present(w);
+    takeMessages();
+    const struct {
+        QString typed;
+        bool taken;
+    } cases[] = {{"XYZ1234", false}, {"0201", false}, {"020100", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        typeInCell(w.grid(), 1, 3, c.typed);
+        EXPECT_EQ(takeMessages(), c.taken ? QStringList()
+                                          : QStringList{"message|TCE-RR [SAGRES 2014]|"
+                                                        + EntityCodes::unknownUnitMessage(c.typed)});
+        EXPECT_EQ(cell(w.grid(), 1, 3), c.taken ? c.typed : QString());
+    }
+    w.btnOk()->click();
+    EXPECT_EQ(takeMessages(), QStringList{"message|TCE-RR [SAGRES 2014]|Informações Salvas com Sucesso!"});
+    EXPECT_EQ(entities(), (QStringList{"1|101|020100", "3|103|020100", "100||"}));
 }
 
 TEST_F(EntityCodesWindow, AFailedSaveKeepsTheLocksAndTheEdits)

@@ -81,19 +81,26 @@ protected:
         QApplication::processEvents();
     }
 
-    // The user clicks into a field, selects what it holds and types.
+    // The user clicks into a field near its right end, selects with Ctrl+A
+    // what it holds, if anything, and types over it.
     static void type(QWidget *field, const QString &text)
     {
         QWidget *target = field;
-        if (auto *date = qobject_cast<DateField *>(field))
+        bool filled = false;
+        if (auto *date = qobject_cast<DateField *>(field)) {
             target = date->editor();
-        target->setFocus(Qt::MouseFocusReason);
-        if (auto *edit = qobject_cast<QLineEdit *>(target)) {
-            edit->selectAll();
-            if (edit->hasSelectedText() || !edit->text().isEmpty())
-                QTest::keyClick(edit, Qt::Key_Delete);
-            edit->home(false);
+            filled = !date->text().isEmpty();
+        } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+            filled = !edit->text().isEmpty();
         }
+        if (qobject_cast<QLineEdit *>(target))
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() - 4, target->height() / 2));
+        else
+            target->setFocus(Qt::MouseFocusReason);
+        if (filled)
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        if (filled && text.isEmpty())
+            QTest::keyClick(target, Qt::Key_Delete);
         QTest::keyClicks(target, text);
     }
 

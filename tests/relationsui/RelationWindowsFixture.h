@@ -99,6 +99,9 @@ protected:
         editor->home(false);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The editor closes on the next turn of the event loop, and a refused
+        // value is said on the turn after.
+        QApplication::processEvents();
         QApplication::processEvents();
     }
 

@@ -135,6 +135,31 @@ TEST_F(RevenueWindow, F2PicksACodeStartingWithTheRevenueCode)
     EXPECT_EQ(single("SELECT COD_TCE FROM RECDIS WHERE FICHA = 104").toString(), "17210102");
 }
 
+// The caret sits after the preset code: what the user types goes on from it.
+TEST_F(RevenueWindow, TypingInThePickerGoesOnFromThePresetCode)
+{
+    writeRevenueList();
+    TFM9 w(context(), TFM9::Mode::Receita);
+    present(w);
+    takeMessages();
+    w.editor().rows().seek(3); // card 104, revenue 1721.01.02
+    w.grid()->reload();
+    QString typed;
+    QStringList listed;
+    whenShown<TFLista>([&](TFLista *p) {
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, p->edCodigo());
+        QTest::keyClicks(focused ? focused : p->edCodigo(), ".33");
+        typed = p->edCodigo()->text();
+        QTest::keyClick(p->btnPesquisa(), Qt::Key_Space);
+        listed = listedRows(p->grid());
+        p->btnVoltar()->click();
+    });
+    QTest::keyClick(w.grid(), Qt::Key_F2);
+    EXPECT_EQ(typed, "1721.33");
+    EXPECT_EQ(listed, QStringList{"1721.33.00|CODIGO COM PONTOS"});
+}
+
 TEST_F(RevenueWindow, DeductionsPickFromCodesBeginningWithNine)
 {
     writeRevenueList();

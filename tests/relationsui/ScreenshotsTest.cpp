@@ -71,6 +71,10 @@ TEST_F(Screenshots, RegisterWindowsFitTheScreenWithDemoData)
         EXPECT_FALSE(w.edNome()->text().isEmpty());
         expectUsableLayout(w);
         save(w, "agentes-politicos-cadastro");
+        // Editing: other buttons are enabled, and Tab must still read in order.
+        w.btnAlterar()->click();
+        expectUsableLayout(w);
+        w.btnCancelar()->click();
     }
     for (const bool gestor : {true, false}) {
         std::unique_ptr<AssignmentWindow> w(gestor ? AssignmentWindow::TFrmAgPoliticoGestorUnidade(*context)
@@ -85,6 +89,9 @@ TEST_F(Screenshots, RegisterWindowsFitTheScreenWithDemoData)
         EXPECT_FALSE(w->edNomeUnidade()->text().isEmpty());
         expectUsableLayout(*w);
         save(*w, gestor ? "gestores-por-unidade" : "ordenadores-por-unidade");
+        w->btnAlterar()->click();
+        expectUsableLayout(*w);
+        w->btnCancelar()->click();
     }
     {
         TFrmPesqUnidadeOrc w(*dm, dialogs);

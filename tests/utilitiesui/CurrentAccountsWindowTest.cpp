@@ -5,6 +5,7 @@
 
 #include "UtilitiesUiSupport.h"
 #include "app/ui/BackdropHost.h"
+#include "app/ui/RowSetGrid.h"
 #include "data/RowSetModel.h"
 #include "utilities/ui/TfrmContaCorrentePI.h"
 
@@ -35,9 +36,10 @@ protected:
 
     void typeDate(const QString &digits)
     {
-        w->edtData()->setFocus();
-        w->edtData()->setCursorPosition(0);
-        QTest::keyClicks(w->edtData(), digits);
+        // As the user does: a click into the field, right of the empty mask.
+        MaskedDateEdit *field = w->edtData();
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+        QTest::keyClicks(field, digits);
     }
 
     void typeInDataCell(int row, const QString &digits) { typeIntoCell(w->grid(), row, "DATA", digits); }
@@ -179,13 +181,50 @@ TEST_F(CurrentAccountsWindow, ADateTypedInTheGridIsSavedForThatAccountOnly)
     open();
     typeInDataCell(0, "15042014");
     EXPECT_EQ(columnTexts(w->grid(), "DATA")[0], "15/04/2014");
-    // A half-typed date keeps the cell as it was.
+    // A half-typed date keeps the cell as it was, and says why.
     typeInDataCell(1, "3102");
     EXPECT_EQ(columnTexts(w->grid(), "DATA")[1], "01/01/2014");
     w->btnSalvar()->click();
-    EXPECT_EQ(db.dialogs.texts(), QStringList{"Informações Salvas Com Sucesso!"});
+    EXPECT_EQ(db.dialogs.texts(), (QStringList{refusedDateMessage("31/02/____"), "Informações Salvas Com Sucesso!"}));
     EXPECT_EQ(tableRows(*db.dm, Dates), (QStringList{"1001|2014-04-15", "1200|2014-01-01", "2001|2014-01-01",
                                                      "2120|2014-02-01", "3001|2014-01-01"}));
+}
+
+// A date that does not exist, typed in the grid, is refused with its reason
+// and the cell keeps its date.
+TEST_F(CurrentAccountsWindow, AnImpossibleDateInTheGridIsRefusedWithItsReason)
+{
+    open();
+    const QString before = columnTexts(w->grid(), "DATA")[0];
+    for (const QString &digits : {QStringLiteral("31022014"), QStringLiteral("29022014"), QStringLiteral("00132014")}) {
+        SCOPED_TRACE(digits.toStdString());
+        db.dialogs.calls.clear();
+        typeInDataCell(0, digits);
+        const QString shown = digits.left(2) + '/' + digits.mid(2, 2) + '/' + digits.mid(4);
+        ASSERT_EQ(db.dialogs.calls.size(), 1);
+        EXPECT_EQ(db.dialogs.calls[0].caption, "TCE-RR [SAGRES 2014]");
+        EXPECT_EQ(db.dialogs.calls[0].text, refusedDateMessage(shown));
+        EXPECT_EQ(columnTexts(w->grid(), "DATA")[0], before);
+    }
+
+    // A date half typed and left by a click on another row says so too.
+    db.dialogs.calls.clear();
+    const QModelIndex cell = w->grid()->model()->index(0, columnTitled(w->grid(), "DATA"));
+    w->grid()->setCurrentIndex(cell);
+    w->grid()->edit(cell);
+    auto *editor = w->grid()->viewport()->findChild<MaskedDateEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    editor->setCursorPosition(0);
+    QTest::keyClicks(editor, "3102");
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {},
+                      w->grid()->visualRect(w->grid()->model()->index(2, cell.column())).center());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(w->grid()->currentIndex().row(), 2);
+    EXPECT_EQ(db.dialogs.texts(), QStringList{refusedDateMessage("31/02/____")});
+    EXPECT_EQ(columnTexts(w->grid(), "DATA")[0], before);
 }
 
 TEST_F(CurrentAccountsWindow, ARefusedSaveKeepsEveryEditForTheNextSave)

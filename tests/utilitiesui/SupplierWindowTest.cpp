@@ -5,7 +5,9 @@
 
 #include "UtilitiesUiSupport.h"
 #include "app/ui/BackdropHost.h"
+#include "app/ui/UnsavedEditsGuard.h"
 #include "utilities/ReferenceRepair.h"
+#include "utilities/SendReferenceList.h"
 #include "utilities/ui/TfrmAcertaFornecedorPI.h"
 
 namespace {
@@ -137,4 +139,59 @@ TEST_F(SupplierWindow, VoltarDiscardsEveryChange)
     w->btnVoltar()->click();
     EXPECT_EQ(w->result(), kResultCancel);
     EXPECT_EQ(tableRows(*db.dm, Refs), before);
+}
+
+// A REF typed in the grid is a month as MM.YYYY; anything else is refused
+// with its reason and the cell keeps its REF.
+TEST_F(SupplierWindow, ATypedReferenceMustBeAMonth)
+{
+    open();
+    const struct {
+        QString typed;
+        bool taken;
+    } cases[] = {{"banana", false}, {"13.2014", false}, {"4.2014", false}, {"04/2014", false}, {"04.2014", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        db.dialogs.calls.clear();
+        typeInCell(0, "REF", c.typed);
+        EXPECT_EQ(db.dialogs.texts(),
+                  c.taken ? QStringList() : QStringList{SentSuppliers::referenceRefusal(c.typed)});
+        EXPECT_EQ(columnTexts(w->grid(), "REF")[0], c.taken ? c.typed : "01.2014");
+    }
+    EXPECT_TRUE(SentSuppliers::referenceRefusal("04.2014").isEmpty());
+    db.dialogs.calls.clear();
+    w->btnSalvar()->click();
+    EXPECT_EQ(db.dialogs.texts(), QStringList{"Informações Salvas Com Sucesso!"});
+    EXPECT_EQ(tableRows(*db.dm, "SELECT REF FROM SAGRES_FORNECEDOR WHERE CPFCNPJ = '99988877766'"),
+              QStringList{"04.2014"});
+}
+
+// A text cell takes no more characters than its column holds (NOME is
+// VARCHAR(80)): the save never meets the database's truncation error.
+TEST_F(SupplierWindow, TextCellsTakeNoMoreThanTheirColumnHolds)
+{
+    open();
+    typeInCell(0, "NOME", QString(81, 'N'));
+    EXPECT_EQ(columnTexts(w->grid(), "NOME")[0], QString(80, 'N'));
+    db.dialogs.calls.clear();
+    w->btnSalvar()->click();
+    EXPECT_EQ(db.dialogs.texts(), QStringList{"Informações Salvas Com Sucesso!"});
+    EXPECT_EQ(tableRows(*db.dm, "SELECT CPFCNPJ, NOME FROM SAGRES_FORNECEDOR WHERE NOME STARTING WITH 'NNN'"),
+              QStringList{"99988877766|" + QString(80, 'N')});
+}
+
+// Closing from the title bar with edits not saved asks first.
+TEST_F(SupplierWindow, ClosingWithUnsavedEditsAsksFirst)
+{
+    open();
+    typeInCell(0, "REF", "04.2014");
+    db.dialogs.calls.clear();
+    db.dialogs.answers = {UserDialogs::Answer::No};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(db.dialogs.texts(), QStringList{unsavedEditsQuestion()});
+    EXPECT_EQ(columnTexts(w->grid(), "REF")[0], "04.2014");
+    db.dialogs.answers = {UserDialogs::Answer::Yes};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(tableRows(*db.dm, "SELECT REF FROM SAGRES_FORNECEDOR WHERE CPFCNPJ = '99988877766'"),
+              QStringList{"01.2014"});
 }

@@ -67,7 +67,9 @@ inline void typeIntoCell(QTableView *grid, int row, const QString &title, const 
     editor->setCursorPosition(0);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
-    // The view hands the value over and drops the editor through queued events.
+    // The view hands the value over and drops the editor through queued
+    // events; a refused value is said on the turn after.
+    QApplication::processEvents();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

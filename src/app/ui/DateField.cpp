@@ -37,6 +37,27 @@ void MaskedDateEdit::setDate(const QDate &date)
     setText(date.isValid() ? date.toString(Format) : QString());
 }
 
+void MaskedDateEdit::toFirstBlank(bool onlyFromBeyond)
+{
+    const int blank = int(displayText().indexOf(QLatin1Char('_')));
+    if (blank < 0 || hasSelectedText() || (onlyFromBeyond && cursorPosition() <= blank))
+        return;
+    setCursorPosition(blank);
+}
+
+void MaskedDateEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    toFirstBlank(false);
+}
+
+void MaskedDateEdit::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    // A click on a digit already typed is there to correct it.
+    toFirstBlank(true);
+}
+
 void MaskedDateEdit::fitToDate()
 {
     setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);

@@ -24,6 +24,15 @@ public:
     void setDate(const QDate &date);
     // No wider than a date needs.
     void fitToDate();
+
+protected:
+    // Focus puts the caret on the mask's first empty position, and so does a
+    // click past it: a caret beyond it would take no key at all.
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void toFirstBlank(bool onlyFromBeyond);
 };
 
 // A date field with an empty state: a MaskedDateEdit, or the calendar its

@@ -1,14 +1,19 @@
 #include "app/ui/RowSetGrid.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QSqlField>
 
 #include "app/ui/DateField.h"
+#include "config/LaunchContract.h"
+#include "data/RowSet.h"
 #include "data/RowSetModel.h"
+#include "data/UserDialogs.h"
 
 RowSetGrid::RowSetGrid(RowSet *set, QWidget *parent) : QTableView(parent), m_model(new RowSetModel(set, this))
 {
@@ -88,6 +93,68 @@ void RowSetGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void RowSetGrid::sayRefusals(UserDialogs &dialogs)
+{
+    connect(this, &RowSetGrid::valueRefused, this, [&dialogs](const QString &message) {
+        dialogs.message(LaunchContract::processTitle(), message, UserDialogs::Icon::Warning);
+    });
+}
+
+void RowSetGrid::sayPendingRefusals()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void limitToColumnWidth(QWidget *editor, const QModelIndex &index)
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    const auto *model = qobject_cast<const RowSetModel *>(index.model());
+    const RowSet *set = model ? model->rowSet() : nullptr;
+    if (!edit || !set || index.column() >= set->record().count())
+        return;
+    const int width = set->textWidth(set->record().fieldName(index.column()));
+    if (width > 0 && width < edit->maxLength())
+        edit->setMaxLength(width);
+}
+
+void refuseCellValue(QWidget *editor, const QString &message)
+{
+    // A refused editor that closes afterwards is not refused again.
+    if (editor->property("cellRefused").toBool())
+        return;
+    editor->setProperty("cellRefused", true);
+    for (QWidget *w = editor; w; w = w->parentWidget()) {
+        if (auto *grid = qobject_cast<RowSetGrid *>(w)) {
+            QMetaObject::invokeMethod(grid, [grid, message] { Q_EMIT grid->valueRefused(message); },
+                                      Qt::QueuedConnection);
+            return;
+        }
+    }
+}
+
+bool leavesUnfinishedMask(QObject *editor, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit || event->type() != QEvent::FocusOut || edit->inputMask().isEmpty() || edit->hasAcceptableInput())
+        return false;
+    bool typed = false;
+    for (const QChar c : edit->text())
+        typed = typed || c.isLetterOrNumber();
+    if (!typed)
+        return false;
+    // Focus that moves within the editor does not leave it.
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == edit)
+            return false;
+    return true;
+}
+
+QString refusedDateMessage(const QString &typed)
+{
+    return QStringLiteral("Data Inválida: ") + typed
+           + QStringLiteral("!\r\rDigite um Dia que Exista, no Formato DD/MM/AAAA. A Célula Fica com o Valor Anterior.");
+}
+
 QString DateTextDelegate::displayText(const QVariant &value, const QLocale &locale) const
 {
     if (value.typeId() == QMetaType::QDate)
@@ -108,6 +175,14 @@ RowSetDelegate::RowSetDelegate(RowSetModel *model, const Colours &colours, QObje
 QColor RowSetDelegate::emptyCell()
 {
     return QColor(255, 190, 190);
+}
+
+bool RowSetDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (leavesUnfinishedMask(object, event))
+        refuseCellValue(static_cast<QWidget *>(object),
+                        refusedDateMessage(static_cast<QLineEdit *>(object)->displayText()));
+    return DateTextDelegate::eventFilter(object, event);
 }
 
 bool RowSetDelegate::isDate(const QModelIndex &index) const
@@ -150,7 +225,9 @@ QWidget *RowSetDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         date->fitToDate();
         return date;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    limitToColumnWidth(editor, index);
+    return editor;
 }
 
 void RowSetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -165,12 +242,23 @@ void RowSetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 void RowSetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *date = qobject_cast<MaskedDateEdit *>(editor)) {
-        // A date half typed or impossible keeps the cell as it was.
+        // A date half typed or impossible keeps the cell as it was, and says why.
         if (date->isBlank())
             model->setData(index, QVariant(QMetaType::fromType<QDate>()));
         else if (date->date().isValid())
             model->setData(index, date->date());
+        else
+            refuseCellValue(editor, refusedDateMessage(date->displayText()));
         return;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && m_check && m_model->rowSet()) {
+        const QString field = m_model->rowSet()->record().fieldName(index.column());
+        if (edit->text() != index.data(Qt::EditRole).toString()) {
+            if (const QString refused = m_check(field, edit->text()); !refused.isEmpty()) {
+                refuseCellValue(editor, refused);
+                return;
+            }
+        }
     }
     QStyledItemDelegate::setModelData(editor, model, index);
 }

@@ -5,8 +5,11 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <functional>
+
 class RowSet;
 class RowSetModel;
+class UserDialogs;
 
 // A grid over a row set, the base of every list and editing grid of the
 // program: one model over the set (the set is not owned), one row selected
@@ -41,7 +44,15 @@ public:
     static QColor evenRow();
     static QColor currentRow();
 
+    // A value typed in a cell and refused is said with dialogs, once the
+    // cell's editor has closed.
+    void sayRefusals(UserDialogs &dialogs);
+    // Says now what a commit just refused, before what follows it (a save).
+    void sayPendingRefusals();
+
 Q_SIGNALS:
+    // A typed value was refused and the cell kept what it held; message says why.
+    void valueRefused(const QString &message);
     // A double-click or Enter on a row (Enter only when someone listens).
     void rowChosen(int row);
     void currentRowMoved(int row);
@@ -54,6 +65,19 @@ private:
 
     RowSetModel *m_model;
 };
+
+// What the delegates of the grids share. An editor of a text column of the
+// set's update table takes no more characters than the column holds.
+void limitToColumnWidth(QWidget *editor, const QModelIndex &index);
+// The grid holding editor tells (valueRefused) why the typed value was not
+// taken; queued, so that no message comes up while the editor closes.
+void refuseCellValue(QWidget *editor, const QString &message);
+// Qt closes a masked cell editor left for another cell with its mask half
+// filled, without a commit: true when event is such a leave of editor (a
+// QLineEdit with something typed), for its delegate to refuse the text.
+bool leavesUnfinishedMask(QObject *editor, QEvent *event);
+// Why a typed date is refused: impossible, or not typed to its end.
+QString refusedDateMessage(const QString &typed);
 
 // Dates as dd/mm/yyyy, whatever the locale.
 class DateTextDelegate : public QStyledItemDelegate {
@@ -92,9 +116,17 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+    // Checks typed text before it reaches a field: a non-empty message refuses it.
+    using Check = std::function<QString(const QString &field, const QString &typed)>;
+    void setCheck(Check check) { m_check = std::move(check); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 private:
     bool isDate(const QModelIndex &index) const;
 
+    Check m_check;
     RowSetModel *m_model;
     QString m_highlight;
     Colours m_colours;

@@ -183,12 +183,20 @@ void TFLista::showEvent(QShowEvent *event)
     grid()->setColumnWidth(0, 120);
     if (!edCodigo()->text().isEmpty())
         pesquisa();
-    if (edCodigo()->isEnabled()) {
+    if (edCodigo()->isEnabled())
         edCodigo()->setFocus(Qt::OtherFocusReason);
+    else
+        edDescricao()->setFocus(Qt::OtherFocusReason);
+}
+
+void TFLista::setVisible(bool visible)
+{
+    // The dialog hands its focus field a Tab focus on showing, which selects
+    // the preset code: the first key typed would replace it.
+    CodePicker::setVisible(visible);
+    if (visible && focusWidget() == edCodigo()) {
         edCodigo()->deselect();
         edCodigo()->setCursorPosition(int(edCodigo()->text().size()));
-    } else {
-        edDescricao()->setFocus(Qt::OtherFocusReason);
     }
 }
 

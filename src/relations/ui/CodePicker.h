@@ -75,6 +75,7 @@ public:
     void setKind(const QString &kind) { m_kind = kind; }
     // The code field's starting text (the search runs on show when given).
     void presetCode(const QString &code, bool editable);
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -9,6 +9,7 @@
 #include "app/ui/BrowseEditSwitch.h"
 #include "app/ui/ControlKinds.h"
 #include "app/ui/ListGrid.h"
+#include "app/ui/UnsavedEditsGuard.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
@@ -52,6 +53,7 @@ RegisterWindow::RegisterWindow(WindowContext &context, RowSet &edited, QWidget *
     connect(m_prior, &QPushButton::clicked, this, [this] { navigate(RegisterEditor::Move::Prior); });
     connect(m_next, &QPushButton::clicked, this, [this] { navigate(RegisterEditor::Move::Next); });
     connect(m_last, &QPushButton::clicked, this, [this] { navigate(RegisterEditor::Move::Last); });
+    guardUnsavedEdits(this, context.dialogs, [this] { return m_editMode; });
 }
 
 RegisterWindow::~RegisterWindow()

@@ -65,6 +65,7 @@ void RelationGrid::commitEdit()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    sayPendingRefusals();
 }
 
 QColor RelationGrid::missingCell() { return QColor(255, 200, 200); }
@@ -141,7 +142,7 @@ TextCellDelegate::TextCellDelegate(Options options, QObject *parent)
 {
 }
 
-QWidget *TextCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+QWidget *TextCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
@@ -152,6 +153,7 @@ QWidget *TextCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         edit->setMaxLength(m_options.maxLength);
     if (m_options.digitsOnly)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    limitToColumnWidth(edit, index);
     return edit;
 }
 
@@ -175,11 +177,19 @@ void TextCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
             anyDigit = anyDigit || c.isDigit();
         if (!anyDigit)
             text.clear();
-        else if (!edit->hasAcceptableInput())
-            return; // an incomplete code is not taken
+        else if (!edit->hasAcceptableInput()) {
+            refuseCellValue(editor, incompleteCodeMessage(edit->displayText()));
+            return;
+        }
     }
     if (text == index.data(Qt::EditRole).toString())
         return;
+    if (m_options.check) {
+        if (const QString refused = m_options.check(index, text); !refused.isEmpty()) {
+            refuseCellValue(editor, refused);
+            return;
+        }
+    }
     if (m_options.commit)
         m_options.commit(index, text);
     else
@@ -193,6 +203,20 @@ void TextCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
     if (m_options.button)
         r.setRight(buttonRect(option.rect).left() - 1);
     editor->setGeometry(r);
+}
+
+bool TextCellDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (leavesUnfinishedMask(object, event))
+        refuseCellValue(static_cast<QWidget *>(object),
+                        incompleteCodeMessage(static_cast<QLineEdit *>(object)->displayText()));
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+QString TextCellDelegate::incompleteCodeMessage(const QString &typed)
+{
+    return QStringLiteral("Código Incompleto: ") + typed
+           + QStringLiteral("!\r\rPreencha Todos os Dígitos do Código. A Célula Fica com o Valor Anterior.");
 }
 
 QRect TextCellDelegate::buttonRect(const QRect &cell)

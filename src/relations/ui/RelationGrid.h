@@ -65,6 +65,9 @@ public:
         QString inputMask;
         bool digitsOnly = false;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // Refuses typed text with the message it returns (empty: taken); the
+        // cell keeps what it held and the grid says why.
+        std::function<QString(const QModelIndex &index, const QString &text)> check;
         // Takes the typed text instead of the model; false keeps the cell as it was.
         std::function<bool(const QModelIndex &index, const QString &text)> commit;
         // A "..." button drawn at the cell's right end; a click calls it.
@@ -83,6 +86,10 @@ public:
                      const QModelIndex &index) override;
 
     static QRect buttonRect(const QRect &cell);
+    static QString incompleteCodeMessage(const QString &typed);
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     Options m_options;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/UnsavedEditsGuard.h"
 #include "app/ui/WindowParts.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/LaunchContract.h"
@@ -99,6 +100,7 @@ TFM9::TFM9(WindowContext &context, Mode mode, QWidget *parent)
     layout->addWidget(m_pages, 1);
     layout->addLayout(footer);
     resize(900, 600);
+    guardUnsavedEdits(this, m_context.dialogs, [this] { return holdsUnsavedEdits(grid(), m_editor.rows()); });
 }
 
 TFM9::~TFM9()
@@ -129,6 +131,7 @@ RelationGrid *TFM9::makeGrid(QWidget *parent, const QList<QPair<QString, QString
     grid->setItemDelegateForColumn(grid->gridModel()->columnOf(CodTce), new TextCellDelegate(code, grid));
     grid->gridModel()->setReadOnly(QStringLiteral("FICHA"), true);
     grid->setMissing([this](int row, const QString &field) { return field == CodTce && m_editor.codeMissing(row); });
+    grid->sayRefusals(m_context.dialogs);
     connect(grid, &RelationGrid::pickRequested, this, &TFM9::relacionar);
     connect(grid, &RelationGrid::currentRowMoved, this, [this] { refreshStatus(); });
     return grid;

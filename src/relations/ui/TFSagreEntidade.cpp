@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/UnsavedEditsGuard.h"
 #include "app/ui/WindowParts.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/LaunchContract.h"
 #include "data/RowSetModel.h"
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
+#include "relations/AssignmentRegister.h"
 #include "relations/EntityCodes.h"
 #include "relations/ui/RelationGrid.h"
 #include "relations/ui/TFrmPesqUnidadeOrc.h"
@@ -49,9 +51,26 @@ TFSagreEntidade::TFSagreEntidade(WindowContext &context, QWidget *parent)
     unit.maxLength = 7;
     unit.alignment = Qt::AlignRight | Qt::AlignVCenter;
     unit.button = [this](const QModelIndex &index) { pesquisarUnidade(index.row()); };
+    // A typed unit is one of the unit list, as the search would give it.
+    unit.check = [this](const QModelIndex &, const QString &text) {
+        if (text.trimmed().isEmpty())
+            return QString();
+        QVariantList found;
+        QString error;
+        switch (AssignmentRegister::findUnit(m_context.dm, text, &found, &error)) {
+        case AssignmentRegister::Lookup::Found:
+            return QString();
+        case AssignmentRegister::Lookup::NotFound:
+            return EntityCodes::unknownUnitMessage(text);
+        case AssignmentRegister::Lookup::Failed:
+            break;
+        }
+        return error;
+    };
     m_grid->setItemDelegateForColumn(3, new TextCellDelegate(unit, m_grid));
     m_grid->setAlignment(Unit, Qt::AlignRight | Qt::AlignVCenter);
     m_grid->setWidths({70, 380, 120});
+    m_grid->sayRefusals(m_context.dialogs);
 
     m_ok = plainButton(QStringLiteral("&OK"), this, QStringLiteral("btnOK"), 104, 30);
     m_back = plainButton(QStringLiteral("&Voltar"), this, QStringLiteral("btnVoltar"), 104, 30);
@@ -70,6 +89,7 @@ TFSagreEntidade::TFSagreEntidade(WindowContext &context, QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
     resize(780, 480);
+    guardUnsavedEdits(this, m_context.dialogs, [this] { return holdsUnsavedEdits(m_grid, m_rows); });
 }
 
 TFSagreEntidade::~TFSagreEntidade()
@@ -128,7 +148,8 @@ void TFSagreEntidade::pesquisarUnidade(int row)
 
 void TFSagreEntidade::reject()
 {
-    // Unsaved edits are dropped without asking.
+    // "&Voltar" and Esc drop unsaved edits without asking; the title bar's
+    // button asked first.
     m_rows.cancelUpdates();
     QDialog::reject();
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/UnsavedEditsGuard.h"
 #include "app/ui/WindowParts.h"
 #include "app/ui/WindowRegistry.h"
 #include "config/LaunchContract.h"
@@ -59,6 +60,7 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(WindowContext &context, QWidget *parent
         return c == CategoryRelations::CodeCheck::Empty || c == CategoryRelations::CodeCheck::Unlisted;
     });
     m_grid->setWidths({100, 45, 45, 260, 110});
+    m_grid->sayRefusals(m_context.dialogs);
     connect(m_grid, &RelationGrid::pickRequested, this, &TFrmRelacionarCATEC::localizar);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TFrmRelacionarCATEC::localizar);
 
@@ -94,6 +96,7 @@ TFrmRelacionarCATEC::TFrmRelacionarCATEC(WindowContext &context, QWidget *parent
     layout->addWidget(m_grid, 1);
     layout->addLayout(footer);
     resize(960, 560);
+    guardUnsavedEdits(this, m_context.dialogs, [this] { return holdsUnsavedEdits(m_grid, m_editor.rows()); });
 }
 
 TFrmRelacionarCATEC::~TFrmRelacionarCATEC()

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/BackdropHost.h"
+#include "app/ui/UnsavedEditsGuard.h"
 #include "app/ui/WindowParts.h"
 #include "data/RowSetModel.h"
 #include "data/Tdm.h"
@@ -38,7 +39,11 @@ void SendReferenceWindow::build(const Layout &layout)
     filterRow->addWidget(m_filtrar, 0, Qt::AlignBottom);
 
     m_model = new RowSetModel(&m_list.rows(), this);
-    m_grid = rowSetGrid(m_model, layout.highlightEmptyField, true, this);
+    RowSetGrid *grid = rowSetGrid(m_model, layout.highlightEmptyField, true, this);
+    m_grid = grid;
+    if (auto *cells = qobject_cast<RowSetDelegate *>(grid->itemDelegate()))
+        cells->setCheck([this](const QString &field, const QString &typed) { return cellRefusal(field, typed); });
+    grid->sayRefusals(m_list.dialogs());
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto *referenceLabel = new QLabel(QStringLiteral("Selecione a Referência que Deseja Importar no SAGRES"), this);
@@ -83,6 +88,7 @@ void SendReferenceWindow::build(const Layout &layout)
     connect(m_alterarTodas, &QPushButton::clicked, this, &SendReferenceWindow::alterarTodas);
     connect(m_salvar, &QPushButton::clicked, this, &SendReferenceWindow::salvar);
     connect(m_voltar, &QPushButton::clicked, this, &SendReferenceWindow::voltar);
+    guardUnsavedEdits(this, m_list.dialogs(), [this] { return holdsUnsavedEdits(m_grid, m_list.rows()); });
 }
 
 void SendReferenceWindow::showEvent(QShowEvent *event)
@@ -127,6 +133,8 @@ void SendReferenceWindow::commitEditor()
     const QModelIndex current = m_grid->currentIndex();
     m_grid->setCurrentIndex(QModelIndex());
     m_grid->setCurrentIndex(current);
+    if (auto *grid = qobject_cast<RowSetGrid *>(m_grid))
+        grid->sayPendingRefusals();
 }
 
 void SendReferenceWindow::alterarTodas()

@@ -58,6 +58,13 @@ protected:
     // The value "Alterar Todas" gives every row; null when none was chosen.
     virtual QVariant chosenReference() const = 0;
     virtual QString invalidReferenceMessage() const = 0;
+    // Why text typed in a cell of field is refused; empty when it is taken.
+    virtual QString cellRefusal(const QString &field, const QString &typed) const
+    {
+        (void)field;
+        (void)typed;
+        return QString();
+    }
     // Filled on show, before the list opens.
     virtual void prepare() {}
 

@@ -63,6 +63,12 @@ QVariant TfrmAcertaFornecedorPI::chosenReference() const
     return m_referencia->currentIndex() < 0 ? QVariant() : QVariant(m_referencia->currentText());
 }
 
+QString TfrmAcertaFornecedorPI::cellRefusal(const QString &field, const QString &typed) const
+{
+    return field.compare(QStringLiteral("REF"), Qt::CaseInsensitive) == 0 ? SentSuppliers::referenceRefusal(typed)
+                                                                          : QString();
+}
+
 QString TfrmAcertaFornecedorPI::invalidReferenceMessage() const
 {
     return SentSuppliers::invalidReferenceMessage();

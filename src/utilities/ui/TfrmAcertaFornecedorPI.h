@@ -21,6 +21,7 @@ protected:
     QString filterStatement() const override;
     QVariant chosenReference() const override;
     QString invalidReferenceMessage() const override;
+    QString cellRefusal(const QString &field, const QString &typed) const override;
     void prepare() override;
 
 private:

@@ -6,6 +6,7 @@
 // link the widget library.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -70,12 +71,55 @@ template <typename T> void whenShown(std::function<void(T *)> act, int timeoutMs
     timer->start();
 }
 
+// Tab goes through the window's controls in reading order: each control Tab
+// reaches next lies further on the same line or on a line below (the top of
+// a column to the right counts as further on), except once, when Tab comes
+// back round to the first.
+inline void expectReadingTabOrder(QWidget &w)
+{
+    const auto where = [&w](const QWidget *c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
+    const auto name = [](const QWidget *c) {
+        QString caption;
+        if (auto *b = qobject_cast<const QAbstractButton *>(c))
+            caption = b->text();
+        return QStringLiteral("%1 %2 \"%3\"").arg(c->metaObject()->className(), c->objectName(), caption).toStdString();
+    };
+    QList<QWidget *> chain;
+    QWidget *c = &w;
+    for (int guard = 0; guard < 10000; ++guard) {
+        c = c->nextInFocusChain();
+        if (c == &w)
+            break;
+        if (c->isWindow() || !w.isAncestorOf(c) || c->focusProxy() || !c->isVisibleTo(&w) || !c->isEnabledTo(&w)
+            || (c->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            continue;
+        // A widget inside a list's viewport (an open cell editor) is not a stop of the window.
+        bool inList = false;
+        for (QWidget *p = c->parentWidget(); p && p != &w; p = p->parentWidget())
+            inList = inList || qobject_cast<QAbstractItemView *>(p);
+        if (!inList)
+            chain.append(c);
+    }
+    // Round the whole cycle, only the step from the last control back to the
+    // first may go back.
+    QStringList backs;
+    for (qsizetype i = 0; i < chain.size() && chain.size() > 1; ++i) {
+        const QWidget *a = chain.at(i), *b = chain.at((i + 1) % chain.size());
+        const QRect from = where(a), to = where(b);
+        const bool sameLine = to.top() <= from.bottom() && from.top() <= to.bottom();
+        if (sameLine ? to.right() < from.left() : to.bottom() < from.top() && to.left() <= from.right())
+            backs << QString::fromStdString(name(a) + " -> " + name(b));
+    }
+    EXPECT_LE(backs.size(), 1) << "Tab goes back: " << backs.join(QStringLiteral("; ")).toStdString();
+}
+
 // The window is usable on the small screen: it fits the work area with room
-// for a title bar, and every button, label, group box and list box lies
-// inside it and shows its whole caption.
+// for a title bar, every button, label, group box and list box lies inside it
+// and shows its whole caption, and Tab goes in reading order.
 inline void expectUsableLayout(QWidget &w, QSize screen = SmallScreen)
 {
     SCOPED_TRACE(w.objectName().isEmpty() ? w.metaObject()->className() : w.objectName().toStdString());
+    expectReadingTabOrder(w);
     EXPECT_LE(w.width(), screen.width());
     EXPECT_LE(w.height() + TitleBarHeight, screen.height() - TaskBarHeight);
     const QRect area = w.rect();
