@@ -27,6 +27,9 @@ names() { tr ',|' '\n\n' | sed -E 's/\([^)]*\)//g; s/:[a-z0-9]+//; s/^[[:space:]
 # Loaded or run behind dpkg-shlibdeps' back: the QIBASE driver plugin, the
 # embedded Firebird engine, isql-fb (run by sagres-demo), Qt's translations.
 EXTRAS="libqt6sql6-ibase firebird3.0-server-core firebird3.0-utils qt6-translations-l10n"
+# Of those, packages of data files the programs read (no loader sees them),
+# each with the file read.
+DATA_EXTRAS="qt6-translations-l10n:/usr/share/qt6/translations/qtbase_pt_BR.qm"
 
 step "cpack"
 cpack --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" >"$WORK/cpack.log" 2>&1 || { show "$WORK/cpack.log"; die "cpack failed"; }
@@ -177,6 +180,13 @@ done <"$WORK/candidates"
 sort -u -o "$WORK/loaded-packages" "$WORK/loaded-packages"
 sort -u "$WORK/owned" | comm -23 "$WORK/loaded" - >"$WORK/unowned"
 [ -s "$WORK/unowned" ] && { show "$WORK/unowned"; fail "the programs load files no Debian package ships"; }
+for entry in $DATA_EXTRAS; do
+  pkg=${entry%%:*}
+  file=${entry#*:}
+  dpkg-query -S "$file" 2>/dev/null | grep -q "^$pkg: " || fail "$pkg does not ship $file, which the programs read"
+  echo "$pkg" >>"$WORK/loaded-packages"
+done
+sort -u -o "$WORK/loaded-packages" "$WORK/loaded-packages"
 comm -23 "$WORK/depends" "$WORK/loaded-packages" >"$WORK/unused"
 [ -s "$WORK/unused" ] && { show "$WORK/unused"; fail "Depends names packages the programs load nothing from"; }
 echo "loaded: $(wc -l <"$WORK/loaded") files from $(wc -l <"$WORK/loaded-packages") packages"

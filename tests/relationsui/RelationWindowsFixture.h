@@ -87,22 +87,7 @@ protected:
     // The user types text into a cell and presses Enter.
     static void typeInCell(QAbstractItemView *grid, int row, int column, const QString &text)
     {
-        const QModelIndex at = grid->model()->index(row, column);
-        grid->setFocus(Qt::OtherFocusReason);
-        grid->setCurrentIndex(at);
-        grid->edit(at);
-        QApplication::processEvents();
-        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(at));
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
-        editor->home(false);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The editor closes on the next turn of the event loop, and a refused
-        // value is said on the turn after.
-        QApplication::processEvents();
-        QApplication::processEvents();
+        typeIntoCell(grid, grid->model()->index(row, column), text);
     }
 
     static QString cell(QAbstractItemView *grid, int row, int column)
@@ -110,11 +95,5 @@ protected:
         return grid->model()->data(grid->model()->index(row, column)).toString();
     }
 
-    static QStringList column(QAbstractItemView *grid, int column)
-    {
-        QStringList out;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            out << cell(grid, r, column);
-        return out;
-    }
+    static QStringList column(QAbstractItemView *grid, int column) { return columnValues(grid, column); }
 };

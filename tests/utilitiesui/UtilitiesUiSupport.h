@@ -57,21 +57,7 @@ inline QStringList columnTexts(const QTableView *grid, const QString &title)
 // its text is replaced, and Enter hands the value over.
 inline void typeIntoCell(QTableView *grid, int row, const QString &title, const QString &text)
 {
-    const QModelIndex cell = grid->model()->index(row, columnTitled(grid, title));
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
-    auto *editor = grid->viewport()->findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    editor->setCursorPosition(0);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The view hands the value over and drops the editor through queued
-    // events; a refused value is said on the turn after.
-    QApplication::processEvents();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    typeIntoCell(grid, grid->model()->index(row, columnTitled(grid, title)), text);
 }
 
 // A window of type W over a host seeded with seed, shown by open() as its

@@ -13,18 +13,52 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+// Types text into a cell as a user does: the cell's editor opens, its text is
+// replaced, and Enter hands the value over. The view drops the editor through
+// queued events, and a refused value is said on the turn after.
+inline void typeIntoCell(QAbstractItemView *grid, const QModelIndex &cell, const QString &text)
+{
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QApplication::processEvents();
+    QLineEdit *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
+    if (!editor)
+        editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    editor->setCursorPosition(0);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The values of one column of a grid's model, top to bottom.
+inline QStringList columnValues(const QAbstractItemView *grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->data(grid->model()->index(r, column)).toString();
+    return out;
+}
 
 // The smallest screen the module is used on, and what a task bar leaves of it.
 inline constexpr QSize SmallScreen(1024, 768);
