@@ -263,3 +263,26 @@ TEST(EntriesOnePass, AnAmountWiderThanItsFieldIsWrittenWholeAndLogged)
     }
     EXPECT_EQ(plans.set.file.toStdString(), plans.perEntry.file.toStdString());
 }
+
+TEST(EntriesOnePass, AHostDescriptionWiderThanTheConnectionDescribes)
+{
+    // 20,000 characters, built on the server: the UTF8 connection takes no
+    // literal that long.
+    const QString fill = QString::fromUtf8(
+        "EXECUTE BLOCK AS DECLARE S VARCHAR(32000) CHARACTER SET WIN1252 = 'HISTÓRICO “LONGO” – '; "
+        "BEGIN WHILE (CHAR_LENGTH(S) < 20000) DO S = S || 'PAGAMENTO DE SERVIÇOS € '; "
+        "UPDATE CONDIA_TCE SET DISCRI = :S WHERE SEQ_SAGRES = 1; END;\n");
+    EntriesFixture f(L(1, "10.03.2014", "121110100", "10.00", "0") + L(1, "10.03.2014", "123110100", "0", "10.00")
+                         + fill,
+                     "ALTER TABLE CONDIA_TCE ALTER COLUMN DISCRI TYPE VARCHAR(32000);\n");
+    ASSERT_EQ(tableRows(*f.dm, "SELECT MIN(CHAR_LENGTH(DISCRI)) FROM CONDIA_TCE"), QStringList({"20012"}));
+    const PlanFiles plans = bothPlans(f, 3);
+    for (const auto *r : {&plans.set, &plans.perEntry}) {
+        ASSERT_NE(r->outcome, RunOutcome::Failed) << r->messages.join("\n").toStdString();
+        EXPECT_NE(r->entry("00000001").indexOf(
+                      QString::fromUtf8("<historicoRegiContabil>HISTORICO “LONGO” – PAGAMENTO DE SERVICOS € PAGAMENTO")),
+                  -1)
+            << r->entry("00000001").toStdString();
+    }
+    EXPECT_EQ(plans.set.file.toStdString(), plans.perEntry.file.toStdString());
+}
