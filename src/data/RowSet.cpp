@@ -198,13 +198,13 @@ bool RowSet::open()
         return fail(error);
     // Values as read, typed nulls included: the fields' types come with them.
     QSqlQuery &q = query.raw();
-    m_record = q.record();
+    m_record = query.record();
     const int n = m_record.count();
-    while (q.next()) {
+    while (query.next()) {
         auto row = std::make_unique<Row>();
         row->values.reserve(n);
         for (int i = 0; i < n; ++i)
-            row->values.append(Sql::fixedText(q.value(i), m_record.field(i).length()));
+            row->values.append(query.typedValue(i));
         row->original = row->values;
         m_rows.push_back(std::move(row));
     }
@@ -826,16 +826,15 @@ void RowSet::refreshRow(Row *row, const QVariantList &keyValues)
               + where.join(QStringLiteral(" AND "));
     }
     Sql::Query query(m_db);
-    QSqlQuery &q = query.raw();
     QString error;
     // The write itself was accepted; a row that cannot be re-read keeps what was sent.
-    if (!bindAndExec(query, sql, named, {}, &error) || !q.next())
+    if (!bindAndExec(query, sql, named, {}, &error) || !query.next())
         return;
-    const QSqlRecord rec = q.record();
+    const QSqlRecord rec = query.record();
     for (int i = 0; i < rec.count(); ++i) {
         const int c = fieldIndex(rec.fieldName(i));
         if (c >= 0)
-            row->values[c] = Sql::fixedText(q.value(i), rec.field(i).length());
+            row->values[c] = query.typedValue(i);
     }
     row->original = row->values;
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "data/ServerWatch.h"
 
@@ -122,16 +123,7 @@ Query::Query(const QSqlDatabase &db) : m_q(db), m_connection(db.connectionName()
 bool Query::exec(const QString &statement)
 {
     m_statement = statement;
-    trace(m_connection, statement);
-    ++executed;
-    bool ok;
-    {
-        Watching w(watchOf(m_connection), statement);
-        ok = m_q.exec(statement);
-    }
-    m_rec = ok ? m_q.record() : QSqlRecord();
-    m_lengths = fieldLengths(m_rec);
-    return ok;
+    return run(&statement);
 }
 
 bool Query::prepare(const QString &statement)
@@ -152,16 +144,65 @@ void Query::bind(int position, const QVariant &value)
 
 bool Query::exec()
 {
-    trace(m_connection, m_statement);
+    return run(nullptr);
+}
+
+// statement null: the prepared one with its bound values.
+bool Query::run(const QString *statement)
+{
+    const QString &text = statement ? *statement : m_statement;
+    trace(m_connection, text);
     ++executed;
     bool ok;
     {
-        Watching w(watchOf(m_connection), m_statement);
-        ok = m_q.exec();
+        Watching w(watchOf(m_connection), text);
+        ok = statement ? m_q.exec(*statement) : m_q.exec();
     }
     m_rec = ok ? m_q.record() : QSqlRecord();
     m_lengths = fieldLengths(m_rec);
+    m_wide = QList<bool>(m_rec.count(), false);
+    if (ok)
+        widen(statement);
     return ok;
+}
+
+void Query::widen(const QString *statement)
+{
+    QList<bool> wide(m_rec.count(), false);
+    bool any = false;
+    for (int i = 0; i < m_rec.count(); ++i)
+        any |= (wide[i] = isWideText(m_rec.field(i)));
+    if (!any || !m_q.isSelect())
+        return;
+    const QString text = widenedStatement(m_statement, m_rec, wide);
+    // On a query of its own: when the statement cannot be a derived table
+    // (FOR UPDATE, WITH LOCK), the original stays as it was run, and a value
+    // too long for it is named by lastError().
+    QSqlQuery alt(QSqlDatabase::database(m_connection, false));
+    alt.setForwardOnly(true);
+    trace(m_connection, text);
+    ++executed;
+    bool ok;
+    {
+        Watching w(watchOf(m_connection), text);
+        if (statement) {
+            ok = alt.exec(text);
+        } else {
+            const QVariantList values = m_q.boundValues();
+            ok = alt.prepare(text);
+            for (int i = 0; ok && i < values.size(); ++i)
+                alt.bindValue(i, values.at(i));
+            ok = ok && alt.exec();
+        }
+    }
+    if (!ok)
+        return;
+    // The original record stays: names, tables and types as the host has them.
+    m_q = std::move(alt);
+    m_wide = wide;
+    for (int i = 0; i < m_lengths.size(); ++i)
+        if (wide[i])
+            m_lengths[i] = 0;
 }
 
 bool Query::next()
@@ -180,12 +221,24 @@ QVariant Query::value(int index) const
     // reads as "" and 0, as a null field does everywhere in the program.
     if (v.isNull())
         return QVariant();
+    if (m_wide.at(index))
+        return QString::fromUtf8(v.toByteArray());
     return fixedText(v, m_lengths.at(index));
 }
 
 QVariant Query::value(const QString &name) const
 {
     return value(m_rec.indexOf(name));
+}
+
+QVariant Query::typedValue(int index) const
+{
+    if (index < 0 || index >= m_rec.count())
+        return QVariant();
+    const QVariant v = m_q.value(index);
+    if (m_wide.at(index))
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(v.toByteArray()));
+    return fixedText(v, m_lengths.at(index));
 }
 
 QSqlRecord Query::record() const
@@ -200,7 +253,47 @@ int Query::numRowsAffected() const
 
 QString Query::lastError() const
 {
-    return m_q.lastError().text();
+    const QString error = m_q.lastError().text();
+    if (!error.contains(QLatin1String("string right truncation")))
+        return error;
+    QStringList columns;
+    for (int i = 0; i < m_rec.count(); ++i) {
+        const QSqlField f = m_rec.field(i);
+        if (isWideText(f))
+            columns << (f.tableName().isEmpty() ? f.name() : f.tableName() + QLatin1Char('.') + f.name());
+    }
+    if (columns.isEmpty())
+        return error;
+    return QStringLiteral("Um texto do banco de dados não pôde ser lido inteiro (%1): ")
+               .arg(columns.join(QStringLiteral(", ")))
+           + error;
+}
+
+bool isWideText(const QSqlField &field)
+{
+    // 32,765 bytes is the widest text the client describes; the driver
+    // reports one byte less for a VARCHAR.
+    return field.metaType().id() == QMetaType::QString && field.length() >= 32764;
+}
+
+QString widenedStatement(const QString &statement, const QSqlRecord &record, const QList<bool> &wide)
+{
+    QString inner = statement.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner = inner.chopped(1).trimmed();
+    QStringList columns, outer;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString column = QStringLiteral("C") + QString::number(i + 1);
+        columns << column;
+        QString name = record.fieldName(i);
+        name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        outer << (wide.value(i) ? QStringLiteral("CAST(Q.") + column + QStringLiteral(" AS BLOB SUB_TYPE TEXT)")
+                                : QStringLiteral("Q.") + column)
+                     + QStringLiteral(" AS \"") + name + QLatin1Char('"');
+    }
+    // The line break ends a comment the statement may end with.
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + inner
+           + QStringLiteral("\n) Q (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 } // namespace Sql

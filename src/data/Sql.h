@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -51,17 +52,34 @@ public:
     bool next();
     QVariant value(int index) const;
     QVariant value(const QString &name) const;
+    // The value as the driver typed it (a null keeps its type), fixed as
+    // value() fixes it.
+    QVariant typedValue(int index) const;
     QSqlRecord record() const;
     int numRowsAffected() const;
+    // The driver's text; a text that could not be read names its columns.
     QString lastError() const;
     QSqlQuery &raw() { return m_q; }
 
 private:
+    bool run(const QString *statement);
+    void widen(const QString *statement);
+
     QSqlQuery m_q;
     QSqlRecord m_rec;
     QList<int> m_lengths; // field lengths of m_rec, read once per statement
+    QList<bool> m_wide;   // columns read as text blobs (see widenedStatement())
     QString m_statement;
     QString m_connection;
 };
+
+// The connection's character set (UTF8) can take up to four bytes per
+// character, and the client describes no text wider than 32,765 bytes: a
+// column of a single-byte set wider than 8,191 characters is described cut,
+// and a longer value in it fails to fetch. Such a column is read as a text
+// blob, which has no width limit: the statement becomes a derived table
+// whose wide columns are cast, keeping names, order and parameters.
+bool isWideText(const QSqlField &field);
+QString widenedStatement(const QString &statement, const QSqlRecord &record, const QList<bool> &wide);
 
 } // namespace Sql

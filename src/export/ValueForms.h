@@ -77,5 +77,7 @@ QString integerText(const QVariant &value, bool *ok = nullptr);
 // decimal separator, no exponent, no trailing zeros (10 -> "10", 12.5 -> "12,5").
 // Null is "0". Text that is not a number gives "" and *ok false.
 QString numberText(const QVariant &value, bool *ok = nullptr);
+// The width of a money field of the files.
+constexpr int MoneyWidth = 16;
 // The money form of the files: FORMATA_VALOR(FORMATA_DECIMAL(value, 2), 16).
 QString moneyText(const QVariant &value);

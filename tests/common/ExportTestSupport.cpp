@@ -273,6 +273,7 @@ void registerEmptyCommitments(ExportRun &run)
 }
 
 #include "config/PathResolver.h"
+#include "data/FirebirdAdmin.h"
 #include "data/Sql.h"
 #include "data/DataPacket.h"
 #include "export/CourtTables.h"
@@ -325,4 +326,29 @@ bool writeCourtTables(const HostEnvironment &env, QString *error)
             return false;
     }
     return true;
+}
+
+QStringList doublePrecisionAmounts()
+{
+    const QString schema = FirebirdAdmin::bundledScript(QStringLiteral("host.sql"));
+    const qsizetype from = schema.indexOf(QStringLiteral("CREATE PROCEDURE CONCILIA ("));
+    const qsizetype to = schema.indexOf(QStringLiteral("END^"), from);
+    if (from < 0 || to < 0) {
+        ADD_FAILURE() << "CONCILIA not found in host.sql";
+        return {};
+    }
+    // One line each: the test scripts split statements at a ";" that ends a line.
+    const QString body = schema.mid(from, to + 3 - from).replace(QStringLiteral("CREATE PROCEDURE"),
+                                                                  QStringLiteral("ALTER PROCEDURE"));
+    const QString whole = body.simplified();
+    const QString empty = body.left(body.indexOf(QStringLiteral("\nAS\n"))).simplified()
+                          + QStringLiteral(" AS BEGIN SUSPEND; END");
+    return {empty + QStringLiteral(";\n"),
+            QStringLiteral("ALTER TABLE CONDIA_TCE ADD CREDI_D DOUBLE PRECISION, ADD DEBIT_D DOUBLE PRECISION;\n"),
+            QStringLiteral("UPDATE CONDIA_TCE SET CREDI_D = CREDI, DEBIT_D = DEBIT;\n"),
+            QStringLiteral("ALTER TABLE CONDIA_TCE DROP CREDI, DROP DEBIT;\n"),
+            QStringLiteral("ALTER TABLE CONDIA_TCE ADD CREDI DOUBLE PRECISION, ADD DEBIT DOUBLE PRECISION;\n"),
+            QStringLiteral("UPDATE CONDIA_TCE SET CREDI = CREDI_D, DEBIT = DEBIT_D;\n"),
+            QStringLiteral("ALTER TABLE CONDIA_TCE DROP CREDI_D, DROP DEBIT_D;\n"),
+            whole + QStringLiteral(";\n")};
 }

@@ -71,6 +71,12 @@ struct ExportHost {
                          const QString &root = QStringLiteral("CadastrosAuxiliares"));
 };
 
+// Scripts that turn the journal's amounts (CONDIA_TCE.CREDI and DEBIT) into
+// DOUBLE PRECISION columns keeping their values, as some hosts keep them. Each
+// is committed before the next: the procedure that reads the columns is
+// emptied while they are replaced, then given back its body.
+QStringList doublePrecisionAmounts();
+
 // The contents of a file; empty when it cannot be read.
 QByteArray readAll(const QString &path);
 

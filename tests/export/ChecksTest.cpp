@@ -7,6 +7,7 @@
 
 #include "ExportTestSupport.h"
 #include "config/PathResolver.h"
+#include "export/checks/CheckSupport.h"
 #include "export/checks/Checks.h"
 
 namespace {
@@ -863,4 +864,22 @@ TEST(Checks, LinearStatementsAnswerAsTheOuterJoinAndTheLatestDate)
         ended += reaches ? 0 : 1;
     }
     EXPECT_EQ(ended, 4);
+}
+
+TEST(Checks, MoneyInReportsIsDecimalText)
+{
+    const QList<std::pair<QVariant, QString>> cases = {
+        {QVariant(1234.5), "1.234,50"},
+        {QVariant(-2.675), "-2,68"},
+        {QVariant(QStringLiteral("9999999999999999.99")), "9.999.999.999.999.999,99"},
+        {QVariant(QStringLiteral("-1234567.891")), "-1.234.567,89"},
+        {QVariant(QStringLiteral("1.5E+3")), "1.500,00"},
+        {QVariant(QStringLiteral("5.551115123125783e-17")), "0,00"},
+        {QVariant(qlonglong(100)), "100,00"},
+        {QVariant(QStringLiteral("999.995")), "1.000,00"},
+        {QVariant(QStringLiteral("N/D")), "N/D"},
+        {QVariant(), ""},
+    };
+    for (const auto &[value, expected] : cases)
+        EXPECT_EQ(Checks::moneyText(value), expected) << value.toString().toStdString();
 }

@@ -129,14 +129,16 @@ struct EntriesFixture : ExportHost {
         }
     };
 
-    explicit EntriesFixture(const QString &journal, const QString &more = QString())
-        : ExportHost({ClientRow
-                          + "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (1, "
-                            "'PREFEITURA', 2, 101, '020100');\n"
-                            "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (2, "
-                            "'FUNDO', 2, 102, '030100');\n"
-                          + EntriesChart,
-                      more, journal})
+    // retype: scripts that change the host's tables before the journal is seeded.
+    explicit EntriesFixture(const QString &journal, const QString &more = QString(), const QStringList &retype = {})
+        : ExportHost(QStringList{ClientRow
+                                     + "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (1, "
+                                       "'PREFEITURA', 2, 101, '020100');\n"
+                                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) VALUES (2, "
+                                       "'FUNDO', 2, 102, '030100');\n"
+                                     + EntriesChart,
+                                 more}
+                     + retype + QStringList{journal})
     {
     }
 

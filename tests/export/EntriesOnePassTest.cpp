@@ -183,3 +183,106 @@ TEST(EntriesOnePass, BothPlansAgreeOnTheHardCases)
         }
     }
 }
+
+namespace {
+
+struct PlanFiles {
+    EntriesFixture::Result set, perEntry;
+};
+
+PlanFiles bothPlans(EntriesFixture &f, int month)
+{
+    return {f.run(month, StatementPlan::Set), f.run(month, StatementPlan::PerEntry)};
+}
+
+} // namespace
+
+TEST(EntriesOnePass, AmountsAreExactOnADoublePrecisionHost)
+{
+    // Values a binary double cannot hold, sums that drift in binary, the
+    // server's exponent text of a tiny remainder, and a large amount.
+    const QString journal =
+        L(1, "10.03.2014", "121110100", "1214.55", "0") + L(1, "10.03.2014", "123110100", "0", "1214.55")
+        + L(2, "10.03.2014", "121110100", "0.1", "0") + L(2, "10.03.2014", "121110100", "0.2", "0")
+        + L(2, "10.03.2014", "123110100", "0", "0.3") + L(2, "10.03.2014", "121110100", "1214.55", "0")
+        + L(2, "10.03.2014", "123110100", "0", "1214.55")
+        + L(3, "10.03.2014", "121110100", "0.1", "0.3") + L(3, "10.03.2014", "121110100", "0.2", "0")
+        + L(4, "10.03.2014", "121110100", "123456789012.34", "0") + L(4, "10.03.2014", "123110100", "0", "123456789012.34")
+        + L(5, "10.03.2014", "121110100", "1214.55", "0.1") + L(5, "10.03.2014", "123110100", "0.1", "1214.55")
+        + L(6, "10.03.2014", "121110100", "-0.07", "0") + L(6, "10.03.2014", "123110100", "0", "-0.07")
+        + L(7, "10.03.2014", "111110100", "3.3", "0") + L(7, "10.03.2014", "11111010002", "0", "3.3")
+        + L(8, "10.03.2014", "121110100", "0.3", "0.30000000000000004") + L(8, "10.03.2014", "121110100", "7.01", "0")
+        + L(8, "10.03.2014", "123110100", "0", "7.01");
+    EntriesFixture numeric(journal);
+    EntriesFixture binary(journal, QString(), doublePrecisionAmounts());
+    {
+        // The columns really are binary: the server's own text shows it.
+        const QStringList texts = tableRows(*binary.dm, "SELECT CAST(CREDI - DEBIT AS VARCHAR(40)) FROM CONDIA_TCE "
+                                                        "WHERE SEQ_SAGRES = 8 ORDER BY 1");
+        ASSERT_EQ(texts.size(), 3);
+        EXPECT_TRUE(texts.first().contains("e-")) << texts.join(" ").toStdString();
+    }
+    const auto expected = numeric.run(3, StatementPlan::PerEntry);
+    ASSERT_NE(expected.outcome, RunOutcome::Failed) << expected.messages.join("\n").toStdString();
+    EXPECT_EQ(expected.entries(),
+              QStringList({"00000001", "00000002", "00000004", "00000005", "00000006", "00000008"}));
+    EXPECT_NE(expected.items("00000001").indexOf("<valorLancado>0000000001214.55</valorLancado>"), -1);
+    EXPECT_NE(expected.items("00000002").indexOf("<valorLancado>0000000001214.85</valorLancado>"), -1);
+    EXPECT_NE(expected.items("00000008").indexOf("<valorLancado>0000000000007.01</valorLancado>"), -1);
+    EXPECT_NE(expected.items("00000004").indexOf("<valorLancado>0123456789012.34</valorLancado>"), -1);
+    EXPECT_NE(expected.items("00000005").indexOf("<valorLancado>0000000001214.45</valorLancado>"), -1);
+    EXPECT_NE(expected.items("00000006").indexOf("<valorLancado>0000000000000.07</valorLancado>"), -1);
+    const PlanFiles numericPlans = bothPlans(numeric, 3);
+    EXPECT_EQ(numericPlans.set.file.toStdString(), expected.file.toStdString());
+    const PlanFiles binaryPlans = bothPlans(binary, 3);
+    for (const auto *r : {&binaryPlans.set, &binaryPlans.perEntry}) {
+        ASSERT_NE(r->outcome, RunOutcome::Failed) << r->messages.join("\n").toStdString();
+        EXPECT_EQ(r->outcome, expected.outcome);
+        EXPECT_EQ(r->file.toStdString(), expected.file.toStdString());
+        EXPECT_EQ(errorLines(r->errors), errorLines(expected.errors));
+    }
+}
+
+TEST(EntriesOnePass, AnAmountWiderThanItsFieldIsWrittenWholeAndLogged)
+{
+    // 9999999999999999.99 has no binary double: it once came out as 10000000000000000.00.
+    EntriesFixture f(L(1, "10.03.2014", "121110100", "9999999999999999.99", "0")
+                     + L(1, "10.03.2014", "123110100", "0", "9999999999999999.99")
+                     + L(2, "10.03.2014", "121110100", "99999999999.99", "0")
+                     + L(2, "10.03.2014", "123110100", "0", "99999999999.99"));
+    const PlanFiles plans = bothPlans(f, 3);
+    for (const auto *r : {&plans.set, &plans.perEntry}) {
+        ASSERT_NE(r->outcome, RunOutcome::Failed) << r->messages.join("\n").toStdString();
+        EXPECT_EQ(r->items("00000001").count("<valorLancado>9999999999999999.99</valorLancado>"), 2)
+            << r->items("00000001").toStdString();
+        EXPECT_EQ(r->items("00000002").count("<valorLancado>0099999999999.99</valorLancado>"), 2);
+        const QStringList errors = errorLines(r->errors);
+        // Once per entry: the log keeps one row of a kind per entry.
+        EXPECT_EQ(errors.filter("MAIOR QUE O CAMPO").size(), 1) << errors.join("\n").toStdString();
+        EXPECT_EQ(errors.filter("(16 POSIÇÕES): 9999999999999999.99|").size(), 1) << errors.join("\n").toStdString();
+    }
+    EXPECT_EQ(plans.set.file.toStdString(), plans.perEntry.file.toStdString());
+}
+
+TEST(EntriesOnePass, AHostDescriptionWiderThanTheConnectionDescribes)
+{
+    // 20,000 characters, built on the server: the UTF8 connection takes no
+    // literal that long.
+    const QString fill = QString::fromUtf8(
+        "EXECUTE BLOCK AS DECLARE S VARCHAR(32000) CHARACTER SET WIN1252 = 'HISTÓRICO “LONGO” – '; "
+        "BEGIN WHILE (CHAR_LENGTH(S) < 20000) DO S = S || 'PAGAMENTO DE SERVIÇOS € '; "
+        "UPDATE CONDIA_TCE SET DISCRI = :S WHERE SEQ_SAGRES = 1; END;\n");
+    EntriesFixture f(L(1, "10.03.2014", "121110100", "10.00", "0") + L(1, "10.03.2014", "123110100", "0", "10.00")
+                         + fill,
+                     "ALTER TABLE CONDIA_TCE ALTER COLUMN DISCRI TYPE VARCHAR(32000);\n");
+    ASSERT_EQ(tableRows(*f.dm, "SELECT MIN(CHAR_LENGTH(DISCRI)) FROM CONDIA_TCE"), QStringList({"20012"}));
+    const PlanFiles plans = bothPlans(f, 3);
+    for (const auto *r : {&plans.set, &plans.perEntry}) {
+        ASSERT_NE(r->outcome, RunOutcome::Failed) << r->messages.join("\n").toStdString();
+        EXPECT_NE(r->entry("00000001").indexOf(
+                      QString::fromUtf8("<historicoRegiContabil>HISTORICO “LONGO” – PAGAMENTO DE SERVICOS € PAGAMENTO")),
+                  -1)
+            << r->entry("00000001").toStdString();
+    }
+    EXPECT_EQ(plans.set.file.toStdString(), plans.perEntry.file.toStdString());
+}

@@ -1,6 +1,7 @@
 #include "export/checks/Checks.h"
 
 #include "export/checks/CheckSupport.h"
+#include "export/ValueForms.h"
 
 namespace Checks {
 
@@ -52,6 +53,29 @@ QString tipoOf(const QSqlRecord &r)
     return text(r.value(QStringLiteral("TIPO")));
 }
 
+
+// The value rounded to cents, as a whole number of cents; false when it is
+// not a number or does not fit in 64 bits.
+bool cents(const QVariant &value, qint64 *out)
+{
+    bool ok = false;
+    QString t = FORMATA_DECIMAL(value, 2, &ok);
+    if (!ok)
+        return false;
+    t.remove(QLatin1Char(','));
+    *out = t.toLongLong(&ok);
+    return ok;
+}
+
+// A number of cents as decimal text ("-12.05").
+QString centsText(qint64 c)
+{
+    const QString digits = QString::number(c < 0 ? -(c / 100) : c / 100);
+    const qint64 rest = c % 100 < 0 ? -(c % 100) : c % 100;
+    return (c < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1Char('.')
+           + QString::number(rest).rightJustified(2, QLatin1Char('0'));
+}
+
 } // namespace
 
 CheckOutcome cardsAgainstBudget(ExportRun &run)
@@ -90,13 +114,18 @@ CheckOutcome cardsAgainstBudget(ExportRun &run)
         if (different)
             s.columns << QStringLiteral("DIFERENÇA");
         for (const QSqlRecord &r : group) {
-            QStringList row{text(r.value(QStringLiteral("FICHA"))), moneyText(r.value(QStringLiteral("EXECUCAO"))),
-                            moneyText(r.value(QStringLiteral("ORCAMENTO"))), text(r.value(QStringLiteral("EMPRESA")))};
+            QStringList row{text(r.value(QStringLiteral("FICHA"))), Checks::moneyText(r.value(QStringLiteral("EXECUCAO"))),
+                            Checks::moneyText(r.value(QStringLiteral("ORCAMENTO"))), text(r.value(QStringLiteral("EMPRESA")))};
             if (different) {
-                // Cents, so that the difference is exact.
-                const qint64 orcamento = qRound64(r.value(QStringLiteral("ORCAMENTO")).toString().toDouble() * 100);
-                const qint64 execucao = qRound64(r.value(QStringLiteral("EXECUCAO")).toString().toDouble() * 100);
-                row << moneyText(QString::number((orcamento - execucao) / 100.0, 'f', 2));
+                // Whole cents, so that the difference is exact.
+                qint64 orcamento = 0, execucao = 0;
+                qint64 difference = 0;
+                if (cents(r.value(QStringLiteral("ORCAMENTO")), &orcamento)
+                    && cents(r.value(QStringLiteral("EXECUCAO")), &execucao)
+                    && !__builtin_sub_overflow(orcamento, execucao, &difference))
+                    row << Checks::moneyText(centsText(difference));
+                else
+                    row << QString();
             }
             s.rows << row;
         }

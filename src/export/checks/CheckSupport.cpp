@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "export/ValueForms.h"
+
 namespace Checks {
 
 QString quoted(const QString &text)
@@ -47,9 +49,15 @@ QString moneyText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull() || text(value).isEmpty())
         return QString();
+    // Decimal text from end to end: a double cannot hold every amount.
     bool ok = false;
-    const double v = value.toString().toDouble(&ok);
-    return ok ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2) : text(value);
+    QString t = FORMATA_DECIMAL(value, 2, &ok);
+    if (!ok)
+        return text(value);
+    const qsizetype start = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype at = t.indexOf(QLatin1Char(',')) - 3; at > start; at -= 3)
+        t.insert(at, QLatin1Char('.'));
+    return t;
 }
 
 QString entityText(const QVariant &code, const QVariant &name)

@@ -4,8 +4,6 @@
 
 namespace {
 
-const char *const Valor = "CAST(SUM(COALESCE(CONDIA_TCE.CREDI,0)-COALESCE(CONDIA_TCE.DEBIT,0)) AS NUMERIC(14,2))";
-
 // The columns of an entry header, over the line A and its entity E.
 const char *const HeaderColumns =
     "   CASE WHEN A.ESTORNO = 'S' THEN '2' ELSE '1' END AS \"TIPOLANC\",\n"
@@ -34,10 +32,9 @@ QString knownCodes()
 // Select list, FROM and the kind condition shared by both item statements.
 // Kinds that share shape and fragments may be read together: the kind code
 // is then the first grouping and ordering column after the entry.
-QString itemBody(const QList<const ItemKind *> &kinds, const QString &select)
+QString itemBody(const QList<const ItemKind *> &kinds, const QString &select, const QString &valor)
 {
     const QString especific = EntryStatements::kindCode(QStringLiteral("CONPLA_TCE"));
-    const QString valor = QString::fromLatin1(Valor);
     const ItemShape shape = kinds.first()->shape;
     QString sql = QStringLiteral("CASE WHEN ") + valor
                   + QStringLiteral(" >= 0 THEN '2' ELSE '1' END AS TIPONATULANCAMENTO,\n   ") + especific
@@ -46,7 +43,9 @@ QString itemBody(const QList<const ItemKind *> &kinds, const QString &select)
         sql += QStringLiteral("CASE WHEN SUBSTRING(CONDIA_TCE.BALCO FROM 1 FOR 1) IN ('5','6') THEN "
                               "COALESCE(CONDIA_TCE.CODLO, TABEMPRESA.CODLO_TCE) ELSE TABEMPRESA.CODLO_TCE END AS "
                               "\"CODLO_TCE\",\n   ");
-    sql += valor + QStringLiteral(" AS VALOR, ") + select + QStringLiteral(" \n FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON "
+    // As text: the driver hands a scaled integer over as a double, which
+    // cannot hold every amount of 16 digits and more.
+    sql += QStringLiteral("CAST(") + valor + QStringLiteral(" AS VARCHAR(24)) AS VALOR, ") + select + QStringLiteral(" \n FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON "
                                                                           "CONPLA_TCE.BALCO = CONDIA_TCE.BALCO\n");
     if (shape == ItemShape::B)
         sql += QStringLiteral("   INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG\n");
@@ -73,13 +72,56 @@ QString grouping(const ItemKind &kind, const QString &group)
 
 } // namespace
 
-EntryStatements::EntryStatements(const RunState &state)
+EntryStatements::EntryStatements(const RunState &state, const AmountTypes &amounts)
     : m_dtIni(state.dates.sDtIni), m_dtFim(state.dates.sDtFim),
       m_filtroD(state.filtroEmpresa(QStringLiteral("D.UG"))), m_filtroUg(state.filtroEmpresa(QStringLiteral("A.UG"))),
-      m_filtroEmpresa(state.filtroEmpresa(QStringLiteral("E.EMPRESA")))
+      m_filtroEmpresa(state.filtroEmpresa(QStringLiteral("E.EMPRESA"))), m_amounts(amounts)
 {
     if (m_dtIni.mid(4, 2) != QLatin1String("12"))
         m_ie = QStringLiteral(" AND (A.IE < 32) ");
+}
+
+QString EntryStatements::amountTypes()
+{
+    return QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME) AS COLUNA, F.RDB$FIELD_TYPE AS TIPO FROM RDB$RELATION_FIELDS R "
+                          "INNER JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE\n"
+                          " WHERE R.RDB$RELATION_NAME = 'CONDIA_TCE' AND R.RDB$FIELD_NAME IN ('CREDI', 'DEBIT')");
+}
+
+AmountTypes EntryStatements::amountTypesOf(const QList<std::pair<QString, int>> &rows)
+{
+    // FLOAT, D_FLOAT and DOUBLE PRECISION; every other numeric type is exact.
+    const auto floating = [](int type) { return type == 10 || type == 11 || type == 27; };
+    AmountTypes t;
+    for (const auto &[column, type] : rows) {
+        if (column == QLatin1String("CREDI"))
+            t.floatingCredit = floating(type);
+        else if (column == QLatin1String("DEBIT"))
+            t.floatingDebit = floating(type);
+    }
+    return t;
+}
+
+QString EntryStatements::amount(const QString &table, const QString &column) const
+{
+    // A binary amount is taken to the cent line by line, as the server's cast
+    // rounds, before any arithmetic: sums are then exact on the server and on
+    // the client alike. An exact type is left as the host keeps it.
+    const bool floating = column == QLatin1String("CREDI") ? m_amounts.floatingCredit : m_amounts.floatingDebit;
+    const QString c = table + QLatin1Char('.') + column;
+    return floating ? QStringLiteral("CAST(") + c + QStringLiteral(" AS NUMERIC(18,2))") : c;
+}
+
+QString EntryStatements::lineNet(const QString &table) const
+{
+    return amount(table, QStringLiteral("CREDI")) + QLatin1Char('-') + amount(table, QStringLiteral("DEBIT"));
+}
+
+QString EntryStatements::itemValue() const
+{
+    return QStringLiteral("CAST(SUM(COALESCE(") + amount(QStringLiteral("CONDIA_TCE"), QStringLiteral("CREDI"))
+           + QStringLiteral(",0)-COALESCE(") + amount(QStringLiteral("CONDIA_TCE"), QStringLiteral("DEBIT"))
+           + QStringLiteral(",0)) AS NUMERIC(14,2))");
 }
 
 QString EntryStatements::kindCode(const QString &table)
@@ -104,12 +146,13 @@ QString EntryStatements::nonZero() const
                "SELECT A.SEQ_SAGRES, A.DATAE,\n")
            + QLatin1String(PooledAccount)
            + QStringLiteral(",\n"
-               "   SUM(A.CREDI-A.DEBIT) AS VALOR\n"
+               "   SUM(") + lineNet(QStringLiteral("A")) + QStringLiteral(") AS VALOR\n"
                " FROM CONDIA_TCE A INNER JOIN TABEMPRESA E ON E.EMPRESA = A.UG\n"
                " WHERE (A.DATAE >= ")
            + m_dtIni + QStringLiteral(" AND A.DATAE <=  ") + m_dtFim + QStringLiteral(") AND (NOT A.SEQ_SAGRES IS NULL) ")
            + m_filtroUg
-           + QStringLiteral("\n GROUP BY 1,2,3 HAVING CAST(SUM(A.CREDI-A.DEBIT) AS NUMERIC(14,2)) <> 0\n ORDER BY 1");
+           + QStringLiteral("\n GROUP BY 1,2,3 HAVING CAST(SUM(") + lineNet(QStringLiteral("A"))
+           + QStringLiteral(") AS NUMERIC(14,2)) <> 0\n ORDER BY 1");
 }
 
 QString EntryStatements::headerFromWhere() const
@@ -150,7 +193,8 @@ QString EntryStatements::monthLines() const
     // kinds those of an account of the chart in the class condition.
     return QStringLiteral("SELECT A.SEQ_SAGRES,\n") + QLatin1String(HeaderColumns)
            + QStringLiteral(",\n   A.DISCRI,\n") + QLatin1String(PooledAccount)
-           + QStringLiteral(",\n   CAST(A.CREDI-A.DEBIT AS VARCHAR(40)) AS VALOR,\n   ") + kindCode(QStringLiteral("P"))
+           + QStringLiteral(",\n   CAST(") + lineNet(QStringLiteral("A")) + QStringLiteral(" AS VARCHAR(40)) AS VALOR,\n   ")
+           + kindCode(QStringLiteral("P"))
            + QStringLiteral(" AS ESPECIFIC,\n   E.EMPRESA, P.BALCO AS CONTA_PLANO,\n   CASE WHEN (1 = 1) ") + m_ie
            + QStringLiteral(" THEN 'S' ELSE 'N' END AS NA_CLASSE\n"
                             " FROM CONDIA_TCE A LEFT JOIN TABEMPRESA E ON E.EMPRESA = A.UG LEFT JOIN CONPLA_TCE P ON "
@@ -201,9 +245,10 @@ QString EntryStatements::outOfClassLines() const
            + QStringLiteral(" AND (A.IE >= 32) ") + m_filtroEmpresa + QStringLiteral("\n ORDER BY 1, 2, 3");
 }
 
-QString EntryStatements::perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq)
+QString EntryStatements::perEntryItems(const ItemKind &kind, const QString &select, const QString &group,
+                                       qint64 seq) const
 {
-    return QStringLiteral("SELECT ") + itemBody({&kind}, select) + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES = ")
+    return QStringLiteral("SELECT ") + itemBody({&kind}, select, itemValue()) + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES = ")
            + QString::number(seq) + QStringLiteral(")\n GROUP BY ") + grouping(kind, group)
            + QStringLiteral("\n ORDER BY ") + grouping(kind, group);
 }
@@ -214,7 +259,7 @@ QString EntryStatements::setItems(const QList<const ItemKind *> &kinds, const QS
     // The range lets the server walk the entry-number index; entries in it
     // without a header this month are passed over by the merge.
     const QString g = grouping(*kinds.first(), group);
-    return QStringLiteral("SELECT CONDIA_TCE.SEQ_SAGRES AS SEQ_ITEM, ") + itemBody(kinds, select)
+    return QStringLiteral("SELECT CONDIA_TCE.SEQ_SAGRES AS SEQ_ITEM, ") + itemBody(kinds, select, itemValue())
            + QStringLiteral(" AND (CONDIA_TCE.SEQ_SAGRES BETWEEN ") + QString::number(first) + QStringLiteral(" AND ")
            + QString::number(last) + QStringLiteral(")\n GROUP BY CONDIA_TCE.SEQ_SAGRES, ") + g
            + QStringLiteral("\n ORDER BY CONDIA_TCE.SEQ_SAGRES, ") + g;

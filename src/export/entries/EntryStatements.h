@@ -3,16 +3,29 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 #include "export/entries/ItemKinds.h"
 
 struct RunState;
+
+// How the host keeps the journal's amounts: a binary (floating) column or an
+// exact one (NUMERIC or DECIMAL of any scale, an integer).
+struct AmountTypes {
+    bool floatingCredit = false;
+    bool floatingDebit = false;
+};
 
 // The statements of "LancamentosContabeis.xml" for one month and entity
 // condition. Every statement that is read in step with the entries is
 // ordered by SEQ_SAGRES first.
 class EntryStatements {
 public:
-    explicit EntryStatements(const RunState &state);
+    explicit EntryStatements(const RunState &state, const AmountTypes &amounts = {});
+
+    // (COLUNA, TIPO): the system table's type of CONDIA_TCE.CREDI and DEBIT.
+    static QString amountTypes();
+    static AmountTypes amountTypesOf(const QList<std::pair<QString, int>> &rows);
 
     // " AND (A.IE < 32) " outside December: closing entries go in December only.
     const QString &classCondition() const { return m_ie; }
@@ -51,7 +64,7 @@ public:
     QString outOfClassLines() const;
 
     // The items of one (entry, kind) pair.
-    static QString perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq);
+    QString perEntryItems(const ItemKind &kind, const QString &select, const QString &group, qint64 seq) const;
     // The items of kinds that share shape and fragments, for every entry
     // numbered from first to last, ordered by entry, then by kind code and as
     // perEntryItems orders them.
@@ -63,6 +76,9 @@ public:
     static QString kindCode(const QString &table);
 
 private:
+    QString amount(const QString &table, const QString &column) const;
+    QString lineNet(const QString &table) const;
+    QString itemValue() const;
     QString headerFromWhere() const;
     QString headerSelect() const;
 
@@ -72,4 +88,5 @@ private:
     QString m_filtroD;
     QString m_filtroUg;
     QString m_filtroEmpresa;
+    AmountTypes m_amounts;
 };

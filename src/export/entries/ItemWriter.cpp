@@ -6,6 +6,12 @@
 #include "export/SagresXml.h"
 #include "export/ValueForms.h"
 
+namespace {
+
+const QString DiarioRazao = QStringLiteral("CORRIJA NO MODULO \"DIÁRIO RAZÃO\", Nº SAGRES = ");
+
+} // namespace
+
 ItemContext::ItemContext(ExportRun &run) : m_run(run), m_revenue(run.dm().Conexao())
 {
 }
@@ -61,7 +67,9 @@ void ItemContext::write(const ItemKind &kind, const QList<ItemRow> &rows, const 
             if (check.beforeZeroRule)
                 check.run(item, *this);
         const QVariant valor = row.value(QStringLiteral("VALOR"));
-        if (ARREDONDA(valor, 2) == 0)
+        bool exact = false;
+        const QString cents = FORMATA_DECIMAL(valor, 2, &exact);
+        if (exact && cents == QLatin1String("0,00"))
             continue;
 
         QString obs;
@@ -80,7 +88,15 @@ void ItemContext::write(const ItemKind &kind, const QList<ItemRow> &rows, const 
 
         xml.startElement(QStringLiteral("LancamentoContabilItem"));
         xml.textElement(QStringLiteral("tipoNatuLancamento"), natureza);
-        xml.textElement(QStringLiteral("valorLancado"), moneyText(valor));
+        const QString valorLancado = FORMATA_VALOR(cents, MoneyWidth);
+        // Written whole: a value cut or rounded to fit would be a wrong amount.
+        if (!exact || valorLancado.size() > MoneyWidth)
+            error(8, QStringLiteral("LANÇAMENTO CONTÁBIL"), sequencia,
+                  QStringLiteral("VALOR LANÇADO INVÁLIDO OU MAIOR QUE O CAMPO (%1 POSIÇÕES): %2")
+                      .arg(MoneyWidth)
+                      .arg(valor.toString()),
+                  DiarioRazao + sequencia + QStringLiteral(" CONTA = ") + balco);
+        xml.textElement(QStringLiteral("valorLancado"), valorLancado);
         xml.startElement(QStringLiteral("ContaCorrente"));
         xml.startElement(QStringLiteral("cc:") + kind.element);
         writeChildren(kind.children, item);

@@ -63,18 +63,19 @@ public:
 // One statement per pair, as the host's own module reads them.
 class PerEntrySource : public ItemSource {
 public:
-    PerEntrySource(ExportRun &run, const Fragments &f) : m_run(run), m_f(f) {}
+    PerEntrySource(ExportRun &run, const Fragments &f, const EntryStatements &sql) : m_run(run), m_f(f), m_sql(sql) {}
 
     QList<ItemRow> rows(const ItemKind &kind, qint64 seq) override
     {
-        const std::unique_ptr<RowStream> s = m_run.stream(
-            EntryStatements::perEntryItems(kind, m_f.select[kind.code], m_f.group[kind.code], seq));
+        const std::unique_ptr<RowStream> s =
+            m_run.stream(m_sql.perEntryItems(kind, m_f.select[kind.code], m_f.group[kind.code], seq));
         return allRows(*s);
     }
 
 private:
     ExportRun &m_run;
     const Fragments &m_f;
+    const EntryStatements &m_sql;
 };
 
 // One statement for the whole month per set of kinds that share shape and
@@ -227,7 +228,7 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
         outOfClass = std::make_unique<EntryCursor>(run.stream(statement));
     std::unique_ptr<ItemSource> source;
     if (run.options().statementPlan == StatementPlan::PerEntry)
-        source = std::make_unique<PerEntrySource>(run, f);
+        source = std::make_unique<PerEntrySource>(run, f, sql);
     else
         source = std::make_unique<SetSource>(run, f, sql, entries.firstSeq(), entries.lastSeq());
 
@@ -295,7 +296,10 @@ void Gera_LancamentosContabeis(ExportRun &run)
     run.setStatusLine(QStringLiteral("LANCAMENTO CONTABIL ITEM"));
     ItemContext ctx(run);
 
-    const EntryStatements sql(run.state());
+    QList<std::pair<QString, int>> types;
+    for (const QSqlRecord &r : run.select(EntryStatements::amountTypes()))
+        types.append({r.value(QStringLiteral("COLUNA")).toString(), r.value(QStringLiteral("TIPO")).toInt()});
+    const EntryStatements sql(run.state(), EntryStatements::amountTypesOf(types));
     {
         const std::unique_ptr<EntrySource> entries = run.options().statementPlan == StatementPlan::PerEntry
                                                          ? statementEntries(run, sql)
