@@ -2,6 +2,7 @@
 
 #include "data/Sql.h"
 #include "export/ExportRun.h"
+#include "export/ValueForms.h"
 #include "export/SagresXml.h"
 
 ElementWriter::ElementWriter(ExportRun &run, const ElementInfo &info) : m_run(run), m_info(info)
@@ -25,6 +26,15 @@ void ElementWriter::error(int seq, const QString &tipo, const QString &id, const
 {
     m_run.ESCREVE_ERRO(seq, tipo, id, erro, solucao);
     m_status = QStringLiteral("0");
+}
+
+QString ElementWriter::money(const QVariant &value, int seq, const QString &tipo, const QString &id,
+                             const QString &solucao)
+{
+    const QString text = moneyText(value);
+    if (text.size() > MoneyWidth)
+        error(seq, tipo, id, wideMoneyMessage(value), solucao);
+    return text;
 }
 
 void ElementWriter::forEachRow(const QList<QSqlRecord> &rows, const std::function<void(const QSqlRecord &)> &write)

@@ -38,6 +38,9 @@ public:
 
     // Logs a data problem; the element is then written with errors.
     void error(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
+    // The money form of value; a value wider than the field is written whole
+    // (a cut or rounded amount would be a wrong one) and logged under seq.
+    QString money(const QVariant &value, int seq, const QString &tipo, const QString &id, const QString &solucao);
     void setStatus(const QString &status) { m_status = status; }
     const QString &status() const { return m_status; }
 

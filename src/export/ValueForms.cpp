@@ -409,5 +409,10 @@ QString numberText(const QVariant &value, bool *ok)
 
 QString moneyText(const QVariant &value)
 {
-    return FORMATA_VALOR(FORMATA_DECIMAL(value, 2), 16);
+    return FORMATA_VALOR(FORMATA_DECIMAL(value, 2), MoneyWidth);
+}
+
+QString wideMoneyMessage(const QVariant &value)
+{
+    return QStringLiteral("VALOR MAIOR QUE O CAMPO (%1 POSIÇÕES): %2").arg(MoneyWidth).arg(FORMATA_DECIMAL(value, 2));
 }

@@ -81,3 +81,5 @@ QString numberText(const QVariant &value, bool *ok = nullptr);
 constexpr int MoneyWidth = 16;
 // The money form of the files: FORMATA_VALOR(FORMATA_DECIMAL(value, 2), 16).
 QString moneyText(const QVariant &value);
+// What the log says of an amount wider than the money field.
+QString wideMoneyMessage(const QVariant &value);

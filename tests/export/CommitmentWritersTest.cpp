@@ -493,3 +493,28 @@ TEST(CommitmentWriters, OneStatementEachWhateverTheRows)
 }
 
 } // namespace
+
+// An amount wider than the 16 places of its field is written whole and
+// logged; one that fits exactly is neither cut nor logged.
+TEST(CommitmentWriters, AnAmountWiderThanItsFieldIsWrittenWholeAndLogged)
+{
+    QString seed;
+    for (const auto &[pkemp, vadem] : {std::pair{1, "9999999999999.99"}, std::pair{2, "12345678901234.56"}}) {
+        Commitment c;
+        c.pkemp = pkemp;
+        c.nempg = QString::number(40 + pkemp);
+        c.vadem = QString::fromLatin1(vadem);
+        seed += c.sql();
+    }
+    CommitmentsFixture f(seed);
+    const auto r = f.runAll(3);
+    const QStringList found = elementsOf(r.body, QStringLiteral("Empenho"));
+    ASSERT_EQ(found.size(), 2) << r.body.toStdString();
+    EXPECT_EQ(childOf(found.at(0), "valorEmpenho"), QStringLiteral("9999999999999.99"));
+    EXPECT_EQ(childOf(found.at(1), "valorEmpenho"), QStringLiteral("12345678901234.56"));
+    QStringList logged;
+    for (const ErrorRow &e : r.errors)
+        if (e.erro.startsWith("VALOR MAIOR QUE O CAMPO"))
+            logged << e.id + "|" + e.erro;
+    EXPECT_EQ(logged, QStringList{"42|VALOR MAIOR QUE O CAMPO (16 POSIÇÕES): 12345678901234,56"});
+}

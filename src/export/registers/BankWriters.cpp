@@ -360,8 +360,9 @@ void ConciliacaoBancaria(ExportRun &run)
                               FORMATA_DATA(row.value(QStringLiteral("DATAFATO"))));
               xml.textElement(QStringLiteral("numeroChequedocumento"), text(row, "CHEQUE"));
               xml.textElement(QStringLiteral("numeroDocDebiAutomatico"), text(row, "DOC"));
-              const QString valor = FORMATA_VALOR(FORMATA_DECIMAL(row.value(QStringLiteral("VALOR")), 2), 16);
-              xml.textElement(QStringLiteral("valorConciliado"), COMPLETA_DIREITA(valor, 16));
+              const QString valor = w.money(row.value(QStringLiteral("VALOR")), 7, TipoConcilia, text(row, "ID"),
+                                            QStringLiteral("CORRIJA O VALOR NA CONCILIAÇÃO BANCÁRIA DO MÊS"));
+              xml.textElement(QStringLiteral("valorConciliado"), COMPLETA_DIREITA(valor, MoneyWidth));
               xml.endElement();
           });
     w.finish();

@@ -64,7 +64,7 @@ QString budgetTotal(ElementWriter &w, const QSqlRecord &row, const char *column,
     const QVariant value = row.value(QLatin1String(column));
     if (value.isNull())
         w.error(1, TipoOrcamento, QLatin1String(column), erro, solucao);
-    return moneyText(value);
+    return w.money(value, 1, TipoOrcamento, QLatin1String(column), solucao);
 }
 
 } // namespace

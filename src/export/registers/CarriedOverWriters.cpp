@@ -236,7 +236,9 @@ void RetencaoRestos(ExportRun &run, LookupPlan plan)
                       FORMATA_CODIGO(FORMATA_EMPENHO(text(row, "NEMPG"), s.TipoNEMPG), 7));
         x.textElement(QStringLiteral("naDocumento"), FORMATA_CODIGO(document, 6));
         x.textElement(QStringLiteral("tipoRetencao"), withholdingType(codre));
-        x.textElement(QStringLiteral("valorRetencao"), moneyText(row.value(QStringLiteral("VAREC"))));
+        x.textElement(QStringLiteral("valorRetencao"),
+                      w.money(row.value(QStringLiteral("VAREC")), 18, Tipo, text(row, "NEMPG"),
+                              QStringLiteral("CORRIJA O VALOR DA RETENÇÃO DO EMPENHO")));
         x.endElement();
     });
     w.finish();

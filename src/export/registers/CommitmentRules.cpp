@@ -280,6 +280,9 @@ void PreparedRow::logCodes(ElementWriter &w, int seq, const QString &tipo, const
     if (!applicationOk)
         w.error(seq, tipo, nempg,
                 QStringLiteral("CÓDIGO DE APLICAÇÃO INFORMADO NO EMPENHO - [") + text("VINGRUPO") + close + tail, fix);
+    // Written whole, as the other amounts too wide for their field.
+    if (element.valor.size() > MoneyWidth)
+        w.error(seq, tipo, nempg, wideMoneyMessage(row.value(QStringLiteral("VADEM"))), fix);
 }
 
 QString comparable(QString s)

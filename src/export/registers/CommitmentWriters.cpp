@@ -124,7 +124,9 @@ void Retencao(ExportRun &run)
         x.textElement(QStringLiteral("numeroDocuPagamento"),
                       FORMATA_CODIGO(ordpgseq.isEmpty() ? QStringLiteral("1") : ordpgseq, 6));
         x.textElement(QStringLiteral("tipoRetencao"), withholdingType(text(row, "CODRE")));
-        x.textElement(QStringLiteral("valorRetencao"), moneyText(row.value(QStringLiteral("VAREC"))));
+        x.textElement(QStringLiteral("valorRetencao"),
+                      w.money(row.value(QStringLiteral("VAREC")), Seq, Tipo, text(row, "NEMPG"),
+                              QStringLiteral("CORRIJA O VALOR DA RETENÇÃO DO EMPENHO")));
         x.endElement();
     });
     w.finish();
