@@ -217,6 +217,18 @@ bool parsesAsXml(const QByteArray &document, QString *error)
     return !xml.hasError();
 }
 
+std::string firstDifference(const QByteArray &expected, const QByteArray &actual)
+{
+    if (expected == actual)
+        return {};
+    const QList<QByteArray> a = expected.split('\n'), b = actual.split('\n');
+    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return "line " + std::to_string(i + 1) + ": expected \"" + a.value(i).toStdString() + "\", got \""
+                   + b.value(i).toStdString() + "\"";
+    return "same lines, other bytes";
+}
+
 QString firstValue(QSqlDatabase db, const QString &sql)
 {
     QSqlQuery q(db);

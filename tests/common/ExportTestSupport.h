@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "TestSupport.h"
@@ -99,6 +100,9 @@ QString firstValue(QSqlDatabase db, const QString &sql);
 // True while a statement starting with prefix waits at the server, as the
 // monitoring tables show it to monitor (each look takes a new snapshot).
 bool statementWaiting(QSqlDatabase monitor, const QString &prefix);
+
+// Where two files part, for a readable failure; empty when they are equal.
+std::string firstDifference(const QByteArray &expected, const QByteArray &actual);
 
 // The CPFs test exports are signed with, and the three files of a month.
 inline const QString TestCpfContador = QStringLiteral("111.444.777-35");

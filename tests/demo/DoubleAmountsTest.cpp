@@ -11,27 +11,14 @@
 
 namespace {
 
-const QStringList Written = {QStringLiteral("CadastrosAuxiliares.xml"), QStringLiteral("LancamentosContabeis.xml"),
-                             QStringLiteral("EmpenhoseRP.xml")};
+const QStringList &Written = MonthFileNames;
 
 CliResult exportMonth(const QString &installation, int month, const QString &plan)
 {
     QDir().mkpath(installation + "/saida");
-    return runCli({"--ini-dir", installation, "--month", QString::number(month), "--entity", "1", "--out",
-                   installation + "/saida", "--cpf-contador", "111.444.777-35", "--cpf-gestor", "529.982.247-25",
-                   "--on-question", "continue", "--statement-plan", plan});
-}
-
-std::string firstDifference(const QByteArray &expected, const QByteArray &actual)
-{
-    if (expected == actual)
-        return {};
-    const QList<QByteArray> a = expected.split('\n'), b = actual.split('\n');
-    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
-        if (a.value(i) != b.value(i))
-            return "line " + std::to_string(i + 1) + ": expected \"" + a.value(i).toStdString() + "\", got \""
-                   + b.value(i).toStdString() + "\"";
-    return "same lines, other bytes";
+    return runCli(QStringList{"--ini-dir", installation, "--month", QString::number(month), "--entity", "1", "--out",
+                              installation + "/saida", "--on-question", "continue", "--statement-plan", plan}
+                  + cpfArguments());
 }
 
 } // namespace

@@ -19,19 +19,6 @@ CliResult exportMonth(const QString &installation, int month)
                   + cpfArguments());
 }
 
-// Where two files part, for a readable failure; empty when they are equal.
-std::string firstDifference(const QByteArray &expected, const QByteArray &actual)
-{
-    if (expected == actual)
-        return {};
-    const QList<QByteArray> a = expected.split('\n'), b = actual.split('\n');
-    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
-        if (a.value(i) != b.value(i))
-            return "line " + std::to_string(i + 1) + ": expected \"" + a.value(i).toStdString() + "\", got \""
-                   + b.value(i).toStdString() + "\"";
-    return "same lines, other bytes";
-}
-
 } // namespace
 
 // The host database usually sits on a server across a network. The demo
