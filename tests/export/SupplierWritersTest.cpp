@@ -359,3 +359,40 @@ TEST(Fornecedores, ARefusedNewSupplierIsReportedAndPickedUpLater)
     f.sql("DELETE FROM TESTE_RECUSA");
     EXPECT_EQ(sentNumbers(f.generate(3)), MarchNumbers);
 }
+
+// Suppliers are recorded many to a statement: 130 new ones of March cost a
+// few statements, not one each; one the database refuses, in the middle of a
+// block, is the only one left out and logged.
+TEST(Fornecedores, ManySuppliersAreRecordedInFewStatements)
+{
+    QString rows;
+    for (int i = 0; i < 130; ++i) {
+        rows += creditor(100 + i, QString::number(20000000000LL + i), QStringLiteral("FORNECEDOR NUMERO %1").arg(i),
+                         InBoaVista)
+                + commitment(100 + i, 100 + i, "10.03.2014");
+    }
+    SupplierFixture f(rows, Refusal);
+    f.generate(1);
+    f.sql("INSERT INTO TESTE_RECUSA (CPFCNPJ) VALUES ('00020000000075')");
+    SupplierRecording recording;
+    quint64 statements = 0;
+    const WriterRun r = f.runWriters(
+        f.options(3), {{"Fornecedores", countingStatements(
+                                            [&recording](ExportRun &run) {
+                                                ElementWriter w(run, {"Fornecedor", "CadastrosAuxiliares",
+                                                                      "10. FORNECEDORES"});
+                                                recording = GRAVA_Fornecedores(run, w, "03.2014");
+                                                w.finish();
+                                            },
+                                            &statements)}});
+    EXPECT_EQ(recording.selected, 130);
+    EXPECT_EQ(recording.recorded.size(), 129);
+    EXPECT_EQ(recording.rejected, QStringList({"00020000000075"}));
+    EXPECT_EQ(f.recorded().size(), 1 + 129) << "the entity recorded in January, and March's";
+    int logged = 0;
+    for (const ErrorRow &e : r.errors)
+        logged += e.erro.startsWith("FORNECEDOR NÃO GRAVADO") ? 1 : 0;
+    EXPECT_EQ(logged, 1);
+    // Three blocks, one of them refused and tried again a record at a time.
+    EXPECT_LT(statements, 90u);
+}

@@ -153,12 +153,10 @@ SupplierValues checkedValues(const QSqlRecord &row, ElementWriter &w)
     return v;
 }
 
-// Appends and applies one supplier inside the caller's transaction. False with
-// *message when the set or the database refused it; the set then holds no
-// pending change.
-bool recordSupplier(RowSet &cds, const QString &REF, const QSqlRecord &row, const SupplierValues &v, QString *message)
+// The columns and values of one supplier's record.
+QList<QPair<QString, QString>> recordValues(const QString &REF, const QSqlRecord &row, const SupplierValues &v)
 {
-    const QList<QPair<QString, QString>> values = {
+    return {
         {QStringLiteral("REF"), REF},
         {QStringLiteral("CPFCNPJ"), v.cpfCnpj},
         {QStringLiteral("NOME"), LIMPA_TEXTO(text(row, QStringLiteral("NOME")))},
@@ -171,19 +169,70 @@ bool recordSupplier(RowSet &cds, const QString &REF, const QSqlRecord &row, cons
         {QStringLiteral("UF"), LIMPA_TEXTO(text(row, QStringLiteral("UF")))},
         {QStringLiteral("CIDADE"), LIMPA_TEXTO(text(row, QStringLiteral("CEPCI")))},
     };
-    bool ok = cds.append();
-    for (const auto &fv : values)
-        ok = ok && cds.setValue(fv.first, fv.second);
-    ok = ok && cds.post() && cds.applyUpdates(-1) == 0;
-    if (ok)
-        return true;
-    *message = cds.lastError();
-    // Statement-level undo in Firebird keeps the transaction usable; the row
-    // must also leave the change log, or every later apply would send it again.
-    cds.cancel();
-    cds.cancelUpdates();
-    return false;
 }
+
+struct PendingSupplier {
+    QString cpfCnpj;
+    QList<QPair<QString, QString>> values;
+};
+
+// A value as the record gets it: a text left empty is no value, so that the
+// column's default applies.
+QVariant boundText(const QString &value)
+{
+    return value.isNull() ? QVariant() : QVariant(value);
+}
+
+// Inserts one record inside the caller's transaction; false with *message
+// when the database refused it (statement-level undo keeps the transaction).
+bool insertSupplier(Tdm &dm, const PendingSupplier &s, QString *message)
+{
+    QStringList columns, marks;
+    for (const auto &cv : s.values) {
+        columns << cv.first;
+        marks << QStringLiteral("?");
+    }
+    Sql::Query q(dm.Conexao());
+    bool ok = q.prepare(QStringLiteral("INSERT INTO SAGRES_FORNECEDOR (") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    for (int i = 0; ok && i < s.values.size(); ++i)
+        q.bind(i, boundText(s.values.at(i).second));
+    ok = ok && q.exec();
+    if (!ok)
+        *message = q.lastError();
+    return ok;
+}
+
+// Many records in one statement, one round trip for the lot; all or none
+// are inserted. The parameters are as wide as the longest value given.
+bool insertSuppliers(Tdm &dm, const QList<PendingSupplier> &block)
+{
+    QStringList params, inserts;
+    QVariantList values;
+    for (int r = 0; r < block.size(); ++r) {
+        QStringList columns, names;
+        for (int c = 0; c < block.at(r).values.size(); ++c) {
+            const auto &cv = block.at(r).values.at(c);
+            const QString name = QStringLiteral("P%1_%2").arg(r).arg(c);
+            params << name + QStringLiteral(" VARCHAR(%1) CHARACTER SET UTF8 = ?").arg(qMax<qsizetype>(1, cv.second.size()));
+            values << boundText(cv.second);
+            columns << cv.first;
+            names << QLatin1Char(':') + name;
+        }
+        inserts << QStringLiteral("  INSERT INTO SAGRES_FORNECEDOR (") + columns.join(QStringLiteral(", "))
+                       + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QStringLiteral(");");
+    }
+    Sql::Query q(dm.Conexao());
+    bool ok = q.prepare(QStringLiteral("EXECUTE BLOCK (") + params.join(QStringLiteral(", "))
+                        + QStringLiteral(")\nAS BEGIN\n") + inserts.join(QLatin1Char('\n')) + QStringLiteral("\nEND"));
+    for (int i = 0; ok && i < values.size(); ++i)
+        q.bind(i, values.at(i));
+    return ok && q.exec();
+}
+
+// Rows per statement: the statement text and the parameters' message stay
+// well inside the server's 64 KB limits.
+constexpr int BlockRows = 60;
 
 } // namespace
 
@@ -237,8 +286,6 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     SupplierRecording result;
     run.setStatusLine(QStringLiteral("10. GRAVANDO ... FORNECEDORES"));
     Tdm &dm = run.dm();
-    RowSet &cds = dm.cdsFORNECEDOR();
-    const RowSet::NoReadBack noReadBack(cds);
     const QString ref = Sql::quote(REF);
 
     // The month is rewritten as a whole or not at all: a failure half-way must
@@ -246,18 +293,6 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     TransactionGuard tx(dm.Conexao(), QStringLiteral("SAGRES_FORNECEDOR_GRAVA"));
     if (!tx.lastError().isEmpty())
         throw RunFailure{tx.lastError()};
-    // Whatever happens below, the set may hold rows of a rewrite that did not
-    // commit; it is read again by the next recording.
-    struct CloseSet {
-        RowSet &set;
-        bool keep = false;
-        ~CloseSet()
-        {
-            if (!keep)
-                set.close();
-        }
-    } closeSet{cds};
-
     const QSet<QString> previous =
         valuesOf(run.select(QStringLiteral("SELECT CPFCNPJ FROM SAGRES_FORNECEDOR WHERE REF = ") + ref));
     run.execute(QStringLiteral("DELETE FROM SAGRES_FORNECEDOR WHERE REF = ") + ref);
@@ -270,33 +305,48 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     if (!rows.isEmpty()) {
         run.state().ARQUIVOEXPORTAR = true;
         run.stepProgress(0, result.selected);
-        if (!cds.open())
-            throw RunFailure{cds.lastError()};
         QSet<QString> known; // every supplier recorded so far, any month
-        const int key = cds.fieldIndex(QStringLiteral("CPFCNPJ"));
-        for (int i = 0; i < cds.rowCount(); ++i)
-            known.insert(comparable(cds.value(i, key).toString()));
-        QSet<QString> refused;
-        int position = 0;
-        for (const QSqlRecord &row : rows) {
-            const SupplierValues v = checkedValues(row, w);
-            if (!known.contains(v.cpfCnpj) && !refused.contains(v.cpfCnpj)) {
-                QString message;
-                if (recordSupplier(cds, REF, row, v, &message)) {
-                    known.insert(v.cpfCnpj);
-                    result.recorded << v.cpfCnpj;
-                } else {
-                    refused.insert(v.cpfCnpj);
-                    result.rejected << v.cpfCnpj;
-                    w.error(Seq, Tipo, v.cpfCnpj,
+        for (const QSqlRecord &r : run.select(QStringLiteral("SELECT CPFCNPJ FROM SAGRES_FORNECEDOR")))
+            known.insert(comparable(r.value(0).toString()));
+        // Records go in blocks; a block the server refuses is tried again a
+        // record at a time, so that only the refused ones are left out and logged.
+        QList<PendingSupplier> block;
+        const auto flush = [&] {
+            if (block.isEmpty())
+                return;
+            if (insertSuppliers(dm, block)) {
+                for (const PendingSupplier &s : std::as_const(block))
+                    result.recorded << s.cpfCnpj;
+            } else {
+                for (const PendingSupplier &s : std::as_const(block)) {
+                    QString message;
+                    if (insertSupplier(dm, s, &message)) {
+                        result.recorded << s.cpfCnpj;
+                        continue;
+                    }
+                    result.rejected << s.cpfCnpj;
+                    w.error(Seq, Tipo, s.cpfCnpj,
                             QStringLiteral("FORNECEDOR NÃO GRAVADO NO CONTROLE DE ENVIO [") + message.simplified()
                                 + QLatin1Char(']'),
                             QStringLiteral("CORRIJA O PROBLEMA E GERE O ARQUIVO DO MÊS NOVAMENTE"));
                 }
             }
+            block.clear();
+        };
+        int position = 0;
+        for (const QSqlRecord &row : rows) {
+            const SupplierValues v = checkedValues(row, w);
+            // A number met again is recorded once, or refused once.
+            if (!known.contains(v.cpfCnpj)) {
+                known.insert(v.cpfCnpj);
+                block << PendingSupplier{v.cpfCnpj, recordValues(REF, row, v)};
+                if (block.size() == BlockRows)
+                    flush();
+            }
             run.stepProgress(++position, result.selected);
             run.processEvents();
         }
+        flush();
     }
 
     bool keepPrevious = false;
@@ -314,7 +364,6 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     }
     if (!tx.commit())
         throw RunFailure{tx.lastError()};
-    closeSet.keep = true;
     return result;
 }
 
