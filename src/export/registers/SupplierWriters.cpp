@@ -230,9 +230,19 @@ bool insertSuppliers(Tdm &dm, const QList<PendingSupplier> &block)
     return ok && q.exec();
 }
 
-// Rows per statement: the statement text and the parameters' message stay
-// well inside the server's 64 KB limits.
+// Rows per statement, and bytes of their parameters: the statement text and
+// the parameters' message (four bytes a character in UTF8) stay well inside
+// the server's 64 KB limits.
 constexpr int BlockRows = 60;
+constexpr qsizetype BlockBytes = 48000;
+
+qsizetype parameterBytes(const PendingSupplier &s)
+{
+    qsizetype bytes = 0;
+    for (const auto &cv : s.values)
+        bytes += 4 * qMax<qsizetype>(1, cv.second.size()) + 2;
+    return bytes;
+}
 
 } // namespace
 
@@ -311,6 +321,7 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
         // Records go in blocks; a block the server refuses is tried again a
         // record at a time, so that only the refused ones are left out and logged.
         QList<PendingSupplier> block;
+        qsizetype blockBytes = 0;
         const auto flush = [&] {
             if (block.isEmpty())
                 return;
@@ -332,6 +343,7 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
                 }
             }
             block.clear();
+            blockBytes = 0;
         };
         int position = 0;
         for (const QSqlRecord &row : rows) {
@@ -339,7 +351,12 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
             // A number met again is recorded once, or refused once.
             if (!known.contains(v.cpfCnpj)) {
                 known.insert(v.cpfCnpj);
-                block << PendingSupplier{v.cpfCnpj, recordValues(REF, row, v)};
+                PendingSupplier s{v.cpfCnpj, recordValues(REF, row, v)};
+                const qsizetype bytes = parameterBytes(s);
+                if (blockBytes + bytes > BlockBytes)
+                    flush();
+                block << s;
+                blockBytes += bytes;
                 if (block.size() == BlockRows)
                     flush();
             }
