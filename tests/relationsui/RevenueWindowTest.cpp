@@ -20,6 +20,14 @@ protected:
     const QString Saved = "message|TCE-RR [SAGRES 2014]|Informações Salvas Com Sucesso!";
     // FICHA of the grid's rows.
     static QStringList fichas(TFM9 &w) { return column(w.grid(), 3); }
+    // The window shown, on the row of card 104 (revenue 1721.01.02).
+    void presentAtCard104(TFM9 &w)
+    {
+        present(w);
+        takeMessages();
+        w.editor().rows().seek(3);
+        w.grid()->reload();
+    }
 };
 
 } // namespace
@@ -109,10 +117,7 @@ TEST_F(RevenueWindow, F2PicksACodeStartingWithTheRevenueCode)
 {
     writeRevenueList();
     TFM9 w(context(), TFM9::Mode::Receita);
-    present(w);
-    takeMessages();
-    w.editor().rows().seek(3); // card 104, revenue 1721.01.02
-    w.grid()->reload();
+    presentAtCard104(w);
     QStringList listed;
     QString preset, status, title;
     whenShown<TFLista>([&](TFLista *p) {
@@ -140,10 +145,7 @@ TEST_F(RevenueWindow, TypingInThePickerGoesOnFromThePresetCode)
 {
     writeRevenueList();
     TFM9 w(context(), TFM9::Mode::Receita);
-    present(w);
-    takeMessages();
-    w.editor().rows().seek(3); // card 104, revenue 1721.01.02
-    w.grid()->reload();
+    presentAtCard104(w);
     QString typed;
     QStringList listed;
     whenShown<TFLista>([&](TFLista *p) {
