@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 
+#include "config/IniFile.h"
 #include "data/UserDialogs.h"
 #include "export/ExportRun.h"
 
@@ -39,4 +42,33 @@ inline ExportOptions townHallMonth(int month, const QString &folder)
     o.cpfContador = QStringLiteral("111.444.777-35");
     o.cpfGestor = QStringLiteral("529.982.247-25");
     return o;
+}
+
+inline long peakMib()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// The program folder to open: one beside the demo whose ZELT.INI reaches the
+// demo's own files wherever the demo was copied, and with SERVER=host[/port]
+// in the environment reaches them through that server.
+inline QString programFolder(const QString &dir)
+{
+    const QString server = qEnvironmentVariable("SERVER");
+    const QString folder = dir + (server.isEmpty() ? QStringLiteral("/bench-ini") : QStringLiteral("/via-server"));
+    QDir().mkpath(folder);
+    QFile::remove(folder + QStringLiteral("/ZELT.INI"));
+    QFile::copy(dir + QStringLiteral("/ZELT.INI"), folder + QStringLiteral("/ZELT.INI"));
+    const QString base = QDir(dir).absolutePath() + QLatin1Char('/');
+    IniFile ini(folder + QStringLiteral("/ZELT.INI"));
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados"), base);
+    if (!server.isEmpty()) {
+        ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Servidor"), server);
+        ini.setValue(QStringLiteral("ZELT"), QStringLiteral("SO_Servidor"), QStringLiteral("LINUX"));
+        ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Diretorio_Servidor"), base);
+    }
+    ini.save();
+    return folder;
 }

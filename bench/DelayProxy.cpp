@@ -3,15 +3,23 @@
 // a client and a server on loopback (the kernel's traffic shaping is not
 // available on the machines the benchmarks run on).
 //
-// Usage: delay_proxy LISTEN_PORT TARGET_HOST TARGET_PORT DELAY_MS
+// It also counts round trips: a round trip begins each time the client sends
+// after the server last spoke (or first), which is what a client waits for.
+// With COUNTER_FILE, the total of all connections is kept there as one
+// native 64-bit integer, so that a benchmark can read it between its steps.
+//
+// Usage: delay_proxy LISTEN_PORT TARGET_HOST TARGET_PORT DELAY_MS [COUNTER_FILE]
 // Runs until killed; one pair of threads per connection.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,6 +27,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +35,25 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<unsigned long long> localTrips{0};
+std::atomic<unsigned long long> *trips = &localTrips;
+
+// Who spoke last on a connection: a client chunk after the server's is a new trip.
+struct Turns {
+    std::atomic<int> last{0}; // 0 nobody yet, 1 client, 2 server
+    std::atomic<unsigned long long> count{0};
+
+    void spoke(bool client)
+    {
+        const int now = client ? 1 : 2;
+        const int before = last.exchange(now);
+        if (client && before != 1) {
+            count.fetch_add(1);
+            trips->fetch_add(1);
+        }
+    }
+};
 
 struct Chunk {
     Clock::time_point due;
@@ -36,7 +64,10 @@ struct Chunk {
 // may leave, a writer sends it then. Chunks keep their order.
 class Pipe {
 public:
-    Pipe(int from, int to, std::chrono::microseconds delay) : m_from(from), m_to(to), m_delay(delay) {}
+    Pipe(int from, int to, std::chrono::microseconds delay, Turns &turns, bool fromClient)
+        : m_from(from), m_to(to), m_delay(delay), m_turns(turns), m_fromClient(fromClient)
+    {
+    }
 
     void run()
     {
@@ -52,8 +83,10 @@ private:
         for (;;) {
             const ssize_t n = ::recv(m_from, buffer.data(), buffer.size(), 0);
             Chunk c{Clock::now() + m_delay, {}};
-            if (n > 0)
+            if (n > 0) {
                 c.data.assign(buffer.begin(), buffer.begin() + n);
+                m_turns.spoke(m_fromClient);
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_queue.push_back(std::move(c));
@@ -93,6 +126,8 @@ private:
 
     int m_from, m_to;
     std::chrono::microseconds m_delay;
+    Turns &m_turns;
+    bool m_fromClient;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<Chunk> m_queue;
@@ -128,9 +163,20 @@ void noDelay(int fd)
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s LISTEN_PORT TARGET_HOST TARGET_PORT DELAY_MS\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: %s LISTEN_PORT TARGET_HOST TARGET_PORT DELAY_MS [COUNTER_FILE]\n", argv[0]);
         return 2;
+    }
+    if (argc == 6) {
+        const int fd = ::open(argv[5], O_RDWR | O_CREAT | O_TRUNC, 0644);
+        void *map = MAP_FAILED;
+        if (fd >= 0 && ::ftruncate(fd, sizeof(unsigned long long)) == 0)
+            map = ::mmap(nullptr, sizeof(unsigned long long), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED) {
+            std::perror("delay_proxy: counter file");
+            return 1;
+        }
+        trips = new (map) std::atomic<unsigned long long>(0);
     }
     const int listenPort = std::atoi(argv[1]);
     const char *targetHost = argv[2];
@@ -162,11 +208,13 @@ int main(int argc, char **argv)
         noDelay(client);
         noDelay(target);
         std::thread([client, target, delay] {
-            Pipe up(client, target, delay);
-            Pipe down(target, client, delay);
+            Turns turns;
+            Pipe up(client, target, delay, turns, true);
+            Pipe down(target, client, delay, turns, false);
             std::thread t([&up] { up.run(); });
             down.run();
             t.join();
+            std::fprintf(stderr, "delay_proxy: connection closed after %llu round trips\n", turns.count.load());
             ::close(client);
             ::close(target);
         }).detach();

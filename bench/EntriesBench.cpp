@@ -33,13 +33,6 @@
 
 namespace {
 
-long peakMib()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
 // A line of /proc/self/status ("VmRSS", "VmHWM") in MiB; -1 when unknown.
 long statusMib(const char *key)
 {
@@ -60,26 +53,6 @@ void resetPeak()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
-}
-
-// The program folder to open: the demo's own, or one whose ZELT.INI reaches
-// the same files through a server.
-QString programFolder(const QString &dir)
-{
-    const QString server = qEnvironmentVariable("SERVER");
-    if (server.isEmpty())
-        return dir;
-    const QString folder = dir + QStringLiteral("/via-server");
-    QDir().mkpath(folder);
-    const QString base = QDir(dir).absolutePath() + QLatin1Char('/');
-    IniFile ini(folder + QStringLiteral("/ZELT.INI"));
-    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Ano"), QStringLiteral("2014"));
-    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Servidor"), server);
-    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("SO_Servidor"), QStringLiteral("LINUX"));
-    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Caminho_Base_Dados"), base);
-    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Diretorio_Servidor"), base);
-    ini.save();
-    return folder;
 }
 
 const char *const ItemColumns =

@@ -1,5 +1,8 @@
 #include "demo/DemoBuilder.h"
 
+#include <QSet>
+#include <iterator>
+
 namespace Demo {
 
 void Builder::budget()
@@ -271,10 +274,31 @@ void Builder::budget()
     auto &pla = writer(QStringLiteral("CONPLA_TCE"), {QStringLiteral("BALCO"), QStringLiteral("NOME"),
                                                       QStringLiteral("ESPECIFIC"),
                                                       QStringLiteral("IDENTIFICADOR_SUP_FINAN")});
-    for (const Account &a : chart)
+    QSet<QString> used;
+    for (const Account &a : chart) {
         pla.add({QString::fromLatin1(a.balco), QString::fromLatin1(a.name),
                  a.kind ? QVariant(QString::fromLatin1(a.kind) + QStringLiteral(" CONTA CORRENTE")) : QVariant(),
                  QString::fromLatin1(a.isf)});
+        used.insert(QString::fromLatin1(a.balco));
+    }
+    // A host's chart holds thousands of accounts the month never touches; the
+    // server's plans (and a scan of the chart) should see as many. Each extra
+    // account is a sub-account of a real one, with its kind and attribute.
+    if (m_scale > 1) {
+        constexpr int HostChartSize = 3000;
+        const int real = int(std::size(chart));
+        for (int n = 0; int(used.size()) < HostChartSize; ++n) {
+            const Account &a = chart[n % real];
+            const QString base = QString::fromLatin1(a.balco).left(9);
+            const QString balco = base + QStringLiteral("%1").arg(n / real + 1, 2, 10, QLatin1Char('0'));
+            if (used.contains(balco))
+                continue;
+            used.insert(balco);
+            pla.add({balco, QString::fromLatin1(a.name) + QStringLiteral(" - DESDOBRAMENTO %1").arg(n / real + 1),
+                     a.kind ? QVariant(QString::fromLatin1(a.kind) + QStringLiteral(" CONTA CORRENTE")) : QVariant(),
+                     QString::fromLatin1(a.isf)});
+        }
+    }
 
     // Opening of the budget, 2 January.
     const QDate open(Y, 1, 2);

@@ -396,3 +396,91 @@ TEST(Fornecedores, ManySuppliersAreRecordedInFewStatements)
     // Three blocks, one of them refused and tried again a record at a time.
     EXPECT_LT(statements, 90u);
 }
+
+// The selection joins a flag per commitment number where a correlated NOT
+// EXISTS ran once per row; on commitments with shared, NULL and payroll-like
+// numbers, NULL kinds and values, duplicates and nothing at all, both give
+// the same rows in the same order.
+TEST(Fornecedores, SelectionAnswersAsTheCorrelatedSubquery)
+{
+    // The statement as the host's query was written: one subquery per row.
+    const auto correlated = [](ExportRun &run) {
+        const RunState &s = run.state();
+        const QString columns = "SELECT DISTINCT A.INSMF, A.NOME, A.CODIF, A.ENDER, A.NUMERO, A.BAIRRO, A.CEP, A.TELEF, "
+                                "COALESCE(A.CEPCI, (SELECT FIRST 1 CADCLI.CID FROM CADCLI)) AS CEPCI, "
+                                "COALESCE(A.UF, (SELECT FIRST 1 CADCLI.EST FROM CADCLI)) AS UF FROM DESFOR A ";
+        return columns
+               + "INNER JOIN DESPES E ON E.CODIF = A.CODIF INNER JOIN DESDIS D ON D.FICHA = E.FICHA WHERE (E.DATAE <= "
+               + s.dates.sDtFim
+               + ") AND (D.EXTRA = 'N') AND (E.VADEM <> 0) AND (NOT EXISTS(SELECT DESPES.NEMPG FROM DESPES "
+                 "INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE (DESPES.VADEM <> 0) AND (DESDIS.EXTRA = 'N') "
+                 "AND (((DESPES.CATEGORIA = '3') AND (DESPES.GRUPO = '1') AND (DESPES.ELEMENTO IN "
+                 "('01','03','04','05','10','11','16','92'))) OR ((DESPES.CATEGORIA = '3') AND (DESPES.GRUPO = '3') "
+                 "AND (DESPES.ELEMENTO IN ('18','46','48')))) AND (DESPES.NEMPG = E.NEMPG)) OR (A.CODTIP in "
+                 "('01','02')))"
+               + s.filtroEmpresa("D.EMPRESA") + " UNION " + columns
+               + "INNER JOIN CONDIA_TCE E ON E.FORN_IDENT = A.AUDESP_NUMERO WHERE (E.DATAE >= " + s.dates.sDtIni
+               + ") AND (E.DATAE <= " + s.dates.sDtFim + ") AND (NOT A.INSMF IS NULL)" + s.filtroEmpresa("E.UG");
+    };
+    const auto expense = [](int pkemp, const QVariant &nempg, int codif, int ficha, const QString &grupo,
+                            const QString &elemento, const QVariant &vadem, const QString &date = "10.03.2014") {
+        return insertRow("DESPES", {{"PKEMP", pkemp}, {"NEMPG", nempg}, {"FICHA", ficha}, {"CODIF", codif},
+                                    {"CATEGORIA", "3"}, {"GRUPO", grupo}, {"ELEMENTO", elemento},
+                                    {"DATAE", date}, {"VADEM", vadem}});
+    };
+    const QString cards = "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (3, 2, 'S');\n"
+                          "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (4, 2, 'N');\n";
+    const QList<std::pair<QString, QVariant>> typeOne = {{"CEPCI", "Boa Vista"}, {"UF", "RR"}, {"CODTIP", "01"}};
+    const QStringList hosts = {
+        // Nothing but the municipality.
+        "DELETE FROM DESPES;\n",
+        cards
+            // 10: number shared with a payroll commitment; 11: the same, of type 01.
+            + creditor(10, "111.111.111-11", "COMPARTILHA FOLHA", InBoaVista) + expense(1, "E1", 10, 1, "3", "30", 5)
+            + expense(2, "E1", 99, 1, "1", "11", 7) + creditor(99, "999.999.999-99", "FOLHA", InBoaVista)
+            + creditor(11, "222.222.222-22", "TIPO UM", typeOne) + expense(3, "E1", 11, 1, "3", "30", 5)
+            // 12: without a number, twice; 13: number shared with a payroll one of value NULL or zero.
+            + creditor(12, "333.333.333-33", "SEM NUMERO", InBoaVista) + expense(4, QVariant(), 12, 1, "3", "30", 5)
+            + expense(5, QVariant(), 12, 4, "3", "30", 6)
+            + creditor(13, "444.444.444-44", "FOLHA NULA", InBoaVista) + expense(6, "E2", 13, 1, "3", "30", 5)
+            + expense(7, "E2", 99, 1, "3", "46", QVariant()) + expense(8, "E2", 99, 1, "1", "01", 0)
+            // 14: payroll-like only on an extra-budget card; 15: payroll-like itself, kind NULL.
+            + creditor(14, "555.555.555-55", "FOLHA EXTRA", InBoaVista) + expense(9, "E3", 14, 4, "3", "30", 5)
+            + expense(10, "E3", 99, 3, "3", "18", 9)
+            + creditor(15, "666.666.666-66", "DIARIA", {{"CEPCI", QVariant()}, {"UF", QVariant()}})
+            + expense(11, "E4", 15, 1, "3", "18", 3)
+            // 16: after the month; 17: the same creditor over several numbers; 18: padded number.
+            + creditor(16, "777.777.777-77", "ABRIL", InBoaVista) + expense(12, "E5", 16, 1, "3", "30", 5, "02.04.2014")
+            + creditor(17, "888.888.888-88", "VARIOS", InBoaVista) + expense(13, "E6", 17, 1, "3", "30", 5)
+            + expense(14, "E7", 17, 4, "3", "30", 5) + expense(15, "E7", 17, 1, "1", "92", 5)
+            + creditor(18, "121.212.121-21", "NUMERO COM ESPACO", InBoaVista) + expense(16, "E8 ", 18, 1, "3", "30", 5)
+            + expense(17, "E8", 99, 1, "1", "16", 5)
+            + journalCreditor(81, "811.111.111-11", "DO DIARIO", "810", 2, "20.03.2014"),
+    };
+    for (const QString &rows : hosts) {
+        SCOPED_TRACE(rows.toStdString());
+        SupplierFixture f(rows);
+        QStringList ours, theirs;
+        const auto read = [](ExportRun &run, const QString &sql) {
+            QStringList out;
+            for (const QSqlRecord &rec : run.select(sql)) {
+                QStringList values;
+                for (int i = 0; i < rec.count(); ++i)
+                    values << (rec.isNull(i) ? QStringLiteral("<null>") : rec.value(i).toString());
+                out << values.join('|');
+            }
+            return out;
+        };
+        f.runWriters(f.options(3), {{"Fornecedores", [&](ExportRun &run) {
+                                          ours = read(run, supplierSelection(run));
+                                          theirs = read(run, correlated(run));
+                                      }}});
+        EXPECT_EQ(ours, theirs);
+        if (rows.contains("FOLHA NULA")) {
+            QStringList names;
+            for (const QString &row : ours)
+                names << row.section('|', 1, 1);
+            EXPECT_EQ(names, QStringList({"TIPO UM", "SEM NUMERO", "FOLHA NULA", "FOLHA EXTRA", "DO DIARIO", "VARIOS"}));
+        }
+    }
+}

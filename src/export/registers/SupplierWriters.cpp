@@ -255,24 +255,30 @@ QString supplierSelection(ExportRun &run)
         "    COALESCE(A.CEPCI, (SELECT FIRST 1 CADCLI.CID FROM CADCLI)) AS CEPCI,\n"
         "    COALESCE(A.UF, (SELECT FIRST 1 CADCLI.EST FROM CADCLI)) AS UF\n"
         "  FROM DESFOR A\n");
-    QString sql = columns;
-    sql += QStringLiteral("  INNER JOIN DESPES E ON E.CODIF = A.CODIF\n"
-                          "  INNER JOIN DESDIS D ON D.FICHA = E.FICHA\n"
-                          "  WHERE (E.DATAE <= ")
-           + s.dates.sDtFim
-           + QStringLiteral(
-               ") AND (D.EXTRA = 'N') AND (E.VADEM <> 0)\n"
-               "    AND (NOT EXISTS(SELECT DESPES.NEMPG FROM DESPES\n"
-               "                      INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA\n"
-               "                    WHERE (DESPES.VADEM <> 0)\n"
-               "                      AND (DESDIS.EXTRA = 'N')\n"
-               "                      AND (((DESPES.CATEGORIA = '3') AND (DESPES.GRUPO = '1') AND "
-               "(DESPES.ELEMENTO IN ('01','03','04','05','10','11','16','92'))) OR\n"
-               "                           ((DESPES.CATEGORIA = '3') AND (DESPES.GRUPO = '3') AND "
-               "(DESPES.ELEMENTO IN ('18','46','48'))))\n"
-               "                      AND (DESPES.NEMPG = E.NEMPG))\n"
-               "         OR (A.CODTIP in ('01','02')))")
-           + s.filtroEmpresa(QStringLiteral("D.EMPRESA"));
+    // A commitment whose number also names a payroll-like commitment (the
+    // classes below) is left out unless its creditor is of type 01 or 02. The
+    // flag of each number comes from one grouped pass over the commitments,
+    // joined by hashing: a correlated NOT EXISTS would scan them once per row
+    // on a host without an index on NEMPG. A commitment without a number
+    // names none.
+    const QString ofMonth = QStringLiteral("  INNER JOIN DESPES E ON E.CODIF = A.CODIF\n"
+                                           "  INNER JOIN DESDIS D ON D.FICHA = E.FICHA\n");
+    const QString where = QStringLiteral("  WHERE (E.DATAE <= ") + s.dates.sDtFim
+                          + QStringLiteral(") AND (D.EXTRA = 'N') AND (E.VADEM <> 0)")
+                          + s.filtroEmpresa(QStringLiteral("D.EMPRESA"));
+    QString sql = columns + ofMonth
+                  + QStringLiteral(
+                      "  INNER JOIN (SELECT X.NEMPG,\n"
+                      "      MAX(CASE WHEN (X.VADEM <> 0) AND (Y.EXTRA = 'N')\n"
+                      "            AND (((X.CATEGORIA = '3') AND (X.GRUPO = '1') AND "
+                      "(X.ELEMENTO IN ('01','03','04','05','10','11','16','92'))) OR\n"
+                      "                 ((X.CATEGORIA = '3') AND (X.GRUPO = '3') AND "
+                      "(X.ELEMENTO IN ('18','46','48'))))\n"
+                      "          THEN 1 ELSE 0 END) AS FOLHA\n"
+                      "    FROM DESPES X INNER JOIN DESDIS Y ON Y.FICHA = X.FICHA\n"
+                      "    GROUP BY X.NEMPG) F ON F.NEMPG = E.NEMPG\n")
+                  + where + QStringLiteral(" AND ((F.FOLHA = 0) OR (A.CODTIP IN ('01','02')))");
+    sql += QStringLiteral("\nUNION\n") + columns + ofMonth + where + QStringLiteral(" AND (E.NEMPG IS NULL)");
     sql += QStringLiteral("\nUNION\n") + columns
            + QStringLiteral("  INNER JOIN CONDIA_TCE E ON E.FORN_IDENT = A.AUDESP_NUMERO\n"
                             "  WHERE (E.DATAE >= ")
