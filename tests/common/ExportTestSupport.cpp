@@ -342,6 +342,11 @@ bool writeCourtTables(const HostEnvironment &env, QString *error)
 
 QStringList doublePrecisionAmounts()
 {
+    return amountsOfType(QStringLiteral("DOUBLE PRECISION"));
+}
+
+QStringList amountsOfType(const QString &type)
+{
     const QString schema = FirebirdAdmin::bundledScript(QStringLiteral("host.sql"));
     const qsizetype from = schema.indexOf(QStringLiteral("CREATE PROCEDURE CONCILIA ("));
     const qsizetype to = schema.indexOf(QStringLiteral("END^"), from);
@@ -356,10 +361,10 @@ QStringList doublePrecisionAmounts()
     const QString empty = body.left(body.indexOf(QStringLiteral("\nAS\n"))).simplified()
                           + QStringLiteral(" AS BEGIN SUSPEND; END");
     return {empty + QStringLiteral(";\n"),
-            QStringLiteral("ALTER TABLE CONDIA_TCE ADD CREDI_D DOUBLE PRECISION, ADD DEBIT_D DOUBLE PRECISION;\n"),
+            QStringLiteral("ALTER TABLE CONDIA_TCE ADD CREDI_D %1, ADD DEBIT_D %1;\n").arg(type),
             QStringLiteral("UPDATE CONDIA_TCE SET CREDI_D = CREDI, DEBIT_D = DEBIT;\n"),
             QStringLiteral("ALTER TABLE CONDIA_TCE DROP CREDI, DROP DEBIT;\n"),
-            QStringLiteral("ALTER TABLE CONDIA_TCE ADD CREDI DOUBLE PRECISION, ADD DEBIT DOUBLE PRECISION;\n"),
+            QStringLiteral("ALTER TABLE CONDIA_TCE ADD CREDI %1, ADD DEBIT %1;\n").arg(type),
             QStringLiteral("UPDATE CONDIA_TCE SET CREDI = CREDI_D, DEBIT = DEBIT_D;\n"),
             QStringLiteral("ALTER TABLE CONDIA_TCE DROP CREDI_D, DROP DEBIT_D;\n"),
             whole + QStringLiteral(";\n")};

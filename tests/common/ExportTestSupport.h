@@ -77,6 +77,8 @@ struct ExportHost {
 // is committed before the next: the procedure that reads the columns is
 // emptied while they are replaced, then given back its body.
 QStringList doublePrecisionAmounts();
+// The same for any type of the two columns ("NUMERIC(18,3)").
+QStringList amountsOfType(const QString &type);
 
 // The contents of a file; empty when it cannot be read.
 QByteArray readAll(const QString &path);

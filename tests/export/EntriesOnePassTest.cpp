@@ -9,6 +9,7 @@
 #include "data/Connections.h"
 #include "data/DbSettings.h"
 #include "data/Sql.h"
+#include "export/entries/ItemGrouping.h"
 #include "export/entries/TextOrder.h"
 
 // The set plan reads the month's lines in one pass and orders, compares and
@@ -285,4 +286,61 @@ TEST(EntriesOnePass, AHostDescriptionWiderThanTheConnectionDescribes)
             << r->entry("00000001").toStdString();
     }
     EXPECT_EQ(plans.set.file.toStdString(), plans.perEntry.file.toStdString());
+}
+
+// The items of every kind come from one read of the lines, grouped on the
+// client: groups of numbers (9 before 10), padded and null texts, the unit
+// of the other shape, sums that round half away from zero, and a line of an
+// unregistered entity give the items the item statements give, in their order.
+TEST(EntriesOnePass, ItemsAreGroupedAndOrderedAsTheItemStatementsDo)
+{
+    const auto budget = [](int seq, const QString &value, const QString &codlo) {
+        L l(seq, "11.03.2014", "622110000", value, "0");
+        l.text("CDCATEC", "3.3.90.30.01").text("CDFUNCAO", "04").text("CDSUBFUNCAO", "122");
+        return codlo == "NULL" ? l.set("CODLO", "NULL") : l.text("CODLO", codlo);
+    };
+    const QString journal =
+        // Availability (kind 1, grouped by fund and surplus attribute).
+        L(1, "10.03.2014", "821110100", "1.00", "0").set("FONGRUPO", "10")
+        + L(1, "10.03.2014", "821110100", "2.00", "0").set("FONGRUPO", "9")
+        + L(1, "10.03.2014", "821110100", "0.50", "0").set("FONGRUPO", "NULL")
+        + L(1, "10.03.2014", "821110100", "0.25", "0").set("FONGRUPO", "0")
+        + L(1, "10.03.2014", "821110100", "4.00", "0").set("FONGRUPO", "10").text("ISF", "P")
+        + L(1, "10.03.2014", "821110100", "1.00", "0").set("FONGRUPO", "10").text("ISF", "P ")
+        + L(1, "10.03.2014", "821110100", "0", "3.00").set("FONGRUPO", "9").text("ISF", "")
+        + L(1, "10.03.2014", "721110100", "0", "8.75")
+        // Appropriation (kind 7, shape B): units padded, null and of another entity.
+        + budget(2, "3.00", "0201") + budget(2, "3.00", "0201 ") + budget(2, "1.00", "NULL")
+        + budget(2, "1.00", "0101") + budget(2, "5.00", "0101").set("UG", "77")
+        + L(2, "11.03.2014", "121110100", "0", "13.00")
+        // Sums of values the host keeps in three places.
+        + L(3, "12.03.2014", "821110100", "0.005", "0") + L(3, "12.03.2014", "721110100", "0", "0.005")
+        + L(4, "12.03.2014", "821110100", "0", "0.015").set("FONGRUPO", "2")
+        + L(4, "12.03.2014", "721110100", "0.015", "0");
+    EntriesFixture f(journal, QString(), amountsOfType("NUMERIC(18,3)"));
+    const PlanFiles plans = bothPlans(f, 3);
+    ASSERT_NE(plans.set.outcome, RunOutcome::Failed) << plans.set.messages.join("\n").toStdString();
+    EXPECT_EQ(plans.set.file.toStdString(), plans.perEntry.file.toStdString());
+    EXPECT_EQ(plans.set.statusOf("LancamentoContabilItem").registros,
+              plans.perEntry.statusOf("LancamentoContabilItem").registros);
+    // 9 before 10, the padded attribute with the plain one.
+    const QString first = plans.set.items("00000001");
+    EXPECT_LT(first.indexOf("<tipoFontRecurso>009</tipoFontRecurso>"), first.indexOf("<tipoFontRecurso>010</tipoFontRecurso>"))
+        << first.toStdString();
+    EXPECT_NE(first.indexOf("<valorLancado>0000000000005.00</valorLancado>"), -1) << first.toStdString();
+
+    // Fragments this cannot name leave the items to the item statements.
+    QString select[22], group[22];
+    for (int i = 0; i < 22; ++i) {
+        select[i] = "CONDIA_TCE.UG, CONDIA_TCE.BALCO, CAST(COALESCE(CONDIA_TCE.FONGRUPO,0) AS INTEGER) AS \"FONGRUPO\"";
+        group[i] = "CONDIA_TCE.UG, CONDIA_TCE.BALCO, CAST(COALESCE(CONDIA_TCE.FONGRUPO,0) AS INTEGER)";
+    }
+    const auto grouping = ItemGrouping::of(select, group);
+    ASSERT_TRUE(grouping);
+    EXPECT_EQ(grouping->expressions(), QStringList({"CONDIA_TCE.UG", "CONDIA_TCE.BALCO",
+                                                    "CAST(COALESCE(CONDIA_TCE.FONGRUPO,0) AS INTEGER)"}));
+    select[5] = "CONDIA_TCE.UG || 'X'";
+    EXPECT_FALSE(ItemGrouping::of(select, group));
+    select[5] = "CONDIA_TCE.UG, (CONDIA_TCE.BALCO";
+    EXPECT_FALSE(ItemGrouping::of(select, group));
 }

@@ -253,6 +253,30 @@ QString EntryStatements::perEntryItems(const ItemKind &kind, const QString &sele
            + QStringLiteral("\n ORDER BY ") + grouping(kind, group);
 }
 
+QString EntryStatements::itemLines(const QStringList &expressions, qint64 first, qint64 last) const
+{
+    const QString especific = kindCode(QStringLiteral("CONPLA_TCE"));
+    QString sql = QStringLiteral("SELECT CONDIA_TCE.SEQ_SAGRES AS SEQ_ITEM,\n   ") + especific
+                  + QStringLiteral(" AS ESPECIFIC,\n   CASE WHEN TABEMPRESA.EMPRESA IS NULL THEN 'N' ELSE 'S' END AS "
+                                   "COM_EMPRESA,\n   TABEMPRESA.CODLO_TCE AS CODLO_EMPRESA,\n"
+                                   "   CASE WHEN SUBSTRING(CONDIA_TCE.BALCO FROM 1 FOR 1) IN ('5','6') THEN "
+                                   "COALESCE(CONDIA_TCE.CODLO, TABEMPRESA.CODLO_TCE) ELSE TABEMPRESA.CODLO_TCE END AS "
+                                   "\"CODLO_TCE\",\n   CAST(COALESCE(")
+                  + amount(QStringLiteral("CONDIA_TCE"), QStringLiteral("CREDI")) + QStringLiteral(",0)-COALESCE(")
+                  + amount(QStringLiteral("CONDIA_TCE"), QStringLiteral("DEBIT"))
+                  + QStringLiteral(",0) AS VARCHAR(40)) AS VALOR_LINHA");
+    for (qsizetype i = 0; i < expressions.size(); ++i)
+        sql += QStringLiteral(",\n   ") + expressions.at(i) + QStringLiteral(" AS X") + QString::number(i);
+    // The entity is joined outward: the kinds of one shape group the lines of
+    // an unregistered entity, those of the other leave them out.
+    return sql
+           + QStringLiteral("\n FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO\n"
+                            "   LEFT JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = CONDIA_TCE.UG\n WHERE (")
+           + especific + QStringLiteral(" IN (") + knownCodes() + QStringLiteral(")) AND (CONDIA_TCE.SEQ_SAGRES BETWEEN ")
+           + QString::number(first) + QStringLiteral(" AND ") + QString::number(last)
+           + QStringLiteral(")\n ORDER BY CONDIA_TCE.SEQ_SAGRES");
+}
+
 QString EntryStatements::setItems(const QList<const ItemKind *> &kinds, const QString &select, const QString &group,
                                   qint64 first, qint64 last) const
 {

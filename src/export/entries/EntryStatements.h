@@ -71,6 +71,13 @@ public:
     QString setItems(const QList<const ItemKind *> &kinds, const QString &select, const QString &group, qint64 first,
                      qint64 last) const;
 
+    // Every line of the entries numbered first to last whose account is of a
+    // known kind, in entry order: SEQ_ITEM, ESPECIFIC, COM_EMPRESA ('S' when
+    // the line's entity is registered), CODLO_EMPRESA (the entity's unit),
+    // CODLO_TCE (the unit that stands for the line), VALOR_LINHA (the line's
+    // net as exact text, never null), then each expression as X0, X1, ...
+    QString itemLines(const QStringList &expressions, qint64 first, qint64 last) const;
+
     // The kind code of an account of the chart table (alias) as the file reads it:
     // an empty or NULL ESPECIFIC is "(0)".
     static QString kindCode(const QString &table);

@@ -11,6 +11,7 @@
 #include "export/ValueForms.h"
 #include "export/entries/EntrySource.h"
 #include "export/entries/EntryStatements.h"
+#include "export/entries/ItemGrouping.h"
 #include "export/entries/ItemWriter.h"
 #include "pcasp/IPCASP.h"
 
@@ -142,6 +143,39 @@ private:
     QHash<int, QList<ItemRow>> m_entry;
 };
 
+// Every kind's items from one read of the lines of the month's entries,
+// grouped on the client; the lines of the entry at hand are kept for its
+// further kinds and headers.
+class OnePassSource : public ItemSource {
+public:
+    OnePassSource(ExportRun &run, std::unique_ptr<ItemGrouping> grouping, const EntryStatements &sql, qint64 first,
+                  qint64 last)
+        : m_grouping(std::move(grouping)),
+          m_cursor(run.stream(sql.itemLines(m_grouping->expressions(), first, last)))
+    {
+    }
+
+    QList<ItemRow> rows(const ItemKind &kind, qint64 seq) override
+    {
+        if (seq != m_seq) {
+            m_lines = m_cursor.take(seq);
+            m_items.clear();
+            m_seq = seq;
+        }
+        auto kept = m_items.constFind(kind.code);
+        if (kept == m_items.constEnd())
+            kept = m_items.insert(kind.code, m_grouping->items(kind, m_lines));
+        return kept.value();
+    }
+
+private:
+    std::unique_ptr<ItemGrouping> m_grouping;
+    EntryCursor m_cursor;
+    qint64 m_seq = -1;
+    QList<ItemRow> m_lines;
+    QHash<int, QList<ItemRow>> m_items;
+};
+
 // historicoRegiContabil: the description, cleaned, never shorter than 40.
 QString history(const QVariant &discri)
 {
@@ -229,6 +263,8 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
     std::unique_ptr<ItemSource> source;
     if (run.options().statementPlan == StatementPlan::PerEntry)
         source = std::make_unique<PerEntrySource>(run, f, sql);
+    else if (auto grouping = ItemGrouping::of(f.select, f.group))
+        source = std::make_unique<OnePassSource>(run, std::move(grouping), sql, entries.firstSeq(), entries.lastSeq());
     else
         source = std::make_unique<SetSource>(run, f, sql, entries.firstSeq(), entries.lastSeq());
 
