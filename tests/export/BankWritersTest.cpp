@@ -1,3 +1,4 @@
+#include "data/Sql.h"
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
@@ -344,4 +345,27 @@ TEST(ConciliacaoBancaria, JoinsTheRunsTransaction)
     for (const ErrorRow &r : failed.errors)
         logged = logged || (r.id == "03.2014" && r.erro.contains("truncation"));
     EXPECT_TRUE(logged) << errorLines(failed.errors).join("\n").toStdString();
+}
+
+// A month of many pending items is recorded in blocks of one statement each,
+// numbered in the order of the lines.
+TEST(ConciliacaoBancaria, ManyLinesAreRecordedInFewStatements)
+{
+    QString rows = ReconciliationRows;
+    for (int i = 0; i < 130; ++i)
+        rows += QString("INSERT INTO CONCILIA_PENDENCIA (ID, CONTA, GRUPO, NOME, DTLAN, CHEQN, CREDI, DEBIT) VALUES "
+                        "(%1, '101', 1, 'Cheque %1', '%2.03.2014', 'CH-%1', %1, 0);\n")
+                    .arg(100 + i)
+                    .arg(1 + i % 28, 2, 10, QChar('0'));
+    BankFixture f(rows);
+    const quint64 before = Sql::statementCount();
+    EXPECT_EQ(generate(f, 3, "1").outcome, RunOutcome::WrittenWithErrors);
+    EXPECT_LT(Sql::statementCount() - before, 40u);
+    const QStringList march = f.recorded().filter("1 03.2014");
+    ASSERT_EQ(march.size(), 136);
+    EXPECT_EQ(march, numbers(march.first().section(' ', 2).toInt(), march.first().section(' ', 2).toInt() + 135,
+                             "1 03.2014"));
+    const QString xml = fragment(f.output(3), "ConciliacaoBancaria");
+    EXPECT_EQ(xml.count("<numeroSequencial>"), 136);
+    EXPECT_NE(xml.indexOf("<valorConciliado>0000000000229.00<"), -1);
 }

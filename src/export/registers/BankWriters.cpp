@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "data/InsertBlock.h"
 #include "data/RowSet.h"
 #include "data/Sql.h"
 #include "data/Tdm.h"
@@ -193,10 +194,10 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     // The sequence must stay ahead of the table, or a new line would take the
     // number of one already sent.
     const QList<QSqlRecord> gen = run.select(
-        QStringLiteral("SELECT CAST(GEN_ID(GEN_SAGRES_CONCILIA_ID, 0)AS INTEGER) AS COD FROM RDB$DATABASE"));
-    const QList<QSqlRecord> max = run.select(QStringLiteral("SELECT COALESCE(MAX(ID),0) AS COD FROM SAGRES_CONCILIA"));
+        QStringLiteral("SELECT CAST(GEN_ID(GEN_SAGRES_CONCILIA_ID, 0)AS INTEGER) AS COD, (SELECT COALESCE(MAX(ID),0) "
+                       "FROM SAGRES_CONCILIA) AS MAXIMO FROM RDB$DATABASE"));
     const qint64 genValue = gen.isEmpty() ? 0 : gen.first().value(0).toLongLong();
-    const qint64 maxValue = max.isEmpty() ? 0 : max.first().value(0).toLongLong();
+    const qint64 maxValue = gen.isEmpty() ? 0 : gen.first().value(1).toLongLong();
     if (genValue < maxValue)
         run.execute(QStringLiteral("ALTER SEQUENCE GEN_SAGRES_CONCILIA_ID RESTART WITH ") + QString::number(maxValue));
 
@@ -241,74 +242,46 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     const int total = int(rows.size());
     run.stepProgress(0, total);
 
-    // Numbers for the whole month in one step, in the order of the lines; the
-    // insert trigger leaves a non-zero ID as it is.
-    const QList<QSqlRecord> block = run.select(QStringLiteral("SELECT GEN_ID(GEN_SAGRES_CONCILIA_ID, ")
-                                               + QString::number(total) + QStringLiteral(") FROM RDB$DATABASE"));
-    const qint64 lastId = block.isEmpty() ? 0 : block.first().value(0).toLongLong();
-    qint64 nextId = lastId - total + 1;
-
-    RowSet &cds = dm.cdsCONCILIA();
-    cds.close();
-    cds.setStatement(QStringLiteral("SELECT * FROM SAGRES_CONCILIA WHERE ID IS NULL"));
-    QStringList rejected;
-    cds.setApplyErrorHandler([&rejected](const QString &message) { rejected << message; });
-    // The set outlives this call: it must not keep a handler into this frame.
-    struct HandlerReset {
-        RowSet &set;
-        ~HandlerReset() { set.setApplyErrorHandler({}); }
-    } handlerReset{cds};
-    const RowSet::NoReadBack noReadBack(cds);
-    if (!cds.open())
-        return fail(cds.lastError());
-
-    bool posted = true;
+    // The lines go in blocks of one statement each, numbered in their order by
+    // the sequence; the insert trigger leaves a non-zero ID as it is.
+    InsertBlock block(db, QStringLiteral("SAGRES_CONCILIA"));
+    const QString nextId = QStringLiteral("GEN_ID(GEN_SAGRES_CONCILIA_ID, 1)");
+    QString why;
     int position = 0;
     for (const QSqlRecord &row : rows) {
         const QString grupo = text(row, "GRUPO");
         const QVariant dtlan = row.value(QStringLiteral("DTLAN"));
         const QDate date = (grupo != QLatin1String("1") && DATA_VALIDA(dtlan)) ? dtlan.toDate() : cut;
-        posted = posted && cds.append();
-        posted = posted && cds.setValue(QStringLiteral("EMPRESA"), EMPRESA.toInt());
-        posted = posted && cds.setValue(QStringLiteral("REF"), REF);
-        posted = posted && cds.setValue(QStringLiteral("BANCO"), FORMATA_CODIGO(text(row, "BANCO"), 3));
-        posted = posted && cds.setValue(QStringLiteral("AGENCIA"), FORMATA_CODIGO(text(row, "AGENCIA"), 6));
-        posted = posted && cds.setValue(QStringLiteral("CONTA"), FORMATA_CODIGO(text(row, "CONTA"), 12));
-        posted = posted && cds.setValue(QStringLiteral("TIPOCONTA"), text(row, "CLASSPI"));
-        posted = posted && cds.setValue(QStringLiteral("ID"), nextId++);
-        posted = posted && cds.setValue(QStringLiteral("TIPOCONCILIA"), grupo);
-        posted = posted && cds.setValue(QStringLiteral("DESCRICAO"), LIMPA_TEXTO(text(row, "NOME")));
-        posted = posted && cds.setValue(QStringLiteral("DATAFATO"), date);
-        posted = posted && cds.setValue(QStringLiteral("CHEQUE"), FORMATA_CODIGO(SO_NUMEROS(text(row, "CHEQN")), 6));
-        posted = posted && cds.setValue(QStringLiteral("DOC"), FORMATA_CODIGO(QStringLiteral("0"), 11));
-        posted = posted && cds.setValue(QStringLiteral("VALOR"), ARREDONDA(row.value(QStringLiteral("VALOR")), 2));
-        posted = posted && cds.setValue(QStringLiteral("SALDO"), 0.0);
-        posted = posted && cds.post();
-        if (!posted)
+        const InsertBlock::Row line = {
+            {QStringLiteral("ID"), {}, nextId},
+            {QStringLiteral("EMPRESA"), EMPRESA.toInt(), {}},
+            {QStringLiteral("REF"), REF, {}},
+            {QStringLiteral("BANCO"), FORMATA_CODIGO(text(row, "BANCO"), 3), {}},
+            {QStringLiteral("AGENCIA"), FORMATA_CODIGO(text(row, "AGENCIA"), 6), {}},
+            {QStringLiteral("CONTA"), FORMATA_CODIGO(text(row, "CONTA"), 12), {}},
+            {QStringLiteral("TIPOCONTA"), text(row, "CLASSPI"), {}},
+            {QStringLiteral("TIPOCONCILIA"), grupo, {}},
+            {QStringLiteral("DESCRICAO"), LIMPA_TEXTO(text(row, "NOME")), {}},
+            {QStringLiteral("DATAFATO"), date, {}},
+            {QStringLiteral("CHEQUE"), FORMATA_CODIGO(SO_NUMEROS(text(row, "CHEQN")), 6), {}},
+            {QStringLiteral("DOC"), FORMATA_CODIGO(QStringLiteral("0"), 11), {}},
+            {QStringLiteral("VALOR"), ARREDONDA(row.value(QStringLiteral("VALOR")), 2), {}},
+            {QStringLiteral("SALDO"), 0.0, {}},
+        };
+        if (!block.fits(line) && !block.exec(&why))
             break;
+        block.add(line);
         run.stepProgress(++position, total);
         run.processEvents();
     }
-    if (!posted) {
-        const QString why = cds.lastError();
-        cds.cancel();
-        cds.close();
-        return fail(why);
-    }
-
-    const int refused = cds.applyUpdates();
-    if (refused != 0) {
-        const QString why = refused < 0 ? cds.lastError() : rejected.value(0);
+    if (why.isEmpty())
+        block.exec(&why);
+    if (!why.isEmpty()) {
         tx.rollback();
-        cds.close();
         return fail(why);
     }
-    if (!tx.commit()) {
-        cds.close();
+    if (!tx.commit())
         return fail(tx.lastError());
-    }
-    cds.confirmApplied();
-    cds.close();
     return true;
 }
 

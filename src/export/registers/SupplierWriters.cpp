@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QSqlRecord>
 
+#include "data/InsertBlock.h"
 #include "data/RowSet.h"
 #include "data/Sql.h"
 #include "data/Tdm.h"
@@ -173,76 +174,8 @@ QList<QPair<QString, QString>> recordValues(const QString &REF, const QSqlRecord
 
 struct PendingSupplier {
     QString cpfCnpj;
-    QList<QPair<QString, QString>> values;
+    InsertBlock::Row values;
 };
-
-// A value as the record gets it: a text left empty is no value, so that the
-// column's default applies.
-QVariant boundText(const QString &value)
-{
-    return value.isNull() ? QVariant() : QVariant(value);
-}
-
-// Inserts one record inside the caller's transaction; false with *message
-// when the database refused it (statement-level undo keeps the transaction).
-bool insertSupplier(Tdm &dm, const PendingSupplier &s, QString *message)
-{
-    QStringList columns, marks;
-    for (const auto &cv : s.values) {
-        columns << cv.first;
-        marks << QStringLiteral("?");
-    }
-    Sql::Query q(dm.Conexao());
-    bool ok = q.prepare(QStringLiteral("INSERT INTO SAGRES_FORNECEDOR (") + columns.join(QStringLiteral(", "))
-                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    for (int i = 0; ok && i < s.values.size(); ++i)
-        q.bind(i, boundText(s.values.at(i).second));
-    ok = ok && q.exec();
-    if (!ok)
-        *message = q.lastError();
-    return ok;
-}
-
-// Many records in one statement, one round trip for the lot; all or none
-// are inserted. The parameters are as wide as the longest value given.
-bool insertSuppliers(Tdm &dm, const QList<PendingSupplier> &block)
-{
-    QStringList params, inserts;
-    QVariantList values;
-    for (int r = 0; r < block.size(); ++r) {
-        QStringList columns, names;
-        for (int c = 0; c < block.at(r).values.size(); ++c) {
-            const auto &cv = block.at(r).values.at(c);
-            const QString name = QStringLiteral("P%1_%2").arg(r).arg(c);
-            params << name + QStringLiteral(" VARCHAR(%1) CHARACTER SET UTF8 = ?").arg(qMax<qsizetype>(1, cv.second.size()));
-            values << boundText(cv.second);
-            columns << cv.first;
-            names << QLatin1Char(':') + name;
-        }
-        inserts << QStringLiteral("  INSERT INTO SAGRES_FORNECEDOR (") + columns.join(QStringLiteral(", "))
-                       + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QStringLiteral(");");
-    }
-    Sql::Query q(dm.Conexao());
-    bool ok = q.prepare(QStringLiteral("EXECUTE BLOCK (") + params.join(QStringLiteral(", "))
-                        + QStringLiteral(")\nAS BEGIN\n") + inserts.join(QLatin1Char('\n')) + QStringLiteral("\nEND"));
-    for (int i = 0; ok && i < values.size(); ++i)
-        q.bind(i, values.at(i));
-    return ok && q.exec();
-}
-
-// Rows per statement, and bytes of their parameters: the statement text and
-// the parameters' message (four bytes a character in UTF8) stay well inside
-// the server's 64 KB limits.
-constexpr int BlockRows = 60;
-constexpr qsizetype BlockBytes = 48000;
-
-qsizetype parameterBytes(const PendingSupplier &s)
-{
-    qsizetype bytes = 0;
-    for (const auto &cv : s.values)
-        bytes += 4 * qMax<qsizetype>(1, cv.second.size()) + 2;
-    return bytes;
-}
 
 } // namespace
 
@@ -326,18 +259,18 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
             known.insert(comparable(r.value(0).toString()));
         // Records go in blocks; a block the server refuses is tried again a
         // record at a time, so that only the refused ones are left out and logged.
-        QList<PendingSupplier> block;
-        qsizetype blockBytes = 0;
+        InsertBlock block(dm.Conexao(), QStringLiteral("SAGRES_FORNECEDOR"));
+        QList<PendingSupplier> pending;
         const auto flush = [&] {
-            if (block.isEmpty())
+            if (pending.isEmpty())
                 return;
-            if (insertSuppliers(dm, block)) {
-                for (const PendingSupplier &s : std::as_const(block))
+            if (block.exec()) {
+                for (const PendingSupplier &s : std::as_const(pending))
                     result.recorded << s.cpfCnpj;
             } else {
-                for (const PendingSupplier &s : std::as_const(block)) {
+                for (const PendingSupplier &s : std::as_const(pending)) {
                     QString message;
-                    if (insertSupplier(dm, s, &message)) {
+                    if (InsertBlock::insertOne(dm.Conexao(), QStringLiteral("SAGRES_FORNECEDOR"), s.values, &message)) {
                         result.recorded << s.cpfCnpj;
                         continue;
                     }
@@ -348,8 +281,7 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
                             QStringLiteral("CORRIJA O PROBLEMA E GERE O ARQUIVO DO MÊS NOVAMENTE"));
                 }
             }
-            block.clear();
-            blockBytes = 0;
+            pending.clear();
         };
         int position = 0;
         for (const QSqlRecord &row : rows) {
@@ -357,14 +289,13 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
             // A number met again is recorded once, or refused once.
             if (!known.contains(v.cpfCnpj)) {
                 known.insert(v.cpfCnpj);
-                PendingSupplier s{v.cpfCnpj, recordValues(REF, row, v)};
-                const qsizetype bytes = parameterBytes(s);
-                if (blockBytes + bytes > BlockBytes)
+                PendingSupplier s{v.cpfCnpj, {}};
+                for (const auto &cv : recordValues(REF, row, v))
+                    s.values.append({cv.first, cv.second, {}});
+                if (!block.fits(s.values))
                     flush();
-                block << s;
-                blockBytes += bytes;
-                if (block.size() == BlockRows)
-                    flush();
+                block.add(s.values);
+                pending << s;
             }
             run.stepProgress(++position, result.selected);
             run.processEvents();
