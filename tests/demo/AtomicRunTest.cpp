@@ -118,6 +118,15 @@ TEST(AtomicRun, KilledOrStoppedAtAnyMomentLeavesOneWholeSet)
         const QString next = current == SO_NUMEROS(FirstCpf) ? SecondCpf : FirstCpf;
 
         QProcess cli;
+        // The engine keeps process-shared locks in its lock folder, and a
+        // process killed while holding one would leave it held for every later
+        // process of the machine: each killed run gets a folder of its own
+        // (only this test's process opens the database while it is not running).
+        const QString locks = dir.file(QString("locks-%1").arg(round));
+        QDir().mkpath(locks);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FIREBIRD_LOCK", locks);
+        cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(SAGRES_CLI_PATH), januaryArgs(demo, next));
         ASSERT_TRUE(cli.waitForStarted());
         QThread::msleep(QRandomGenerator::global()->bounded(quint32(runMs + runMs / 4 + 1)));
