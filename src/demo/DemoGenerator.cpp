@@ -99,6 +99,16 @@ bool Builder::run(QString *error)
 
 bool Builder::recomputeIndexStatistics(QString *error)
 {
+    // Renumbering the journal left a back version of every line; the first
+    // read of the whole table would clear them at the cost of a run being
+    // measured. A host database is swept; the demo is read through once.
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")) || !q.next()) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
     // Indexes made on empty tables keep the selectivity of empty tables; the
     // server plans the loaded demo as it would a real host only after this.
     QStringList names;
