@@ -20,7 +20,8 @@ const char *Description =
     "Compara duas exportações de um mês do SAGRES 2014 (TCE-RR), registro a registro: cada registro é\n"
     "reconhecido pela sua chave (número do lançamento, número do empenho, CPF ou CNPJ do fornecedor,\n"
     "conta, unidade...) e são listados os incluídos, os removidos e os alterados, com os valores\n"
-    "anterior e novo de cada elemento alterado.\n"
+    "anterior e novo de cada elemento alterado. Por exemplo, a exportação de março e a que ela\n"
+    "substituiu: sagres-diff saida/3/anterior saida/3\n"
     "\n"
     "Códigos de saída:\n"
     "  0  as exportações são iguais\n"
@@ -45,10 +46,10 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QString::fromUtf8(Description));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("PASTA_ANTERIOR"),
-                                 QStringLiteral("Pasta do mês da exportação anterior (por exemplo saida/3/anterior)."));
-    parser.addPositionalArgument(QStringLiteral("PASTA_NOVA"),
-                                 QStringLiteral("Pasta do mês da exportação nova (por exemplo saida/3)."));
+    parser.addPositionalArgument(QStringLiteral("ANTERIOR"),
+                                 QStringLiteral("Pasta do mês da exportação anterior."));
+    parser.addPositionalArgument(QStringLiteral("NOVA"),
+                                 QStringLiteral("Pasta do mês da exportação nova."));
     if (!parser.parse(QCoreApplication::arguments())) {
         err(parser.errorText());
         return ExitUsage;
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
 
     const QStringList folders = parser.positionalArguments();
     if (folders.size() != 2) {
-        err(QStringLiteral("Informe duas pastas: PASTA_ANTERIOR PASTA_NOVA.\n") + parser.helpText());
+        err(QStringLiteral("Informe duas pastas: ANTERIOR NOVA.\n") + parser.helpText());
         return ExitUsage;
     }
     for (const QString &folder : folders)
