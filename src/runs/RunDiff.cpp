@@ -345,6 +345,21 @@ int MonthDiff::count(RecordChange::Kind kind) const
     return n;
 }
 
+namespace {
+
+// One value on one line, whatever breaks the host text holds.
+QString oneLine(const QString &value)
+{
+    QString shown = value;
+    shown.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    shown.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    return shown;
+}
+
+} // namespace
+
 QString MonthDiff::text() const
 {
     QString out;
@@ -367,15 +382,16 @@ QString MonthDiff::text() const
                                : c.kind == RecordChange::Kind::Removed ? "- removido"
                                                                        : "~ alterado";
             out += QStringLiteral("  %1 %2%3\n")
-                       .arg(QString::fromUtf8(mark), c.element, c.key.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(c.key));
+                       .arg(QString::fromUtf8(mark), c.element,
+                            c.key.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(oneLine(c.key)));
             for (const FieldChange &fc : c.fields) {
                 if (fc.element == QLatin1String("item"))
-                    out += !fc.inBefore ? QStringLiteral("      item incluído: %1\n").arg(fc.after)
-                                               : QStringLiteral("      item removido: %1\n").arg(fc.before);
+                    out += !fc.inBefore ? QStringLiteral("      item incluído: %1\n").arg(oneLine(fc.after))
+                                        : QStringLiteral("      item removido: %1\n").arg(oneLine(fc.before));
                 else
                     out += QStringLiteral("      %1: %2 -> %3\n")
-                               .arg(fc.element, fc.inBefore ? fc.before : QStringLiteral("(ausente)"),
-                                    fc.inAfter ? fc.after : QStringLiteral("(ausente)"));
+                               .arg(oneLine(fc.element), fc.inBefore ? oneLine(fc.before) : QStringLiteral("(ausente)"),
+                                    fc.inAfter ? oneLine(fc.after) : QStringLiteral("(ausente)"));
             }
         }
     }

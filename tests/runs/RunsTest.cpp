@@ -232,8 +232,9 @@ TEST_F(Runs, DiffListsExactlyTheChangedAddedAndRemovedRecords)
 
 // Within an entry, items have no key: one whose value changed is shown with
 // both values, one that went away as removed.
-TEST_F(Runs, DiffPairsTheItemsOfAnEntry)
+TEST(RunDiff, PairsTheItemsOfAnEntry)
 {
+    TestDir dir;
     const QString before = dir.file("antes"), after = dir.file("depois");
     QDir().mkpath(before);
     QDir().mkpath(after);
@@ -265,9 +266,34 @@ TEST_F(Runs, DiffPairsTheItemsOfAnEntry)
     EXPECT_EQ(diff.changes[0].fields, expected) << diff.text().toStdString();
 }
 
-// sagres-diff's usage errors give 6, a file it cannot read 5.
-TEST_F(Runs, DiffUsageAndUnreadableFiles)
+// Each changed value is shown on its own line, its line breaks written out.
+TEST(RunDiff, ShowsEachValueOnOneLine)
 {
+    TestDir dir;
+    const QString before = dir.file("antes"), after = dir.file("depois");
+    QDir().mkpath(before);
+    QDir().mkpath(after);
+    const auto supplier = [](const char *name) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CadastrosAuxiliares>\n  <Fornecedor>\n"
+                          "    <cpfCnpjCredor>12345678000195</cpfCnpjCredor>\n    <nomeDenoOuRazaJuridica>")
+               + name + "</nomeDenoOuRazaJuridica>\n  </Fornecedor>\n</CadastrosAuxiliares>\n";
+    };
+    writeFile(before + "/CadastrosAuxiliares.xml", supplier("ACME"));
+    writeFile(after + "/CadastrosAuxiliares.xml", supplier("ACME\nLTDA\\&#13;"));
+    MonthDiff diff;
+    QString error;
+    ASSERT_EQ(compareMonths(before, after, &diff, &error), DiffStatus::Done) << error.toStdString();
+    ASSERT_EQ(diff.changes.size(), 1);
+    EXPECT_EQ(diff.changes[0].fields, QList<FieldChange>({{"nomeDenoOuRazaJuridica", "ACME", "ACME\nLTDA\\\r"}}));
+    EXPECT_TRUE(diff.text().contains("\n  ~ alterado Fornecedor [cpfCnpjCredor=12345678000195]\n"
+                                     "      nomeDenoOuRazaJuridica: ACME -> ACME\\nLTDA\\\\\\r\n"))
+        << diff.text().toStdString();
+}
+
+// sagres-diff's usage errors give 6, a file it cannot read 5.
+TEST(RunDiff, UsageAndUnreadableFiles)
+{
+    TestDir dir;
     const QString a = dir.file("a"), b = dir.file("b");
     QDir().mkpath(a);
     QDir().mkpath(b);

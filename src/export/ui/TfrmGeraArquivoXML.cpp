@@ -612,7 +612,11 @@ void TfrmGeraArquivoXML::compararAnterior()
     const QString month = m_run.state().CaminhoTXT;
     MonthDiff diff;
     QString error;
-    if (compareMonths(QDir(month).filePath(RunUnit::previousSetName()), month, &diff, &error) != DiffStatus::Done) {
+    // A month of entries is read twice from each folder: the wait window says so.
+    waitWindow(true);
+    const DiffStatus status = compareMonths(QDir(month).filePath(RunUnit::previousSetName()), month, &diff, &error);
+    waitWindow(false);
+    if (status != DiffStatus::Done) {
         m_context.dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
         return;
     }
