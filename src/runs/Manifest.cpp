@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QXmlStreamReader>
 
 #include "data/CheckedFile.h"
 
@@ -21,14 +21,74 @@ qint64 FileSummary::records() const
     return n;
 }
 
-bool isCountedElement(int depth, const QString &name, const QString &parent)
-{
-    if (depth == 1)
-        return true;
-    if (depth == 2 && name == QLatin1String("LancamentoContabilItem"))
-        return true;
-    return parent == QLatin1String("ContaCorrente");
-}
+namespace {
+
+// Counts the record elements of a SAGRES file from its layout: one element
+// per line, two spaces of indentation per level, text never holding a raw
+// "<". A line at a time, so a month of entries costs a fraction of parsing it.
+class RecordCounter {
+public:
+    explicit RecordCounter(QMap<QString, qint64> *counts) : m_counts(counts) {}
+
+    void add(const QByteArray &chunk)
+    {
+        qsizetype from = 0;
+        while (from < chunk.size()) {
+            const qsizetype end = chunk.indexOf('\n', from);
+            if (end < 0) {
+                m_pending += chunk.mid(from);
+                return;
+            }
+            if (m_pending.isEmpty()) {
+                line(QByteArrayView(chunk).sliced(from, end - from));
+            } else {
+                m_pending += QByteArrayView(chunk).sliced(from, end - from);
+                line(m_pending);
+                m_pending.clear();
+            }
+            from = end + 1;
+        }
+    }
+    void finish()
+    {
+        line(m_pending);
+        m_pending.clear();
+        for (auto it = m_found.cbegin(); it != m_found.cend(); ++it)
+            m_counts->insert(QString::fromUtf8(it.key()), it.value());
+    }
+
+private:
+    void line(QByteArrayView text)
+    {
+        qsizetype indent = 0;
+        while (indent < text.size() && text[indent] == ' ')
+            ++indent;
+        if (indent + 1 >= text.size() || text[indent] != '<' || indent % 2)
+            return;
+        const char first = text[indent + 1];
+        if (first == '/' || first == '?' || first == '!')
+            return;
+        qsizetype nameEnd = indent + 1;
+        while (nameEnd < text.size() && text[nameEnd] != '>' && text[nameEnd] != ' ' && text[nameEnd] != '/')
+            ++nameEnd;
+        const QByteArrayView name = text.sliced(indent + 1, nameEnd - indent - 1);
+        const qsizetype depth = indent / 2;
+        if (depth > m_open.size())
+            return; // not an element of this layout
+        m_open.resize(depth);
+        if (depth == 1 || (depth == 2 && name == "LancamentoContabilItem")
+            || (depth > 1 && m_open.last() == "ContaCorrente"))
+            ++m_found[name.toByteArray()];
+        m_open.append(name.toByteArray());
+    }
+
+    QMap<QString, qint64> *m_counts;
+    QHash<QByteArray, qint64> m_found;
+    QList<QByteArray> m_open; // the element open at each level above the line
+    QByteArray m_pending;
+};
+
+} // namespace
 
 bool summarizeFile(const QString &path, FileSummary *summary, QString *error)
 {
@@ -43,36 +103,19 @@ bool summarizeFile(const QString &path, FileSummary *summary, QString *error)
     summary->size = 0;
     summary->elements.clear();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QXmlStreamReader xml;
-    QList<QString> open; // qualified names from the root down
-    bool done = false;
-    while (!done) {
+    RecordCounter counter(&summary->elements);
+    for (;;) {
         const QByteArray chunk = file.read(256 * 1024);
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
                 return fail(file.errorString());
-            done = true;
-        } else {
-            hash.addData(chunk);
-            summary->size += chunk.size();
-            xml.addData(chunk);
+            break;
         }
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType t = xml.readNext();
-            if (t == QXmlStreamReader::StartElement) {
-                const QString name = xml.qualifiedName().toString();
-                if (!open.isEmpty() && isCountedElement(int(open.size()), name, open.last()))
-                    ++summary->elements[name];
-                open.append(name);
-            } else if (t == QXmlStreamReader::EndElement) {
-                open.removeLast();
-            }
-        }
-        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            return fail(QStringLiteral("XML inválido na linha %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        hash.addData(chunk);
+        summary->size += chunk.size();
+        counter.add(chunk);
     }
-    if (xml.hasError() || !open.isEmpty())
-        return fail(QStringLiteral("o arquivo termina antes do fim do documento"));
+    counter.finish();
     summary->sha256 = hash.result().toHex();
     return true;
 }

@@ -13,19 +13,16 @@ struct FileSummary {
     qint64 size = 0;
     QByteArray sha256; // lower-case hex
     // Record kind (qualified name as written) -> count: the children of the
-    // root, each LancamentoContabilItem and each current-account detail.
+    // root, each LancamentoContabilItem and each current-account detail (the
+    // children of ContaCorrente).
     QMap<QString, qint64> elements;
     // Children of the root other than the header.
     qint64 records() const;
 };
 
 // Hashes and counts the file at path in one streaming pass; false with
-// *error naming the file when it cannot be read or is not well-formed XML.
+// *error naming the file when it cannot be read.
 bool summarizeFile(const QString &path, FileSummary *summary, QString *error);
-
-// Whether an element at depth (the root's children are at depth 1) with this
-// qualified name, under a parent of that name, is a record the counts show.
-bool isCountedElement(int depth, const QString &name, const QString &parent);
 
 // The record of one export run kept beside its files as MANIFEST.json.
 struct RunManifest {
