@@ -12,6 +12,7 @@
 
 #include "DemoInstallation.h"
 #include "ExportTestSupport.h"
+#include "data/Connections.h"
 #include "runs/RunDiff.h"
 
 namespace {
@@ -156,76 +157,77 @@ TEST_F(Runs, ManifestHashesAndCountsMatchTheFiles)
     EXPECT_EQ(manifestOf(month)["options"].toObject()["cpfGestor"].toString(), "***.***.*77-35");
 }
 
-// Two exports of January, the second with one commitment's value changed,
-// one entry added and one supplier gone: the diff lists those three, and the
-// changed element with its old and new values.
-TEST_F(Runs, DiffListsExactlyTheChangedAddedAndRemovedRecords)
+// Two exports of January, between them one commitment's value raised, one
+// entry added to the court journal and one supplier recorded as sent in an
+// earlier month: the diff lists those three records, and the changed element
+// with its old and new values.
+TEST_F(Runs, DiffOfTwoRunsListsExactlyTheChangedAddedAndRemovedRecords)
 {
-    const CliResult run = runCli(exportArgs(demo, {"--month", "1"}));
-    ASSERT_EQ(run.exitCode, 1) << run.err.toStdString();
-    const QString before = demo + "/saida/1";
-    const QString after = dir.file("depois");
-    QDir().mkpath(after);
+    const CliResult first = runCli(exportArgs(demo, {"--month", "1"}));
+    ASSERT_EQ(first.exitCode, 1) << first.err.toStdString();
+    const QString month = demo + "/saida/1";
+    const QString db = demo + "/ARQ2014/ZELT2014.FDB";
 
-    // The commitment: the value of the first one.
-    QString commitments = QString::fromUtf8(readAll(before + "/EmpenhoseRP.xml"));
-    const QRegularExpressionMatch empenho = QRegularExpression(
-        "<Empenho>\\n    <codigoUnidOrcamentaria>(\\d+)<.*?<numeroEmpenho>(\\d+)<.*?<valorEmpenho>([0-9.]+)</valorEmpenho>",
-        QRegularExpression::DotMatchesEverythingOption).match(commitments);
-    ASSERT_TRUE(empenho.hasMatch());
-    const QString oldValue = empenho.captured(3);
-    const QString newValue = "0000000000001.23";
-    ASSERT_NE(oldValue, newValue);
-    commitments.replace(empenho.capturedStart(3), oldValue.size(), newValue);
-    writeFile(after + "/EmpenhoseRP.xml", commitments.toUtf8());
-
-    // The entry: the last one again under a number of its own.
-    QString entries = QString::fromUtf8(readAll(before + "/LancamentosContabeis.xml"));
-    const qsizetype last = entries.lastIndexOf("  <LancamentoContabil>\n");
-    const qsizetype end = entries.indexOf("</LancamentosContabeis>");
-    ASSERT_GT(last, 0);
-    QString added = entries.mid(last, end - last);
-    added.replace(QRegularExpression("<numeroRegiOuLancamento>\\d+<"), "<numeroRegiOuLancamento>99999999<");
-    entries.insert(end, added);
-    writeFile(after + "/LancamentosContabeis.xml", entries.toUtf8());
-
-    // The supplier: the first one left out.
-    QString registers = QString::fromUtf8(readAll(before + "/CadastrosAuxiliares.xml"));
-    const QRegularExpressionMatch supplier = QRegularExpression(
-        "  <Fornecedor>\\n    <cpfCnpjCredor>(\\d+)<.*?</Fornecedor>\\n", QRegularExpression::DotMatchesEverythingOption)
-                                                 .match(registers);
+    const QRegularExpressionMatch supplier =
+        QRegularExpression("<Fornecedor>\\n    <cpfCnpjCredor>(\\d+)<").match(readAll(month + "/CadastrosAuxiliares.xml"));
     ASSERT_TRUE(supplier.hasMatch());
-    registers.remove(supplier.capturedStart(), supplier.capturedLength());
-    writeFile(after + "/CadastrosAuxiliares.xml", registers.toUtf8());
+    const QRegularExpressionMatch commitment = QRegularExpression(
+        "<Empenho>\\n    <codigoUnidOrcamentaria>(\\d+)<.*?<numeroEmpenho>0*2</numeroEmpenho>.*?"
+        "<valorEmpenho>([0-9.]+)</valorEmpenho>",
+        QRegularExpression::DotMatchesEverythingOption).match(readAll(month + "/EmpenhoseRP.xml"));
+    ASSERT_TRUE(commitment.hasMatch());
+    // Entry 1 again as entry 99999, every column copied but the number.
+    QStringList columns;
+    {
+        Connections::Scoped c("runs-columns", db, DbSettings::fromEnvironment());
+        ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
+        columns = firstValue(c.db(), "SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM RDB$RELATION_FIELDS "
+                                     "WHERE RDB$RELATION_NAME = 'CONDIA_TCE'")
+                      .split(',');
+    }
+    ASSERT_TRUE(columns.contains("SEQ_SAGRES"));
+    QStringList copied = columns;
+    copied.replace(copied.indexOf("SEQ_SAGRES"), "99999");
+    TestDatabase::exec(db, "UPDATE DESPES SET VADEM = VADEM + 1 WHERE PKEMP = 2;\n"
+                           "INSERT INTO CONDIA_TCE (" + columns.join(',') + ") SELECT " + copied.join(',')
+                               + " FROM CONDIA_TCE WHERE SEQ_SAGRES = 1;\n"
+                                 "UPDATE SAGRES_FORNECEDOR SET REF = '12.2013' WHERE CPFCNPJ = '"
+                               + supplier.captured(1) + "';\n");
 
+    const CliResult second = runCli(exportArgs(demo, {"--month", "1"}));
+    ASSERT_EQ(second.exitCode, 1) << second.err.toStdString();
     MonthDiff diff;
     QString error;
-    ASSERT_EQ(compareMonths(before, after, &diff, &error), DiffStatus::Done) << error.toStdString();
+    ASSERT_EQ(compareMonths(month + "/anterior", month, &diff, &error), DiffStatus::Done) << error.toStdString();
     ASSERT_EQ(diff.changes.size(), 3) << diff.text().toStdString();
     EXPECT_EQ(diff.count(RecordChange::Kind::Added), 1);
     EXPECT_EQ(diff.count(RecordChange::Kind::Removed), 1);
     EXPECT_EQ(diff.count(RecordChange::Kind::Changed), 1);
 
-    const CliResult r = runDiff({before, after});
+    const CliResult r = runDiff({month + "/anterior", month});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     QStringList listed;
     for (const QString &line : r.out.split('\n'))
-        if (line.startsWith("  ") && !line.startsWith("      ") )
+        if (line.startsWith("  ") && !line.startsWith("      "))
             listed << line.trimmed();
     EXPECT_EQ(listed, QStringList({"- removido Fornecedor [cpfCnpjCredor=" + supplier.captured(1) + "]",
-                                   "+ incluído LancamentoContabil [numeroRegiOuLancamento=99999999]",
-                                   "~ alterado Empenho [codigoUnidOrcamentaria=" + empenho.captured(1)
-                                       + ", numeroEmpenho=" + empenho.captured(2) + "]"}))
+                                   "+ incluído LancamentoContabil [numeroRegiOuLancamento=00099999]",
+                                   "~ alterado Empenho [codigoUnidOrcamentaria=" + commitment.captured(1)
+                                       + ", numeroEmpenho=0000002]"}))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("\n      valorEmpenho: " + oldValue + " -> " + newValue + "\n")) << r.out.toStdString();
+    // The value one more, in the file's form.
+    const qint64 cents = QString(commitment.captured(2)).remove('.').toLongLong() + 100;
+    const QString raised = QString("%1.%2").arg(cents / 100, 13, 10, QChar('0')).arg(cents % 100, 2, 10, QChar('0'));
+    EXPECT_TRUE(r.out.contains("\n      valorEmpenho: " + commitment.captured(2) + " -> " + raised + "\n"))
+        << r.out.toStdString();
     EXPECT_EQ(r.out.count("\n      "), 1) << r.out.toStdString();
     EXPECT_TRUE(r.out.endsWith("Diferenças: 1 incluídos, 1 removidos, 1 alterados\n")) << r.out.toStdString();
 
     // A month against itself, and a run against a run of the same data.
-    EXPECT_EQ(runDiff({before, before}).exitCode, 0);
-    const CliResult again = runCli(exportArgs(demo, {"--month", "1"}));
-    ASSERT_EQ(again.exitCode, 1) << again.err.toStdString();
-    const CliResult same = runDiff({before + "/anterior", before});
+    EXPECT_EQ(runDiff({month, month}).exitCode, 0);
+    const CliResult third = runCli(exportArgs(demo, {"--month", "1"}));
+    ASSERT_EQ(third.exitCode, 1) << third.err.toStdString();
+    const CliResult same = runDiff({month + "/anterior", month});
     EXPECT_EQ(same.exitCode, 0) << same.out.toStdString();
     EXPECT_TRUE(same.out.endsWith("Nenhuma diferença.\n")) << same.out.toStdString();
 }
