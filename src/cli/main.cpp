@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
@@ -23,6 +24,7 @@
 #include "export/ExportSetup.h"
 #include "export/FieldConversions.h"
 #include "export/Report.h"
+#include "export/RunUnit.h"
 #include "runs/Manifest.h"
 #include "runs/RunDiff.h"
 
@@ -218,13 +220,20 @@ int exportMonth(Tdm &dm, CliDialogs &dialogs, const HostEnvironment &env, const 
     const RunOutcome outcome = run.run(o);
 
     const QString runFolder = o.outputFolder + QString::number(o.month) + QLatin1Char('/');
+    // The set this run replaced, for sagres-diff.
+    const QString previous = runFolder + RunUnit::previousSetName() + QLatin1Char('/');
+    const auto placed = [&] {
+        out(QStringLiteral("Arquivos em: %1").arg(runFolder));
+        if (QFileInfo(previous).isDir())
+            out(QStringLiteral("Exportação anterior: %1 (sagres-diff %1 %2)").arg(previous, runFolder));
+    };
     switch (outcome) {
     case RunOutcome::WrittenOk:
     case RunOutcome::NothingToExport:
-        out(QStringLiteral("Arquivos em: %1").arg(runFolder));
+        placed();
         break;
     case RunOutcome::WrittenWithErrors: {
-        out(QStringLiteral("Arquivos em: %1").arg(runFolder));
+        placed();
         const QString log = QDir(env.programFolder).filePath(ErrorLog::fileName());
         out(QStringLiteral("Log de erros: %1 (%2 erros)").arg(log).arg(run.errorLog().rows().size()));
         if (errors)

@@ -144,10 +144,14 @@ TEST_F(Runs, ManifestHashesAndCountsMatchTheFiles)
     ASSERT_TRUE(started.isValid() && ended.isValid()) << text.toStdString();
     EXPECT_LE(started, ended);
     EXPECT_FALSE(QFile::exists(month + "/anterior"));
+    EXPECT_FALSE(first.out.contains("Exportação anterior")) << first.out.toStdString();
 
     const QByteArray firstAux = readAll(month + "/CadastrosAuxiliares.xml");
     const CliResult second = runCli(exportArgs(demo, {"--month", "1"}, TestCpfContador));
     ASSERT_EQ(second.exitCode, 1) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains("\nExportação anterior: " + month + "/anterior/ (sagres-diff " + month
+                                    + "/anterior/ " + month + "/)\n"))
+        << second.out.toStdString();
     expectManifestMatches(month);
     expectManifestMatches(month + "/anterior");
     EXPECT_EQ(readAll(month + "/anterior/CadastrosAuxiliares.xml"), firstAux);
