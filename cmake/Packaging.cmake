@@ -12,7 +12,7 @@ while(_count LESS 4)
   math(EXPR _count "${_count} + 1")
 endwhile()
 
-set(SAGRES_PROGRAMS sagres-export sagres-demo)
+set(SAGRES_PROGRAMS sagres-export sagres-diff sagres-demo)
 if(TARGET sagres-rr2014)
   list(PREPEND SAGRES_PROGRAMS sagres-rr2014)
 endif()
@@ -27,6 +27,7 @@ endif()
 set(_man_names
   "sagres-rr2014=módulo TCE-RR (SAGRES 2014) do sistema ZELT"
   "sagres-export=gera os arquivos do SAGRES 2014 (TCE-RR) sem janela"
+  "sagres-diff=compara duas exportações de um mês do SAGRES 2014 (TCE-RR)"
   "sagres-demo=creates a demo municipality for the SAGRES 2014 module")
 set(_man_pages)
 foreach(entry IN LISTS _man_names)
@@ -82,8 +83,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 reads the ZELT suite's Firebird database and writes CadastrosAuxiliares.xml,
 LancamentosContabeis.xml and EmpenhoseRP.xml, logging every inconsistency
 with its fix. Contains the window module started by the suite
-(sagres-rr2014), the headless export (sagres-export) and a demo database
-generator (sagres-demo).")
+(sagres-rr2014), the headless export (sagres-export), the comparison of two
+exports of a month (sagres-diff) and a demo database generator (sagres-demo).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -52,7 +52,7 @@ step "unpack into a scratch root"
 R=$WORK/root
 dpkg-deb -x "$DEB" "$R" || die "dpkg-deb -x failed"
 BIN=$R/usr/bin
-PROGRAMS=(sagres-export sagres-demo)
+PROGRAMS=(sagres-export sagres-diff sagres-demo)
 [ -x "$BUILD/src/app/sagres-rr2014" ] && PROGRAMS=(sagres-rr2014 "${PROGRAMS[@]}")
 for p in "${PROGRAMS[@]}"; do
   [ -x "$BIN/$p" ] || die "$p is not in the package"
@@ -109,6 +109,18 @@ code=$?
 for f in CadastrosAuxiliares.xml LancamentosContabeis.xml EmpenhoseRP.xml; do
   head -c 40 "$WORK/out/1/$f" 2>/dev/null | grep -q '^<?xml version="1.0" encoding="utf-8"?>' || fail "$f not written"
 done
+
+step "installed sagres-export writes January again; sagres-diff finds the same records"
+[ -f "$WORK/out/1/MANIFEST.json" ] || fail "no MANIFEST.json beside the files"
+traced export2 "$BIN/sagres-export" --ini-dir "$WORK/demo" --month 1 --entity 1 --out "$WORK/out" \
+  --cpf-contador 111.444.777-35 --cpf-gestor 529.982.247-25 --on-question continue
+code=$?
+[ "$code" -le 1 ] || { show "$WORK/export2.log"; fail "second export ended with code $code"; }
+[ -f "$WORK/out/1/anterior/CadastrosAuxiliares.xml" ] || fail "the replaced set is not in anterior/"
+traced diff "$BIN/sagres-diff" "$WORK/out/1/anterior" "$WORK/out/1"
+code=$?
+[ "$code" -eq 0 ] || { show "$WORK/diff.log"; fail "sagres-diff ended with code $code on two runs of the same data"; }
+grep -q "^Nenhuma diferença.$" "$WORK/diff.log" || fail "sagres-diff did not say the runs are the same"
 
 DESKTOP=$R/usr/share/applications/sagres-rr2014.desktop
 if [[ " ${PROGRAMS[*]} " == *" sagres-rr2014 "* ]]; then

@@ -1,10 +1,13 @@
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,9 @@
 #include "export/ExportSetup.h"
 #include "export/FieldConversions.h"
 #include "export/Report.h"
+#include "export/RunUnit.h"
+#include "runs/Manifest.h"
+#include "runs/RunDiff.h"
 
 namespace {
 
@@ -198,6 +204,147 @@ QString usageError(const QCommandLineParser &parser, const QList<const QCommandL
     return QString();
 }
 
+// One month's export with the options of the command line; its exit code,
+// and in *errors the rows it logged.
+int exportMonth(Tdm &dm, CliDialogs &dialogs, const HostEnvironment &env, const ExportOptions &o, int *errors)
+{
+    dialogs.setReportPrefix(QStringLiteral("%1-").arg(o.month, 2, 10, QLatin1Char('0')));
+    CliObserver observer;
+    ExportRun run(dm, dialogs, &observer);
+    observer.run = &run;
+    configureExport(run);
+    err(QStringLiteral("Gerando os arquivos de %1/%2, entidade %3, em %4%5/")
+            .arg(o.month, 2, 10, QLatin1Char('0'))
+            .arg(dm.exercicio(), o.entityCode, o.outputFolder)
+            .arg(o.month));
+    const RunOutcome outcome = run.run(o);
+
+    const QString runFolder = o.outputFolder + QString::number(o.month) + QLatin1Char('/');
+    // The set this run replaced, for sagres-diff.
+    const QString previous = runFolder + RunUnit::previousSetName() + QLatin1Char('/');
+    const auto placed = [&] {
+        out(QStringLiteral("Arquivos em: %1").arg(runFolder));
+        if (QFileInfo(previous).isDir())
+            out(QStringLiteral("Exportação anterior: %1 (sagres-diff %1 %2)").arg(previous, runFolder));
+    };
+    switch (outcome) {
+    case RunOutcome::WrittenOk:
+    case RunOutcome::NothingToExport:
+        placed();
+        break;
+    case RunOutcome::WrittenWithErrors: {
+        placed();
+        const QString log = QDir(env.programFolder).filePath(ErrorLog::fileName());
+        out(QStringLiteral("Log de erros: %1 (%2 erros)").arg(log).arg(run.errorLog().rows().size()));
+        if (errors)
+            *errors = int(run.errorLog().rows().size());
+        try {
+            dialogs.showReport(errorReport(run.errorLog(), dm));
+        } catch (const RunFailure &f) {
+            dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), f.message, UserDialogs::Icon::Error);
+            return ExitFailed;
+        }
+        break;
+    }
+    case RunOutcome::EndedByCheck:
+        if (run.endedBy().number > 0)
+            out(QStringLiteral("Exportação encerrada pela verificação C%1 (%2).")
+                    .arg(run.endedBy().number)
+                    .arg(run.endedBy().name));
+        else
+            out(QStringLiteral("Exportação encerrada pela verificação dos dados informados."));
+        break;
+    default:
+        break;
+    }
+    return exitCodeOf(outcome);
+}
+
+// The months of --months: "1-12", "1-3,5"; each month once, in order. Empty
+// with *error naming the fault when the text is not such a list.
+QList<int> parseMonths(const QString &text, QString *error)
+{
+    static const QRegularExpression part(QStringLiteral("^([0-9]{1,2})(?:-([0-9]{1,2}))?$"));
+    QList<int> months;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = part.match(piece.trimmed());
+        const int first = m.captured(1).toInt();
+        const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
+        if (!m.hasMatch() || first < 1 || last > 12 || last < first) {
+            *error = QStringLiteral("--months deve listar meses de 1 a 12 em faixas crescentes, como 1-12 ou 1-3,5, "
+                                    "não \"%1\".")
+                         .arg(text.left(40));
+            return {};
+        }
+        for (int month = first; month <= last; ++month) {
+            if (months.contains(month)) {
+                *error = QStringLiteral("--months lista o mês %1 mais de uma vez.").arg(month);
+                return {};
+            }
+            months << month;
+        }
+    }
+    std::sort(months.begin(), months.end());
+    return months;
+}
+
+// One month of a --months run, for the closing table.
+struct MonthResult {
+    int month = 0;
+    int exitCode = ExitFailed;
+    QString result;
+    QStringList elements; // records per file, from the month's manifest
+    int errors = 0;
+    double seconds = 0;
+};
+
+QString resultWord(int exitCode)
+{
+    switch (exitCode) {
+    case ExitWritten:
+        return QStringLiteral("gerado");
+    case ExitWrittenWithErrors:
+        return QStringLiteral("gerado com erros");
+    case ExitNothingToExport:
+        return QStringLiteral("nada a exportar");
+    case ExitEndedByCheck:
+        return QStringLiteral("encerrado por verificação");
+    case ExitStopped:
+        return QStringLiteral("interrompido");
+    default:
+        return QStringLiteral("falhou");
+    }
+}
+
+void printSummary(const QList<MonthResult> &results)
+{
+    const QStringList files = monthFileNames();
+    QStringList header = {QStringLiteral("Mês"), QStringLiteral("Resultado")};
+    for (const QString &f : files)
+        header << QString(f).remove(QStringLiteral(".xml"));
+    header << QStringLiteral("Erros") << QStringLiteral("Tempo");
+    QList<QStringList> rows{header};
+    for (const MonthResult &r : results) {
+        QStringList row = {QStringLiteral("%1").arg(r.month, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("%1 (%2)").arg(r.result).arg(r.exitCode)};
+        for (int i = 0; i < files.size(); ++i)
+            row << (i < r.elements.size() ? r.elements[i] : QStringLiteral("-"));
+        row << QString::number(r.errors) << QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 1);
+        rows << row;
+    }
+    QList<int> widths(header.size(), 0);
+    for (const QStringList &row : rows)
+        for (int i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], int(row[i].size()));
+    out(QString());
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (int i = 0; i < row.size(); ++i)
+            cells << (i >= 2 ? row[i].rightJustified(widths[i]) : row[i].leftJustified(widths[i]));
+        out(cells.join(QStringLiteral("  ")).trimmed());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -240,6 +387,15 @@ int main(int argc, char **argv)
                                         QStringLiteral("Abre a instalação como o programa e mostra um resumo."));
     const QCommandLineOption month(QStringLiteral("month"), QStringLiteral("Mês de referência, 1 a 12."),
                                    QStringLiteral("MM"));
+    const QCommandLineOption monthsOpt(
+        QStringLiteral("months"),
+        QStringLiteral("Vários meses, um após o outro, com as mesmas opções: faixas e listas como 1-12 ou 1-3,5. "
+                       "Termina com uma tabela por mês; o código de saída é o maior dos meses."),
+        QStringLiteral("LISTA"));
+    const QCommandLineOption stopOnError(
+        QStringLiteral("stop-on-error"),
+        QStringLiteral("Com --months: não gera os meses seguintes depois de um mês encerrado por uma verificação "
+                       "ou que falhou (códigos 3 e 5)."));
     const QCommandLineOption entity(QStringLiteral("entity"), QStringLiteral("Código da Entidade Contábil."),
                                     QStringLiteral("N"));
     const QCommandLineOption entityName(QStringLiteral("entity-name"),
@@ -274,7 +430,7 @@ int main(int argc, char **argv)
         QStringLiteral("Leitura dos itens do LancamentosContabeis.xml: set (uma consulta por tipo de conta corrente "
                        "no mês, padrão) ou per-entry (uma consulta por lançamento e tipo). Os arquivos são iguais."),
         QStringLiteral("set|per-entry"), QStringLiteral("set"));
-    parser.addOptions({iniDir, summaryOpt, month, entity, entityName, unit, cpfContador, cpfGestor, outDir,
+    parser.addOptions({iniDir, summaryOpt, month, monthsOpt, stopOnError, entity, entityName, unit, cpfContador, cpfGestor, outDir,
                        consolidated, notConsolidated, onQuestion, user, statementPlan});
     if (!parser.parse(QCoreApplication::arguments())) {
         err(parser.errorText());
@@ -304,7 +460,9 @@ int main(int argc, char **argv)
     const bool exporting = !parser.isSet(summaryOpt);
     if (exporting) {
         QStringList missing;
-        for (const QCommandLineOption *o : {&month, &entity, &outDir})
+        if (!parser.isSet(month) && !parser.isSet(monthsOpt))
+            missing << QStringLiteral("--month");
+        for (const QCommandLineOption *o : {&entity, &outDir})
             if (!parser.isSet(*o))
                 missing << QStringLiteral("--") + o->names().first();
         if (!missing.isEmpty()) {
@@ -314,9 +472,18 @@ int main(int argc, char **argv)
     }
     // Every value is checked before anything is opened: a wrong one would
     // otherwise reach the database, or every header of the files.
-    const QString usage = usageError(parser, {&iniDir, &month, &entity, &entityName, &unit, &cpfContador, &cpfGestor,
-                                              &outDir, &onQuestion, &user, &statementPlan},
-                                     month, entity, unit, {&cpfContador, &cpfGestor});
+    QString usage = usageError(parser, {&iniDir, &month, &monthsOpt, &entity, &entityName, &unit, &cpfContador,
+                                        &cpfGestor, &outDir, &onQuestion, &user, &statementPlan},
+                               month, entity, unit, {&cpfContador, &cpfGestor});
+    QList<int> months;
+    if (usage.isEmpty() && parser.isSet(month) && parser.isSet(monthsOpt))
+        usage = QStringLiteral("Use --month ou --months, não os dois.");
+    else if (usage.isEmpty() && parser.isSet(monthsOpt))
+        months = parseMonths(parser.value(monthsOpt), &usage);
+    else if (usage.isEmpty() && parser.isSet(stopOnError))
+        usage = QStringLiteral("--stop-on-error só vale com --months.");
+    if (usage.isEmpty() && exporting && !parser.isSet(monthsOpt))
+        months << parser.value(month).trimmed().toInt();
     if (!usage.isEmpty()) {
         err(usage);
         return ExitUsage;
@@ -335,10 +502,6 @@ int main(int argc, char **argv)
             return summary(dm);
 
         ExportOptions o;
-        bool ok = false;
-        o.month = parser.value(month).toInt(&ok);
-        if (!ok)
-            o.month = 0;
         o.entityCode = parser.value(entity).trimmed();
         QString folder = QDir(parser.value(outDir)).absolutePath();
         if (!folder.endsWith(QLatin1Char('/')))
@@ -364,47 +527,43 @@ int main(int argc, char **argv)
             }
         }
 
-        dialogs.setReportPrefix(QStringLiteral("%1-").arg(o.month, 2, 10, QLatin1Char('0')));
-        CliObserver observer;
-        ExportRun run(dm, dialogs, &observer);
-        observer.run = &run;
-        configureExport(run);
-        err(QStringLiteral("Gerando os arquivos de %1/%2, entidade %3, em %4%5/")
-                .arg(o.month, 2, 10, QLatin1Char('0'))
-                .arg(dm.exercicio(), o.entityCode, o.outputFolder)
-                .arg(o.month));
-        const RunOutcome outcome = run.run(o);
-
-        const QString runFolder = o.outputFolder + QString::number(o.month) + QLatin1Char('/');
-        switch (outcome) {
-        case RunOutcome::WrittenOk:
-        case RunOutcome::NothingToExport:
-            out(QStringLiteral("Arquivos em: %1").arg(runFolder));
-            break;
-        case RunOutcome::WrittenWithErrors: {
-            out(QStringLiteral("Arquivos em: %1").arg(runFolder));
-            const QString log = QDir(env.programFolder).filePath(ErrorLog::fileName());
-            out(QStringLiteral("Log de erros: %1 (%2 erros)").arg(log).arg(run.errorLog().rows().size()));
-            try {
-                dialogs.showReport(errorReport(run.errorLog(), dm));
-            } catch (const RunFailure &f) {
-                dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), f.message, UserDialogs::Icon::Error);
-                return ExitFailed;
+        if (!parser.isSet(monthsOpt)) {
+            o.month = months.first();
+            return exportMonth(dm, dialogs, env, o, nullptr);
+        }
+        QList<MonthResult> results;
+        int worst = ExitWritten;
+        for (const int m : std::as_const(months)) {
+            o.month = m;
+            MonthResult r;
+            r.month = m;
+            QElapsedTimer clock;
+            clock.start();
+            r.exitCode = exportMonth(dm, dialogs, env, o, &r.errors);
+            r.seconds = clock.elapsed() / 1000.0;
+            r.result = resultWord(r.exitCode);
+            RunManifest manifest;
+            QString ignored;
+            const QString monthFolder = o.outputFolder + QString::number(m) + QLatin1Char('/');
+            // Only a month that placed its files has a manifest of this run.
+            if (r.exitCode <= ExitNothingToExport
+                && RunManifest::read(monthFolder + RunManifest::fileName(), &manifest, &ignored)) {
+                for (const QString &name : monthFileNames()) {
+                    QString cell = QStringLiteral("-");
+                    for (const FileSummary &f : std::as_const(manifest.files))
+                        if (f.name == name)
+                            cell = QString::number(f.records());
+                    r.elements << cell;
+                }
             }
-            break;
+            results << r;
+            worst = std::max(worst, r.exitCode);
+            if (r.exitCode == ExitStopped
+                || (parser.isSet(stopOnError) && (r.exitCode == ExitEndedByCheck || r.exitCode == ExitFailed)))
+                break;
         }
-        case RunOutcome::EndedByCheck:
-            if (run.endedBy().number > 0)
-                out(QStringLiteral("Exportação encerrada pela verificação C%1 (%2).")
-                        .arg(run.endedBy().number)
-                        .arg(run.endedBy().name));
-            else
-                out(QStringLiteral("Exportação encerrada pela verificação dos dados informados."));
-            break;
-        default:
-            break;
-        }
-        return exitCodeOf(outcome);
+        printSummary(results);
+        return worst;
     } catch (const CliExit &) {
         // The program was told to end (missing database, deadlock).
         return ExitFailed;

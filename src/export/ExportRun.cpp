@@ -18,6 +18,8 @@
 #include "data/UserDialogs.h"
 #include "export/RunUnit.h"
 #include "export/ValueForms.h"
+#include "runs/Manifest.h"
+#include "runs/RunRecord.h"
 
 namespace {
 
@@ -383,6 +385,7 @@ RunOutcome ExportRun::run(const ExportOptions &options)
     m_courtTablesLoaded = false;
     m_endedBy = ConsistencyCheck();
     m_runThread = std::this_thread::get_id();
+    m_startedAt = QDateTime::currentDateTimeUtc();
     m_running = true;
     m_observer->runningChanged(true);
 
@@ -481,7 +484,10 @@ RunOutcome ExportRun::finishUnit(RunOutcome written)
         return written;
     QStringList removed;
     QString error;
-    if (!m_unit->finish(fileNames(), &removed, &error))
+    // The record of the run is staged with the files and stands or falls with them.
+    if (!writeRunManifest(*this, written, &error))
+        throw RunFailure{error};
+    if (!m_unit->finish(fileNames() << RunManifest::fileName(), &removed, &error))
         throw RunFailure{error};
     // The previous run's file of a name this run did not write went with its set.
     for (const QString &name : std::as_const(removed))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSqlRecord>
@@ -186,6 +187,8 @@ public:
 
     // The PrestacaoContas values of this run.
     PrestacaoContas header() const;
+    // When the last run began (UTC).
+    QDateTime startedAt() const { return m_startedAt; }
 
 private:
     bool prepare();
@@ -224,6 +227,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::thread::id m_runThread;
     std::unique_ptr<RunUnit> m_unit;
+    QDateTime m_startedAt;
 };
 
 // A CPF as the field's mask "000.000.000-00" shows it, with "_" for each digit

@@ -80,8 +80,20 @@ bool readMarker(const QString &path, Marker *m)
     return !m->runId.isEmpty();
 }
 
-// Puts a committed staged set in place. Safe to repeat after an interruption:
-// a file already moved is no longer in the staging folder.
+bool moveFile(const QString &from, const QString &to, QString *cause)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    if (ec && cause)
+        *cause = QString::fromLocal8Bit(ec.message());
+    return !ec;
+}
+
+// Puts a committed staged set in place. The set it replaces is gathered in
+// the staging folder as it leaves, and becomes the month's previous set only
+// once the new one stands. Safe to repeat after an interruption: a file
+// already moved is no longer where it came from.
 bool publish(const QString &staging, const QString &monthFolder, QStringList *removed, QString *error)
 {
     Marker m;
@@ -90,31 +102,53 @@ bool publish(const QString &staging, const QString &monthFolder, QStringList *re
             *error = QStringLiteral("Marca do conjunto de arquivos ilegível em %1").arg(QDir::toNativeSeparators(staging));
         return false;
     }
+    const QString previous = staging + QStringLiteral(".anterior/");
+    QString cause;
+    const auto keepPrevious = [&](const QString &name) {
+        if (!QFileInfo::exists(monthFolder + name))
+            return true;
+        if (QDir().mkpath(previous) && moveFile(monthFolder + name, previous + name, &cause))
+            return true;
+        if (error)
+            *error = QStringLiteral("Não foi possível guardar o arquivo anterior %1 da pasta %2: %3")
+                         .arg(name, QDir::toNativeSeparators(monthFolder), cause);
+        return false;
+    };
     for (const QString &name : std::as_const(m.publish)) {
         const QString from = staging + name;
         if (!QFileInfo::exists(from))
             continue;
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                                std::filesystem::path(QFile::encodeName(monthFolder + name).toStdString()), ec);
-        if (ec) {
+        if (!keepPrevious(name))
+            return false;
+        if (!moveFile(from, monthFolder + name, &cause)) {
             if (error)
                 *error = QStringLiteral("Não foi possível colocar o arquivo %1 na pasta %2: %3")
-                             .arg(name, QDir::toNativeSeparators(monthFolder), QString::fromLocal8Bit(ec.message()));
+                             .arg(name, QDir::toNativeSeparators(monthFolder), cause);
             return false;
         }
     }
     for (const QString &name : std::as_const(m.remove)) {
         if (!QFileInfo::exists(monthFolder + name))
             continue;
-        if (!QFile::remove(monthFolder + name)) {
-            if (error)
-                *error = QStringLiteral("Não foi possível remover o arquivo anterior %1 da pasta %2")
-                             .arg(name, QDir::toNativeSeparators(monthFolder));
+        if (!keepPrevious(name))
             return false;
-        }
         if (removed)
             *removed << name;
+    }
+    syncFolder(monthFolder);
+    if (QFileInfo(previous).isDir() && !QDir(previous).isEmpty(QDir::Files | QDir::Hidden)) {
+        const QString kept = monthFolder + RunUnit::previousSetName();
+        if (QFileInfo::exists(kept) && !QDir(kept).removeRecursively()) {
+            if (error)
+                *error = QStringLiteral("Não foi possível substituir a pasta %1").arg(QDir::toNativeSeparators(kept));
+            return false;
+        }
+        if (!moveFile(previous, kept, &cause)) {
+            if (error)
+                *error = QStringLiteral("Não foi possível guardar a exportação anterior em %1: %2")
+                             .arg(QDir::toNativeSeparators(kept), cause);
+            return false;
+        }
     }
     syncFolder(monthFolder);
     QDir(staging).removeRecursively();

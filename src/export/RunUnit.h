@@ -21,7 +21,8 @@ class ServerWatch;
 //   become savepoints inside it.
 // - The files: written into a staging folder inside the month folder. When all
 //   are complete a marker names them, the transaction commits (recording this
-//   run's id in the lock row), and they are renamed over the previous set.
+//   run's id in the lock row), and they are renamed over the previous set,
+//   which moves to the month's anterior/ sub-folder as the new set is placed.
 //   A run that starts finds what an interrupted one left: a set whose id the
 //   database holds committed is put in place, any other is dropped.
 class RunUnit {
@@ -64,6 +65,8 @@ public:
     static void settleStagedSets(const QString &monthFolder, const QString &entityKey, const QString &committedId);
     static QString entityKey(const QString &entity);
     static QString markerName() { return QStringLiteral(".completo"); }
+    // The sub-folder of the month folder holding the set the last placed one replaced.
+    static QString previousSetName() { return QStringLiteral("anterior"); }
 
 private:
     bool ensureLockRow(QString *error);

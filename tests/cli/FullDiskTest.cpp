@@ -252,7 +252,8 @@ TEST_F(FullDisk, AFailedJanuaryChangesNoSendDate)
         }
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
         // January journals nothing here: no entries file.
-        EXPECT_EQ(filesUnder(r.snapshots[0]), QStringList({"1/CadastrosAuxiliares.xml", "1/EmpenhoseRP.xml"}));
+        EXPECT_EQ(filesUnder(r.snapshots[0]),
+                  QStringList({"1/CadastrosAuxiliares.xml", "1/EmpenhoseRP.xml", "1/MANIFEST.json"}));
         EXPECT_EQ(sendDates(), QStringList({"DESDIS 2014-01-01", "DESCON 2014-01-01"}));
         break;
     }

@@ -112,8 +112,8 @@ TEST(ExportRun, HeaderOnlyFilesByteForByte)
     ExportRun run(*f.dm, f.dialogs);
     EXPECT_EQ(run.run(f.options(3)), RunOutcome::NothingToExport);
     EXPECT_EQ(f.dialogs.texts().last(), "Nenhum Arquivo para Ser Exportado!");
-    EXPECT_EQ(filesUnder(f.out),
-              QStringList({"3/CadastrosAuxiliares.xml", "3/EmpenhoseRP.xml", "3/LancamentosContabeis.xml"}));
+    EXPECT_EQ(filesUnder(f.out), QStringList({"3/CadastrosAuxiliares.xml", "3/EmpenhoseRP.xml",
+                                              "3/LancamentosContabeis.xml", "3/MANIFEST.json"}));
     for (const QString &name : MonthFileNames) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray expected = readAll(QString(SAGRES_TEST_DATA_DIR) + "/export/header-only-" + name);

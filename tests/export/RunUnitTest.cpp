@@ -95,7 +95,12 @@ TEST(RunUnit, SettlesTheSetsAnInterruptedRunLeft)
     EXPECT_EQ(readAll(month + "CadastrosAuxiliares.xml"), "new aux");
     EXPECT_EQ(readAll(month + "LancamentosContabeis.xml"), "old entries");
     EXPECT_EQ(readAll(month + "EmpenhoseRP.xml"), "new commitments");
-    EXPECT_EQ(QDir(month).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{".sagres-5-DDD"});
+    EXPECT_EQ(QDir(month).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({".sagres-5-DDD", "anterior"}));
+    // What the placed files replaced is kept as the previous set.
+    EXPECT_EQ(filesUnder(month + "anterior"), QStringList({"CadastrosAuxiliares.xml", "EmpenhoseRP.xml"}));
+    EXPECT_EQ(readAll(month + "anterior/CadastrosAuxiliares.xml"), "old aux");
+    EXPECT_EQ(readAll(month + "anterior/EmpenhoseRP.xml"), "old commitments");
 
     // A marker that names a file outside the folder moves nothing there.
     write(month + ".sagres-2-EEE/x.xml", "x");
@@ -138,7 +143,7 @@ TEST(ExportRun, HostChangesAndFilesStandOrFallTogether)
     EXPECT_EQ(f.sendDates(), before);
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ(f.output(3, names[i]), previous[i]) << names[i].toStdString();
-    EXPECT_EQ(filesUnder(f.out).size(), 3) << filesUnder(f.out).join(",").toStdString();
+    EXPECT_EQ(filesUnder(f.out).size(), 4) << filesUnder(f.out).join(",").toStdString();
 
     // Stopped in the middle: the same.
     {
@@ -161,13 +166,20 @@ TEST(ExportRun, HostChangesAndFilesStandOrFallTogether)
         EXPECT_EQ(removed.status, "3");
     }
     EXPECT_EQ(f.sendDates(), QStringList({"1|2014-03-31", "2|2014-03-31"}));
-    EXPECT_EQ(filesUnder(f.out), QStringList({"3/CadastrosAuxiliares.xml", "3/EmpenhoseRP.xml"}));
+    // The set it replaced, with its manifest, moved whole to anterior/.
+    EXPECT_EQ(filesUnder(f.out),
+              QStringList({"3/CadastrosAuxiliares.xml", "3/EmpenhoseRP.xml", "3/MANIFEST.json",
+                           "3/anterior/CadastrosAuxiliares.xml", "3/anterior/EmpenhoseRP.xml",
+                           "3/anterior/LancamentosContabeis.xml", "3/anterior/MANIFEST.json"}));
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(readAll(f.out + "/3/anterior/" + names[i]), previous[i]) << names[i].toStdString();
     EXPECT_TRUE(f.output(3).contains("<ficha>2</ficha>"));
     EXPECT_EQ(headerCpf(f.output(3)), "52998224725");
     EXPECT_EQ(headerCpf(f.output(3, names[2])), "52998224725");
     EXPECT_EQ(headerCpf(previous[0]), "11144477735");
     // Nothing of the run is left beside the files.
-    EXPECT_EQ(QDir(f.out + "/3").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_EQ(QDir(f.out + "/3").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"CadastrosAuxiliares.xml", "EmpenhoseRP.xml", "MANIFEST.json", "anterior"}));
 }
 
 // One run per month and entity at a time: a second run of the same month and

@@ -30,6 +30,7 @@
 #include "data/Tdm.h"
 #include "export/Report.h"
 #include "export/ui/ErrorLogModel.h"
+#include "export/ui/PreviousExportDialog.h"
 #include "export/ui/StatusListModel.h"
 #include "export/ui/TfrmGeraArquivoXML.h"
 
@@ -292,6 +293,40 @@ TEST_F(ExportWindow, ARunWithoutErrorsHidesTheLogAndThePrintButton)
     EXPECT_EQ(cell(w->gridStatus()->model(), 2, 0), "Empenhos");
     EXPECT_FALSE(w->btnImprimir()->isVisible());
     EXPECT_EQ(w->errorLogPercent(), 100);
+}
+
+// A month exported again into the same folder keeps the set it replaced in
+// anterior/ and offers the comparison with it, which lists what changed.
+TEST_F(ExportWindow, ASecondRunOffersTheComparisonWithThePreviousSet)
+{
+    auto w = open();
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+    ASSERT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
+    EXPECT_FALSE(w->btnComparar()->isVisible());
+
+    exec("INSERT INTO DESDIS (FICHA) VALUES (4);\n");
+    w->btnGerar()->click();
+    ASSERT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
+    EXPECT_TRUE(QFile::exists(out + "/3/anterior/CadastrosAuxiliares.xml"));
+    ASSERT_TRUE(w->btnComparar()->isVisible());
+    expectUsableLayout(*w);
+    w->btnComparar()->click();
+    auto *shown = w->findChild<PreviousExportDialog *>();
+    ASSERT_NE(shown, nullptr);
+    const QString text = shown->texto()->toPlainText();
+    EXPECT_TRUE(shown->texto()->isReadOnly());
+    EXPECT_TRUE(text.contains("CadastrosAuxiliares.xml: 3 registros antes, 4 agora\n  + incluído Orcamento"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("Diferenças: 1 incluídos, 0 removidos, 0 alterados\n")) << text.toStdString();
+    shown->close();
+
+    // A run ended by a check places nothing: there is nothing to compare.
+    w->edEmpresa()->clear();
+    w->btnGerar()->click();
+    ASSERT_EQ(w->lastOutcome(), RunOutcome::EndedByCheck);
+    EXPECT_FALSE(w->btnComparar()->isVisible());
 }
 
 TEST_F(ExportWindow, LogRowsAlternateColoursByRecordNumber)

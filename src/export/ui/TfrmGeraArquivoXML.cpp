@@ -33,9 +33,12 @@
 #include "data/Tdm.h"
 #include "data/UserDialogs.h"
 #include "export/ExportSetup.h"
+#include "export/RunUnit.h"
 #include "export/Report.h"
 #include "export/ui/ErrorLogModel.h"
+#include "export/ui/PreviousExportDialog.h"
 #include "export/ui/StatusListModel.h"
+#include "runs/RunDiff.h"
 
 namespace {
 
@@ -344,6 +347,13 @@ void TfrmGeraArquivoXML::buildBottom()
     m_imprimir->hide();
     connect(m_imprimir, &QPushButton::clicked, this, &TfrmGeraArquivoXML::imprimirErros);
 
+    // Shown once a run has placed a set over an earlier one.
+    m_comparar = new QPushButton(QStringLiteral("Comparar com a exportação anterior"), this);
+    m_comparar->setObjectName(QStringLiteral("btnComparar"));
+    m_comparar->setGeometry(324, 638, 270, 38);
+    m_comparar->hide();
+    connect(m_comparar, &QPushButton::clicked, this, &TfrmGeraArquivoXML::compararAnterior);
+
     m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancelar->setObjectName(QStringLiteral("btnCancelar"));
     m_cancelar->setGeometry(664, 638, 150, 38);
@@ -564,6 +574,10 @@ void TfrmGeraArquivoXML::gerarArquivos()
         m_statusGrid->doItemsLayout();
         m_statusGrid->scrollTo(m_statusGrid->currentIndex());
     }
+    const bool placed = m_lastOutcome == RunOutcome::WrittenOk || m_lastOutcome == RunOutcome::WrittenWithErrors
+                        || m_lastOutcome == RunOutcome::NothingToExport;
+    m_comparar->setVisible(
+        placed && QFileInfo(QDir(m_run.state().CaminhoTXT).filePath(RunUnit::previousSetName())).isDir());
     if (m_lastOutcome == RunOutcome::EndedByCheck)
         focusFieldOf(m_dialogs.lastMessage);
     // Closed while the run worked: the run has stopped, the close goes on now.
@@ -591,6 +605,24 @@ void TfrmGeraArquivoXML::cancelar()
 {
     m_run.requestStop();
     QCoreApplication::processEvents();
+}
+
+void TfrmGeraArquivoXML::compararAnterior()
+{
+    const QString month = m_run.state().CaminhoTXT;
+    MonthDiff diff;
+    QString error;
+    // A month of entries is read twice from each folder: the wait window says so.
+    waitWindow(true);
+    const DiffStatus status = compareMonths(QDir(month).filePath(RunUnit::previousSetName()), month, &diff, &error);
+    waitWindow(false);
+    if (status != DiffStatus::Done) {
+        m_context.dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
+        return;
+    }
+    auto *dialog = new PreviousExportDialog(diff.text(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void TfrmGeraArquivoXML::imprimirErros()

@@ -49,6 +49,8 @@ public:
     void gerarArquivos();
     void cancelar();
     void imprimirErros();
+    // Shows how the month's set differs from the one the last run replaced.
+    void compararAnterior();
     void pesquisarEmpresa();
     void escolherPasta();
     void mostrarContas();
@@ -84,6 +86,7 @@ public:
     QProgressBar *GTodos() const { return m_overallBar; }
     QPushButton *btnGerar() const { return m_gerar; }
     QPushButton *btnImprimir() const { return m_imprimir; }
+    QPushButton *btnComparar() const { return m_comparar; }
     QPushButton *btnCancelar() const { return m_cancelar; }
     QPushButton *btnAjuda() const { return m_ajuda; }
     QPlainTextEdit *memoContas() const { return m_memo; }
@@ -186,6 +189,7 @@ private:
     QProgressBar *m_overallBar = nullptr;
     QPushButton *m_gerar = nullptr;
     QPushButton *m_imprimir = nullptr;
+    QPushButton *m_comparar = nullptr;
     QPushButton *m_cancelar = nullptr;
     QPushButton *m_ajuda = nullptr;
 };
