@@ -22,6 +22,7 @@ QString Finding::textLine() const
 
 void SentBefore::merge(const SentBefore &o)
 {
+    creditorsKnown = creditorsKnown || o.creditorsKnown;
     commitments.unite(o.commitments);
     creditors.unite(o.creditors);
     units.unite(o.units);
@@ -830,21 +831,23 @@ Outcome Validator::validateFolder(const QString &folder, QList<Finding> *finding
         before.merge(folders);
     }
     const auto unresolved = [&](const QHash<QString, Finding> &refs, const QSet<QString> &here,
-                                const QSet<QString> &earlier) {
+                                const QSet<QString> &earlier, bool known) {
         QList<Finding> out;
+        if (!known)
+            return out;
         for (auto it = refs.constBegin(); it != refs.constEnd(); ++it)
-            if (!here.contains(it.key()) && !(before.known && earlier.contains(it.key())) && before.known)
+            if (!here.contains(it.key()) && !earlier.contains(it.key()))
                 out.append(it.value());
         return out;
     };
     QSet<QString> declaredCommitments = month.commitments;
     declaredCommitments.unite(month.carriedOver);
     QList<Finding> cross;
-    cross << unresolved(month.commitmentRefs, declaredCommitments, before.commitments)
-          << unresolved(month.creditorRefs, month.creditors, before.creditors)
-          << unresolved(month.unitRefs, month.units, before.units)
-          << unresolved(month.programmeRefs, month.programmes, before.programmes)
-          << unresolved(month.actionRefs, month.actions, before.actions);
+    cross << unresolved(month.commitmentRefs, declaredCommitments, before.commitments, before.known)
+          << unresolved(month.creditorRefs, month.creditors, before.creditors, before.known || before.creditorsKnown)
+          << unresolved(month.unitRefs, month.units, before.units, before.known)
+          << unresolved(month.programmeRefs, month.programmes, before.programmes, before.known)
+          << unresolved(month.actionRefs, month.actions, before.actions, before.known);
     for (const Located &w : std::as_const(month.withholdings))
         if (!w.value.isEmpty() && !month.commitments.contains(w.value))
             cross << w.where;

@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
 
 namespace validate {
 
@@ -27,6 +26,7 @@ struct Finding {
 // What earlier months sent, as far as it is known.
 struct SentBefore {
     bool known = false; // false: the rules on earlier months are not applied
+    bool creditorsKnown = false; // the host's record of suppliers sent is complete
     QSet<QString> commitments; // numeroEmpenho / numeroRp
     QSet<QString> creditors;
     QSet<QString> units;
