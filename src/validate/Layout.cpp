@@ -384,7 +384,12 @@ FileLayout lancamentos()
             leaf(l, QStringLiteral("dataRegiOuLancamento"), Form::DateInMonth),
             leaf(l, QStringLiteral("tipoLancContabil"), Form::Enum, 0, OneTwo),
             leaf(l, QStringLiteral("tipoMoviContabil"), Form::Enum, 0, {"1", "2", "3"}),
-            text(l, QStringLiteral("historicoRegiContabil"), 150, 40),
+            // An entry without description carries the fixed text, accents and all.
+            [&] {
+                Node h = text(l, QStringLiteral("historicoRegiContabil"), 150, 40);
+                h.values = {QStringLiteral("HISTÓRICO NÃO INFORMADO COMPLEMENTO DE HISTORICO COMPLEMENTO DE HISTORICO")};
+                return h;
+            }(),
             unit(),
             item})),
     });

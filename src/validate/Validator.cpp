@@ -338,6 +338,8 @@ QString FileScan::leafRule(const Node &n, const QString &v) const
     case Form::None:
         return {};
     case Form::Text:
+        if (n.values.contains(v))
+            return {};
         if (v.isEmpty() && n.minLength > 0)
             return R::Empty;
         if (n.width > 0 && v.size() > n.width)
@@ -525,9 +527,12 @@ void FileScan::endItem(Record &item)
     if (k == QLatin1String("EmissaoEmpenho") || k == QLatin1String("AnulacaoEmpenho")
         || k == QLatin1String("LiquidacaoEmpenho") || k == QLatin1String("PagamentoEmpenho"))
         refer(m_month.commitmentRefs, item, QStringLiteral("numeroEmpenho"), R::CommitmentUnknown);
-    if (k == QLatin1String("CredorFornecedor") || k == QLatin1String("CreditosAPagar"))
-        if (std::get<0>(item.values.value(QStringLiteral("cpfCnpjCredor"))) != Zeros14)
+    if (k == QLatin1String("CredorFornecedor") || k == QLatin1String("CreditosAPagar")) {
+        // An invalid number has its finding already.
+        const QString n = std::get<0>(item.values.value(QStringLiteral("cpfCnpjCredor")));
+        if (cpfValid(n) || cnpjValid(n))
             refer(m_month.creditorRefs, item, QStringLiteral("cpfCnpjCredor"), R::CreditorUnknown);
+    }
     if (k == QLatin1String("DotacaoOrcamentaria") || k == QLatin1String("AltDotacaoOrcamentaria")) {
         refer(m_month.unitRefs, item, QStringLiteral("codigoUnidOrcamentaria"), R::UnitUnknown);
         refer(m_month.programmeRefs, item, QStringLiteral("codigoPrograma"), R::ProgrammeUnknown);
@@ -575,7 +580,7 @@ void FileScan::endRecord(Record &r)
                                      || (grp == QLatin1String("3") && allowances.contains(elem)));
             if (!payroll)
                 fail("cpfCnpjCredor", R::ZeroCreditor);
-        } else {
+        } else if (cpfValid(value("cpfCnpjCredor")) || cnpjValid(value("cpfCnpjCredor"))) {
             refer(m_month.creditorRefs, r, QStringLiteral("cpfCnpjCredor"), R::CreditorUnknown);
         }
         refer(m_month.unitRefs, r, QStringLiteral("codigoUnidOrcamentaria"), R::UnitUnknown);
@@ -848,12 +853,17 @@ Outcome Validator::validateFolder(const QString &folder, QList<Finding> *finding
           << unresolved(month.unitRefs, month.units, before.units, before.known)
           << unresolved(month.programmeRefs, month.programmes, before.programmes, before.known)
           << unresolved(month.actionRefs, month.actions, before.actions, before.known);
-    for (const Located &w : std::as_const(month.withholdings))
-        if (!w.value.isEmpty() && !month.commitments.contains(w.value))
-            cross << w.where;
-    for (const Located &w : std::as_const(month.rpWithholdings))
-        if (!w.value.isEmpty() && !month.carriedOver.contains(w.value))
-            cross << w.where;
+    // A tax withheld this month may be on a commitment sent in an earlier
+    // month: like the other rules on earlier months, applied when they are known.
+    const auto orphans = [&](const QList<Located> &withholdings, const QSet<QString> &here) {
+        if (!before.known)
+            return;
+        for (const Located &w : withholdings)
+            if (!w.value.isEmpty() && !here.contains(w.value) && !before.commitments.contains(w.value))
+                cross << w.where;
+    };
+    orphans(month.withholdings, month.commitments);
+    orphans(month.rpWithholdings, month.carriedOver);
     for (Finding &f : cross)
         if (f.hostTable.isEmpty())
             if (const HostSource *s = hostSourceOf(f.path.section(QLatin1Char('/'), 2, 2).section(QLatin1Char('['), 0, 0))) {
