@@ -122,7 +122,7 @@ TEST_P(OneFault, IsFoundWhereItIs)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rules, OneFault, ::testing::Values(
-    Fault{"Declaration", Cad, R"(encoding="utf-8")", R"(encoding="ISO-8859-1")", "DECLARAÇÃO XML INCORRETA", "/"},
+    Fault{"Declaration", Cad, R"( encoding="utf-8")", "", "DECLARAÇÃO XML INCORRETA", "/"},
     Fault{"DeclarationsOrder", Emp, R"(xmlns:gen="gen" xmlns:aux="aux")", R"(xmlns:aux="aux" xmlns:gen="gen")",
           "DECLARAÇÕES DE NAMESPACE DA RAIZ INCORRETAS", "/EmpenhoseRP"},
     Fault{"RootName", Lan, "<LancamentosContabeis xmlns=\"lan\"", "<LancamentosContabeis xmlns:x=\"y\" xmlns=\"lan\"",
@@ -265,7 +265,7 @@ TEST(Validator, EarlierMonthsFoldersCountAsSent)
     const QString feb = copyMonth(dir.path(), 2);
     for (const QString &name : {Cad, Lan, Emp}) {
         QByteArray b = read(feb + "/" + name);
-        b.replace("mesReferencia>01<", "mesReferencia>02<").replace(">2014-01-", ">2014-02-");
+        b.replace("mesReferencia>01<", "mesReferencia>02<").replace(">2014-01-3", ">2014-02-2").replace(">2014-01-", ">2014-02-");
         if (name == Emp) // February's commitment 13 becomes 14; an item names 13, sent in January
             b.replace("<numeroEmpenho>0000013</numeroEmpenho>", "<numeroEmpenho>0000014</numeroEmpenho>");
         if (name == Lan)
@@ -286,7 +286,7 @@ TEST(Validator, EarlierMonthsFoldersCountAsSent)
     write(feb + "/" + Lan, lan);
     ASSERT_EQ(v.validateFolder(feb, &findings, &error), validate::Outcome::Findings);
     ASSERT_EQ(findings.size(), 1) << describe(findings).toStdString();
-    EXPECT_EQ(findings.first().rule, "EMPENHO NÃO ENVIADO NESTE MÊS NEM ANTES");
+    EXPECT_EQ(findings.first().rule, QStringLiteral("EMPENHO NÃO ENVIADO NESTE MÊS NEM ANTES"));
     EXPECT_EQ(findings.first().value, "0000015");
 
     // January's folder gone: what earlier months sent is not known.
