@@ -73,7 +73,7 @@ void checkWrittenFiles(ExportRun &run)
     for (const QString &name : ExportRun::fileNames()) {
         if (!QFileInfo::exists(QDir(staging).filePath(name)))
             continue;
-        run.status().addComplete(QStringLiteral("VALIDAÇÃO DO ARQUIVO"), name,
+        run.status().addComplete(QStringLiteral("VALIDAÇÃO DO ARQUIVO ") + name, name,
                                  perFile.value(name) > 0 ? QStringLiteral("0") : QStringLiteral("1"));
     }
 }

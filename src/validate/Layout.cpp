@@ -322,7 +322,7 @@ FileLayout lancamentos()
     kinds.push_back(group(c, QStringLiteral("DisponibilidadeFinanceira"), {source(), isf(), account()}));
     kinds.push_back(group(c, QStringLiteral("DomicilioBancario"), join(bank(), {isf(), account()})));
     kinds.push_back(group(c, QStringLiteral("CredorFornecedor"),
-                          {leaf(l, QStringLiteral("cpfCnpjCredor"), Form::CpfCnpj), isf(), account()}));
+                          {leaf(l, QStringLiteral("cpfCnpjCredor"), Form::Creditor), isf(), account()}));
     kinds.push_back(group(c, QStringLiteral("IdentificadorReceitas"), {revenue(), isf(), source(), account()}));
     kinds.push_back(group(c, QStringLiteral("ReceitaArrecadar"), {revenue(), source(), account()}));
     kinds.push_back(group(c, QStringLiteral("PrevisaoReceitaOrcamentaria"), {revenue(), source(), account()}));
@@ -361,7 +361,7 @@ FileLayout lancamentos()
                            freeText(l, QStringLiteral("numeroDocuLiquidacao"), 20), account()}));
     kinds.push_back(group(c, QStringLiteral("CreditosAPagar"),
                           {unit(), commitment(), date("dataCredito"),
-                           leaf(l, QStringLiteral("cpfCnpjCredor"), Form::CpfCnpj), account()}));
+                           leaf(l, QStringLiteral("cpfCnpjCredor"), Form::Creditor), account()}));
     kinds.push_back(group(c, QStringLiteral("UnidOrcamentariaRecebedor"),
                           {leaf(l, QStringLiteral("codigoUnidOrcaRecebedora"), Form::Digits, 6), account()}));
     kinds.push_back(group(c, QStringLiteral("UnidOrcamentariaConcesso"),

@@ -25,7 +25,7 @@ enum class Form {
     ExerciseYear,// the year of the header
     Cpf,         // 11 digits with valid check digits
     CpfCnpj,     // a valid CPF or CNPJ
-    Creditor,    // a valid CPF or CNPJ, or fourteen zeros for payroll
+    Creditor,    // a valid CPF or CNPJ, or fourteen zeros: the payroll pseudo-creditor
     Enum,        // one of `values`
     Constant,    // exactly values[0]
     Account,     // an account code of the chart: digits only

@@ -528,9 +528,10 @@ void FileScan::endItem(Record &item)
         || k == QLatin1String("LiquidacaoEmpenho") || k == QLatin1String("PagamentoEmpenho"))
         refer(m_month.commitmentRefs, item, QStringLiteral("numeroEmpenho"), R::CommitmentUnknown);
     if (k == QLatin1String("CredorFornecedor") || k == QLatin1String("CreditosAPagar")) {
-        // An invalid number has its finding already.
+        // An invalid number has its finding already; fourteen zeros are the
+        // payroll pseudo-creditor, registered like any other.
         const QString n = std::get<0>(item.values.value(QStringLiteral("cpfCnpjCredor")));
-        if (cpfValid(n) || cnpjValid(n))
+        if (cpfValid(n) || cnpjValid(n) || n == Zeros14)
             refer(m_month.creditorRefs, item, QStringLiteral("cpfCnpjCredor"), R::CreditorUnknown);
     }
     if (k == QLatin1String("DotacaoOrcamentaria") || k == QLatin1String("AltDotacaoOrcamentaria")) {
@@ -594,8 +595,11 @@ void FileScan::endRecord(Record &r)
     } else if (name == QLatin1String("Fornecedor")) {
         const QString n = value("cpfCnpjCredor");
         const QString kind = value("tipoCredor");
-        if ((kind == QLatin1String("1") && !cpfValid(n)) || (kind == QLatin1String("2") && !cnpjValid(n))
-            || (kind == QLatin1String("3") && n.size() != 14))
+        // The payroll pseudo-creditor is registered as fourteen zeros.
+        const bool payroll = n == Zeros14 && value("nomeDenoOuRazaJuridica") == QLatin1String("FOLHA DE PAGAMENTO");
+        if (!payroll
+            && ((kind == QLatin1String("1") && !cpfValid(n)) || (kind == QLatin1String("2") && !cnpjValid(n))
+                || (kind == QLatin1String("3") && n.size() != 14)))
             fail("cpfCnpjCredor", R::CreditorKind, n + QStringLiteral(" (tipoCredor ") + kind + QLatin1Char(')'));
         unique(m_creditorNumbers, "cpfCnpjCredor");
         m_month.creditors.insert(n);

@@ -22,17 +22,37 @@ namespace {
 const QString Validation = QStringLiteral("VALIDAÇÃO DO ARQUIVO");
 
 struct MonthRun {
-    RunOutcome outcome = RunOutcome::Failed;
+    int exitCode = -1;
+    QString err; // what sagres-export told, the status rows among it
     QList<ErrorRow> errors;
-    QList<StatusRow> status;
     QString folder;
     QList<Finding> findings; // of the folder, read again on its own
 };
 
-// One export of the town hall (entity 1, consolidated), as the window and
-// sagres-export run it; `change` may replace writers.
-MonthRun exportMonth(const QString &installation, int month,
-                     const std::function<void(ExportRun &)> &change = {})
+// One export of the town hall (entity 1, consolidated) by sagres-export,
+// every question answered so that the run goes on.
+MonthRun exportMonth(const QString &installation, int month)
+{
+    MonthRun r;
+    const QString out = installation + "/saida";
+    QDir().mkpath(out);
+    const CliResult cli = runCli({"--ini-dir", installation, "--month", QString::number(month), "--entity", "1",
+                                  "--out", out, "--cpf-contador", TestCpfContador, "--cpf-gestor", TestCpfGestor,
+                                  "--on-question", "continue"});
+    r.exitCode = cli.exitCode;
+    r.err = cli.err;
+    ErrorLog log;
+    QString error;
+    if (log.load(installation + "/" + ErrorLog::fileName(), &error))
+        r.errors = log.rows();
+    r.folder = out + "/" + QString::number(month);
+    validate::Validator v;
+    EXPECT_NE(v.validateFolder(r.folder, &r.findings, &error), validate::Outcome::Unreadable) << error.toStdString();
+    return r;
+}
+
+// The same in the process, with writers replaced by `change`.
+MonthRun exportInProcess(const QString &installation, int month, const std::function<void(ExportRun &)> &change)
 {
     MonthRun r;
     ScriptedDialogs dialogs;
@@ -44,8 +64,7 @@ MonthRun exportMonth(const QString &installation, int month,
     ExportRun run(dm, dialogs);
     configureExport(run);
     run.setChecks({});
-    if (change)
-        change(run);
+    change(run);
     ExportOptions o;
     o.month = month;
     o.outputFolder = installation + "/saida/";
@@ -58,9 +77,9 @@ MonthRun exportMonth(const QString &installation, int month,
     }
     o.cpfContador = TestCpfContador;
     o.cpfGestor = TestCpfGestor;
-    r.outcome = run.run(o);
+    const RunOutcome outcome = run.run(o);
+    EXPECT_EQ(outcome, RunOutcome::WrittenWithErrors) << dialogs.texts().join('\n').toStdString();
     r.errors = run.errorLog().rows();
-    r.status = run.status().rows();
     r.folder = o.outputFolder + QString::number(month);
     QString error;
     validate::Validator v;
@@ -89,11 +108,8 @@ const QList<Explanation> &explanations()
 {
     static const QString zeros14 = QStringLiteral("^0{14}$");
     static const QList<Explanation> list{
-        {"planted suppliers with a wrong CPF (RAIMUNDO NONATO CPF ERRADO) or CNPJ (MERCADINHO CNPJ ERRADO): the "
-         "journal names them, and the taxpayer check sends fourteen zeros",
-         "CPF/CNPJ INVÁLIDO", QRegularExpression("cc:(CreditosAPagar|CredorFornecedor)/cpfCnpjCredor$"),
-         QRegularExpression(zeros14)},
-        {"the same planted suppliers as creditors of commitments, sent as registered",
+        {"planted suppliers with a wrong CPF (RAIMUNDO NONATO CPF ERRADO) or CNPJ (MERCADINHO CNPJ ERRADO), or "
+         "none, as creditors of commitments",
          "CPF/CNPJ INVÁLIDO", QRegularExpression("/(Empenho|RestosApagar)\\[\\d+\\]/cpfCnpjCredor$"),
          QRegularExpression("^(00834986729|27592500000117|)$")},
         {"planted creditor without taxpayer number (OFICINA SEM DOCUMENTO) on an ordinary commitment",
@@ -199,20 +215,15 @@ TEST_F(DemoValidation, EachExportLogsTheFindingsOfItsFiles)
         logged.sort();
         found.sort();
         EXPECT_EQ(logged, found) << describe(r.findings).toStdString();
-        if (!r.findings.isEmpty())
-            EXPECT_EQ(r.outcome, RunOutcome::WrittenWithErrors);
+        EXPECT_EQ(r.exitCode, r.findings.isEmpty() ? 0 : 1) << r.err.toStdString();
         for (const QString &name : ExportRun::fileNames()) {
             const bool written = QFileInfo::exists(r.folder + "/" + name);
             const bool faulty = std::any_of(r.findings.begin(), r.findings.end(),
                                             [&](const Finding &f) { return f.file == name; });
-            const auto row = std::find_if(r.status.begin(), r.status.end(), [&](const StatusRow &s) {
-                return s.element == Validation && s.arquivo == name;
-            });
-            ASSERT_EQ(row != r.status.end(), written) << name.toStdString();
-            if (written)
-                EXPECT_EQ(StatusList::pictureCaption(row->status),
-                          faulty ? QStringLiteral("Dados incorretos no arquivo") : QStringLiteral("Gerado com Sucesso"))
-                    << name.toStdString();
+            const QString line = "  " + Validation + " " + name + ": "
+                                 + (faulty ? QStringLiteral("Dados incorretos no arquivo")
+                                           : QStringLiteral("Gerado com Sucesso"));
+            EXPECT_EQ(r.err.contains(line), written) << line.toStdString() << "\n" << r.err.toStdString();
         }
     }
 }
@@ -272,34 +283,8 @@ TEST_F(DemoValidation, FindingsTraceToTheirHostRows)
     EXPECT_GT(traced, 0);
 }
 
-// The journal lines behind the zeros sent for a creditor carry one of the
-// planted wrong taxpayer numbers.
-TEST_F(DemoValidation, ZerosSentForACreditorComeFromThePlantedNumbers)
-{
-    ScriptedDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(installation), dialogs);
-    ASSERT_TRUE(dm.create());
-    int seen = 0;
-    for (const MonthRun &r : months)
-        for (const Finding &f : r.findings) {
-            if (!f.path.endsWith("/cpfCnpjCredor") || !f.path.contains("cc:"))
-                continue;
-            ASSERT_TRUE(f.hostKey.startsWith("SEQ_SAGRES = ")) << f.textLine().toStdString();
-            const int entry = f.hostKey.section(" = ", 1).toInt();
-            auto q = dm.qrAtualiza("SELECT DISTINCT FORN_IDENT FROM CONDIA_TCE WHERE SEQ_SAGRES = "
-                                   + QString::number(entry) + " AND FORN_IDENT IS NOT NULL");
-            QStringList idents;
-            while (q->next())
-                idents << q->value(0).toString().trimmed();
-            EXPECT_TRUE(idents.contains("00834986729") || idents.contains("27592500000117"))
-                << f.textLine().toStdString() << ": " << idents.join(' ').toStdString();
-            ++seen;
-        }
-    EXPECT_GT(seen, 0);
-}
-
 // A writer whose own table drifts from the court's layout (here the
-// programme code three wide and the name before the code) is caught by the
+// programme code five wide and the name before the code) is caught by the
 // validator's tables, which do not follow the writers.
 TEST(DemoValidationWriters, AWriterLeavingTheLayoutIsCaught)
 {
@@ -316,7 +301,7 @@ TEST(DemoValidationWriters, AWriterLeavingTheLayoutIsCaught)
                       SagresXmlWriter &xml = w.xml();
                       xml.startElement(QStringLiteral("Programa"));
                       xml.textElement(QStringLiteral("codigoPrograma"),
-                                      FORMATA_CODIGO(row.value("PROGRAMA").toString(), 3));
+                                      FORMATA_CODIGO(row.value("PROGRAMA").toString(), 5));
                       xml.textElement(QStringLiteral("descricaoObjePrograma"), QStringLiteral("NADA INFORMADO"));
                       xml.textElement(QStringLiteral("denominacaoPrograma"), row.value("NOME").toString());
                       xml.endElement();
@@ -324,7 +309,7 @@ TEST(DemoValidationWriters, AWriterLeavingTheLayoutIsCaught)
             w.finish();
         });
     };
-    const MonthRun r = exportMonth(installation, 1, drifted);
+    const MonthRun r = exportInProcess(installation, 1, drifted);
     QStringList rules;
     for (const Finding &f : r.findings)
         if (f.path.contains("/Programa["))
