@@ -52,7 +52,7 @@ step "unpack into a scratch root"
 R=$WORK/root
 dpkg-deb -x "$DEB" "$R" || die "dpkg-deb -x failed"
 BIN=$R/usr/bin
-PROGRAMS=(sagres-export sagres-demo)
+PROGRAMS=(sagres-export sagres-validate sagres-demo)
 [ -x "$BUILD/src/app/sagres-rr2014" ] && PROGRAMS=(sagres-rr2014 "${PROGRAMS[@]}")
 for p in "${PROGRAMS[@]}"; do
   [ -x "$BIN/$p" ] || die "$p is not in the package"
@@ -109,6 +109,12 @@ code=$?
 for f in CadastrosAuxiliares.xml LancamentosContabeis.xml EmpenhoseRP.xml; do
   head -c 40 "$WORK/out/1/$f" 2>/dev/null | grep -q '^<?xml version="1.0" encoding="utf-8"?>' || fail "$f not written"
 done
+
+step "installed sagres-validate reads January"
+traced validate "$BIN/sagres-validate" "$WORK/out/1" --month 1
+code=$?
+# 0 clean, 1 findings (the demo plants faults); 5 or 6 mean it could not read or was misused
+[ "$code" -le 1 ] || { show "$WORK/validate.log"; fail "sagres-validate ended with code $code"; }
 
 DESKTOP=$R/usr/share/applications/sagres-rr2014.desktop
 if [[ " ${PROGRAMS[*]} " == *" sagres-rr2014 "* ]]; then
