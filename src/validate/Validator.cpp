@@ -167,7 +167,7 @@ private:
         const Node *def = nullptr;
         QString path;
         qint64 line = 0;
-        QHash<QString, std::tuple<QString, qint64, QString>> values; // relative path -> text, line, full path
+        QHash<QString, std::tuple<QString, qint64, QString>> values; // key -> text, line, path below the record
         QString kind;                                  // current-account element of an item
         QList<Finding> findings;
         qint64 debits = 0, credits = 0;
@@ -178,9 +178,9 @@ private:
     void checkFrame(QXmlStreamReader &xml);
     void start(QXmlStreamReader &xml);
     void end(QXmlStreamReader &xml);
-    void checkLeaf(const Frame &f, const QString &path);
+    void checkLeaf(const Frame &f);
     QString leafRule(const Node &n, const QString &v) const;
-    void recordLeaf(const Frame &f, const QString &v, const QString &fullPath);
+    void recordLeaf(const Frame &f, const QString &v);
     void endRecord(Record &r);
     void endItem(Record &item);
     void endHeader(const Frame &f);
@@ -304,10 +304,9 @@ void FileScan::start(QXmlStreamReader &xml)
     Frame f;
     f.def = &child;
     f.line = line;
-    const int n = ++parent.counts[&child];
     f.segment = xml.qualifiedName().toString();
     if (child.repeats)
-        f.segment += QStringLiteral("[%1]").arg(n);
+        f.segment += QStringLiteral("[%1]").arg(++parent.counts[&child]);
     m_stack.push_back(f);
 
     const QString wantedPrefix = child.ns == m_layout.rootNs ? QString() : child.ns;
@@ -429,42 +428,39 @@ QString FileScan::leafRule(const Node &n, const QString &v) const
     return {};
 }
 
-void FileScan::recordLeaf(const Frame &f, const QString &v, const QString &fullPath)
+void FileScan::recordLeaf(const Frame &f, const QString &v)
 {
     Record &r = m_inItem ? m_item : m_record;
     if (!r.def)
         return;
-    // Relative path from the record, without the record and the choice.
-    QStringList parts;
-    const size_t first = m_inItem ? 0 : 1;
-    for (size_t i = first + 1; i < m_stack.size(); ++i) {
-        const Node *d = m_stack[i].def;
-        if (m_inItem && d == r.def)
-            continue;
-        parts << d->name;
-    }
-    if (m_inItem) {
-        // Items are keyed below their record: drop the path up to the item.
-        int at = -1;
+    // The key leaves out the record, the choice and the current-account
+    // element; the path kept is the qualified one below the record.
+    size_t at = 1;
+    if (m_inItem)
         for (size_t i = 0; i < m_stack.size(); ++i)
             if (m_stack[i].def == r.def)
-                at = int(i);
-        parts.clear();
-        for (size_t i = size_t(at) + 1; i < m_stack.size(); ++i)
-            if (!m_stack[i].def->choice && m_stack[i].def->name != r.kind)
-                parts << m_stack[i].def->name;
+                at = i;
+    QString key, below;
+    for (size_t i = at + 1; i < m_stack.size(); ++i) {
+        const Frame &s = m_stack[i];
+        below += QLatin1Char('/') + s.segment;
+        if (s.def->choice || (m_inItem && s.def->name == r.kind))
+            continue;
+        if (!key.isEmpty())
+            key += QLatin1Char('/');
+        key += s.def->name;
     }
-    r.values.insert(parts.join(QLatin1Char('/')), {v, f.line, fullPath});
+    r.values.insert(key, {v, f.line, below});
 }
 
-void FileScan::checkLeaf(const Frame &f, const QString &p)
+void FileScan::checkLeaf(const Frame &f)
 {
-    const QString v = f.text;
+    const QString &v = f.text;
     const QString rule = leafRule(*f.def, v);
     if (!rule.isEmpty())
-        report(f.line, p, rule, v);
+        report(f.line, path(), rule, v);
     if (m_stack.size() > 2)
-        recordLeaf(f, v, p);
+        recordLeaf(f, v);
 }
 
 Finding FileScan::at(const Record &r, const QString &key, const QString &rule) const
@@ -473,7 +469,7 @@ Finding FileScan::at(const Record &r, const QString &key, const QString &rule) c
     f.file = m_layout.fileName;
     const auto it = r.values.constFind(key);
     f.line = it == r.values.constEnd() ? r.line : std::get<1>(*it);
-    f.path = it == r.values.constEnd() ? r.path : std::get<2>(*it);
+    f.path = it == r.values.constEnd() ? r.path : r.path + std::get<2>(*it);
     f.rule = rule;
     f.value = it == r.values.constEnd() ? QString() : std::get<0>(*it);
     return f;
@@ -653,21 +649,24 @@ void FileScan::end(QXmlStreamReader &xml)
     Q_UNUSED(xml);
     if (m_stack.empty())
         return;
-    const QString p = path();
-    Frame f = std::move(m_stack.back());
-    const Node *def = f.def;
+    // The frame stays on the stack while it is checked: a finding builds its
+    // path from the stack only when there is one.
+    Frame &top = m_stack.back();
+    const Node *def = top.def;
     if (def->isLeaf()) {
-        checkLeaf(f, p);
+        checkLeaf(top);
         if (m_stack.size() == 3 && m_stack[1].def->name == QLatin1String("PrestacaoContas"))
-            m_header << f.text;
+            m_header << top.text;
     } else if (def->choice) {
-        if (f.chosen == 0)
-            report(f.line, p, R::Missing, QStringLiteral("conta corrente"));
+        if (top.chosen == 0)
+            report(top.line, path(), R::Missing, QStringLiteral("conta corrente"));
     } else {
-        for (int k = f.next; k < int(def->children.size()); ++k)
-            if (!def->children[k].optional && k != f.last)
-                report(f.line, p + QLatin1Char('/') + def->children[k].name, R::Missing, def->children[k].name);
+        for (int k = top.next; k < int(def->children.size()); ++k)
+            if (!def->children[k].optional && k != top.last)
+                report(top.line, path() + QLatin1Char('/') + def->children[k].name, R::Missing,
+                       def->children[k].name);
     }
+    const Frame f = std::move(top);
     m_stack.pop_back();
     if (def->name == QLatin1String("PrestacaoContas") && m_stack.size() == 1)
         endHeader(f);
