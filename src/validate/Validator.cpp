@@ -38,6 +38,7 @@ const QString Repeated = QStringLiteral("ELEMENTO REPETIDO");
 const QString Namespace = QStringLiteral("NAMESPACE INCORRETO");
 const QString Prefix = QStringLiteral("PREFIXO INCORRETO");
 const QString StrayText = QStringLiteral("TEXTO FORA DE ELEMENTO SIMPLES");
+const QString Attribute = QStringLiteral("ATRIBUTO NÃO PREVISTO");
 const QString Malformed = QStringLiteral("XML MAL FORMADO");
 const QString Declaration = QStringLiteral("DECLARAÇÃO XML INCORRETA");
 const QString Root = QStringLiteral("RAIZ INCORRETA");
@@ -309,6 +310,9 @@ void FileScan::start(QXmlStreamReader &xml)
         f.segment += QStringLiteral("[%1]").arg(++parent.counts[&child]);
     m_stack.push_back(f);
 
+    // The layout carries every value as element text.
+    for (const QXmlStreamAttribute &a : xml.attributes())
+        report(line, path(), R::Attribute, a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString());
     const QString wantedPrefix = child.ns == m_layout.rootNs ? QString() : child.ns;
     if (xml.namespaceUri() != child.ns)
         report(line, path(), R::Namespace, xml.namespaceUri().toString());

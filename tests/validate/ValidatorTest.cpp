@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, OneFault, ::testing::Values(
           "/EmpenhoseRP/PrestacaoContas/gen:cpfContador"},
     Fault{"Prefix", Emp, "<aux:versaoXml>0</aux:versaoXml>", "<x:versaoXml xmlns:x=\"aux\">0</x:versaoXml>",
           "PREFIXO INCORRETO", "/EmpenhoseRP/PrestacaoContas/x:versaoXml"},
+    Fault{"Attribute", Emp, "<valorRetencao>", "<valorRetencao moeda=\"BRL\">", "ATRIBUTO NÃO PREVISTO",
+          "/EmpenhoseRP/Retencao[1]/valorRetencao"},
     Fault{"MissingChild", Cad, "<tipoAcao>2</tipoAcao>", "", "ELEMENTO OBRIGATÓRIO AUSENTE",
           "/CadastrosAuxiliares/Acao[1]/tipoAcao"},
     Fault{"OutOfOrder", Emp, "<tipoFontRecurso>001</tipoFontRecurso>\n    <codigoSubeDespesa>30001</codigoSubeDespesa>",
