@@ -19,10 +19,14 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 : >"$OUT/validate.times"
 for run in $(seq "$RUNS"); do
   /usr/bin/time -f "%e %M" -o "$OUT/t" "$EXPORT" --ini-dir "$DEMO" --month "$MONTH" --entity 1 --out "$OUT" \
-    --cpf-contador 111.444.777-35 --cpf-gestor 529.982.247-25 --on-question continue >/dev/null 2>&1
+    --cpf-contador 111.444.777-35 --cpf-gestor 529.982.247-25 --on-question continue >"$OUT/export.log" 2>&1
+  code=$?
   tail -n 1 "$OUT/t" >>"$OUT/export.times"
+  echo "run $run: export exit $code, $(tail -n 1 "$OUT/t" | awk '{printf "%s s, %d MiB", $1, $2/1024}')"
   /usr/bin/time -f "%e %M" -o "$OUT/t" "$VALIDATE" "$OUT/$MONTH" >"$OUT/findings.txt" 2>&1
+  code=$?
   tail -n 1 "$OUT/t" >>"$OUT/validate.times"
+  echo "run $run: sagres-validate exit $code, $(tail -n 1 "$OUT/t" | awk '{printf "%s s, %d MiB", $1, $2/1024}')"
 done
 sizes=$(for f in CadastrosAuxiliares LancamentosContabeis EmpenhoseRP; do
   [ -f "$OUT/$MONTH/$f.xml" ] && printf '%s %s MB, ' "$f" "$(awk -v b="$(stat -c %s "$OUT/$MONTH/$f.xml")" 'BEGIN{printf "%.1f", b/1e6}')"
