@@ -112,7 +112,8 @@ const QList<Explanation> &explanations()
          "none, as creditors of commitments",
          "CPF/CNPJ INVÁLIDO", QRegularExpression("/(Empenho|RestosApagar)\\[\\d+\\]/cpfCnpjCredor$"),
          QRegularExpression("^(00834986729|27592500000117|)$")},
-        {"planted creditor without taxpayer number (OFICINA SEM DOCUMENTO) on an ordinary commitment",
+        {"planted creditors the court registers under a type other than 1 or 2 (COOPERATIVA DOS PRODUTORES, "
+         "type 3) or without taxpayer number (OFICINA SEM DOCUMENTO): their commitments name fourteen zeros",
          "CREDOR SEM CPF/CNPJ FORA DA FOLHA DE PESSOAL", QRegularExpression("/Empenho\\[\\d+\\]/cpfCnpjCredor$"),
          QRegularExpression(zeros14)},
         {"the same planted suppliers in the register: CPF or CNPJ failing its check digits, or none at all",
