@@ -240,6 +240,15 @@ TEST_F(DemoValidation, EveryFindingIsExplained)
             const Explanation *e = explain(f);
             EXPECT_NE(e, nullptr) << f.textLine().toStdString();
             used.insert(e);
+            // An entry sent unbalanced or twice: the entries writer told why, for that entry.
+            if (f.path.endsWith("/numeroRegiOuLancamento")) {
+                const QString number = QString::number(f.hostKey.section(" = ", 1).toInt());
+                const auto &errors = months[m - 1].errors;
+                EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const ErrorRow &r) {
+                    return (r.seq == 22 || r.seq == 23 || r.seq == 24)
+                           && r.erro.contains(QRegularExpression(QStringLiteral("Nº SAGRES = ") + number + "\\b"));
+                })) << f.textLine().toStdString();
+            }
         }
     }
     for (const Explanation &e : explanations())
