@@ -421,7 +421,7 @@ const QList<HostSource> &hostSources()
         {"Acao", "TABPROJATIV", "codigoAcao", "PROJATIV", "CORRIJA A AÇÃO NO MODULO CONTAS MENU CADASTRO AUXILIARES, TABELA DA DESPESA"},
         {"CadastroContaBancaria", "DESCON", "numeroContBancaria", "CONTA", "CORRIJA A CONTA BANCÁRIA NO MODULO CONTAS MENU CADASTRO AUXILIARES, CONTAS BANCÁRIAS"},
         {"Decreto", "CADDECRETO", "numeroDecreto/numero", "DECRETO", "CORRIJA O DECRETO NO MODULO CONTAS MENU DESPESA, 5-MANUTENÇÃO DE DOTAÇÃO"},
-        {"ConciliacaoBancaria", "SAGRES_CONCILIA", "numeroSequencial", "ID", "CORRIJA O LANÇAMENTO BANCÁRIO DA CONTA E GERE O MÊS NOVAMENTE"},
+        {"ConciliacaoBancaria", "SAGRES_CONCILIA", "numeroSequencial", "ID", "CORRIJA O LANÇAMENTO BANCÁRIO DA CONTA E GERE O MÊS NOVAMENTE", true},
         {"Fornecedor", "SAGRES_FORNECEDOR", "cpfCnpjCredor", "CPFCNPJ", "CORRIJA O FORNECEDOR NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"},
         {"AgentePolitico", "TCEPI_AGENTEPOLITICO", "cpfAgenPolitico", "CPF", "CORRIJA O AGENTE EM CADASTROS > AGENTES POLÍTICOS"},
         {"Ordenador", "TCEPI_ORDENADOR", "codigoUnidOrcamentaria", "UNIDADE", "CORRIJA EM CADASTROS > ORDENADORES POR UNIDADE ORÇAMENTÁRIA"},
@@ -430,7 +430,7 @@ const QList<HostSource> &hostSources()
         {"Retencao", "DESPES", "numeroEmpenho", "NEMPG", "CORRIJA A RETENÇÃO DO PAGAMENTO NO MODULO CONTAS MENU DESPESA"},
         {"RestosApagar", "DESPES", "numeroRp", "NEMPG", "CORRIJA O EMPENHO DE RESTOS A PAGAR NO MODULO CONTAS MENU DESPESA"},
         {"RetencaoRP", "DESPES", "numeroEmpenho", "NEMPG", "CORRIJA A RETENÇÃO DO PAGAMENTO DE RESTOS NO MODULO CONTAS MENU DESPESA"},
-        {"LancamentoContabil", "CONDIA_TCE", "numeroRegiOuLancamento", "SEQ_SAGRES", "CORRIJA NO MODULO \"DIÁRIO RAZÃO\" E GERE O DIÁRIO NOVAMENTE"},
+        {"LancamentoContabil", "CONDIA_TCE", "numeroRegiOuLancamento", "SEQ_SAGRES", "CORRIJA NO MODULO \"DIÁRIO RAZÃO\" E GERE O DIÁRIO NOVAMENTE", true},
         {"PrestacaoContas", "TABEMPRESA", "", "", "CONFIRA A ENTIDADE, A UNIDADE GESTORA E OS CPF INFORMADOS NA GERAÇÃO"},
     };
     return sources;

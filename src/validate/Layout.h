@@ -55,6 +55,7 @@ struct HostSource {
     QString keyChild; // child whose text is the key ("" when the record has none)
     QString keyColumn;
     QString fix;      // what the user corrects
+    bool numericKey = false; // the host keeps the key as a number
 };
 
 struct FileLayout {

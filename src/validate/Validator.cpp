@@ -123,6 +123,17 @@ qint64 cents(const QString &money)
     return d.toLongLong();
 }
 
+// The key as the host holds it: numbers without the zeros the file pads them with.
+QString hostKey(const HostSource &s, const QString &fileValue)
+{
+    QString v = fileValue;
+    if (s.numericKey && allDigits(v)) {
+        while (v.size() > 1 && v.startsWith(QLatin1Char('0')))
+            v.remove(0, 1);
+    }
+    return s.keyColumn + QStringLiteral(" = ") + v;
+}
+
 struct Located {
     QString value;
     Finding where;
@@ -490,7 +501,7 @@ void FileScan::refer(QHash<QString, Finding> &refs, const Record &r, const QStri
         f.hostTable = s->table;
         const QString keyValue = std::get<0>(m_record.values.value(s->keyChild));
         if (!s->keyColumn.isEmpty() && !keyValue.isEmpty())
-            f.hostKey = s->keyColumn + QStringLiteral(" = ") + keyValue;
+            f.hostKey = hostKey(*s, keyValue);
         f.fix = s->fix;
     }
     refs.insert(v, f);
@@ -504,7 +515,7 @@ void FileScan::flush(Record &r)
             f.hostTable = s->table;
             const QString keyValue = std::get<0>(m_record.values.value(s->keyChild));
             if (!s->keyColumn.isEmpty() && !keyValue.isEmpty())
-                f.hostKey = s->keyColumn + QStringLiteral(" = ") + keyValue;
+                f.hostKey = hostKey(*s, keyValue);
             f.fix = s->fix;
         }
         m_out->append(f);
