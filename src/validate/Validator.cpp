@@ -639,7 +639,6 @@ void FileScan::endRecord(Record &r)
 
 void FileScan::endHeader(const Frame &f)
 {
-    Q_UNUSED(f);
     const QString ns = m_layout.rootNs == QLatin1String("aux") ? QString() : QStringLiteral("aux:");
     const QString headerPath = QLatin1Char('/') + m_layout.rootName + QStringLiteral("/PrestacaoContas");
     const QString year = m_header.value(4), month = m_header.value(5);
@@ -822,7 +821,6 @@ Outcome Validator::validateFolder(const QString &folder, QList<Finding> *finding
     month.year = m_options.year;
     const QDir dir(folder);
     QList<Finding> found;
-    int read = 0;
     for (const FileLayout &layout : fileLayouts()) {
         QFile file(dir.filePath(layout.fileName));
         if (!file.exists()) {
@@ -841,7 +839,12 @@ Outcome Validator::validateFolder(const QString &folder, QList<Finding> *finding
         }
         FileScan scan(layout, month, &found);
         scan.run(&file);
-        ++read;
+        // A device that fails under the reader is no finding of the file.
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+            return Outcome::Unreadable;
+        }
     }
     m_month = month.month;
     m_year = month.year;
@@ -896,7 +899,6 @@ Outcome Validator::validateFolder(const QString &folder, QList<Finding> *finding
             return order.indexOf(a.file) < order.indexOf(b.file);
         return a.line < b.line;
     });
-    Q_UNUSED(read);
     if (findings)
         *findings = found;
     return found.isEmpty() ? Outcome::Clean : Outcome::Findings;
