@@ -12,7 +12,7 @@ while(_count LESS 4)
   math(EXPR _count "${_count} + 1")
 endwhile()
 
-set(SAGRES_PROGRAMS sagres-export sagres-diff sagres-demo)
+set(SAGRES_PROGRAMS sagres-export sagres-diff sagres-validate sagres-demo)
 if(TARGET sagres-rr2014)
   list(PREPEND SAGRES_PROGRAMS sagres-rr2014)
 endif()
@@ -28,6 +28,7 @@ set(_man_names
   "sagres-rr2014=módulo TCE-RR (SAGRES 2014) do sistema ZELT"
   "sagres-export=gera os arquivos do SAGRES 2014 (TCE-RR) sem janela"
   "sagres-diff=compara duas exportações de um mês do SAGRES 2014 (TCE-RR)"
+  "sagres-validate=confere os arquivos do SAGRES 2014 (TCE-RR) de uma pasta de mês"
   "sagres-demo=creates a demo municipality for the SAGRES 2014 module")
 set(_man_pages)
 foreach(entry IN LISTS _man_names)

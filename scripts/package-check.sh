@@ -52,7 +52,7 @@ step "unpack into a scratch root"
 R=$WORK/root
 dpkg-deb -x "$DEB" "$R" || die "dpkg-deb -x failed"
 BIN=$R/usr/bin
-PROGRAMS=(sagres-export sagres-diff sagres-demo)
+PROGRAMS=(sagres-export sagres-diff sagres-validate sagres-demo)
 [ -x "$BUILD/src/app/sagres-rr2014" ] && PROGRAMS=(sagres-rr2014 "${PROGRAMS[@]}")
 for p in "${PROGRAMS[@]}"; do
   [ -x "$BIN/$p" ] || die "$p is not in the package"
@@ -110,6 +110,11 @@ for f in CadastrosAuxiliares.xml LancamentosContabeis.xml EmpenhoseRP.xml; do
   head -c 40 "$WORK/out/1/$f" 2>/dev/null | grep -q '^<?xml version="1.0" encoding="utf-8"?>' || fail "$f not written"
 done
 
+step "installed sagres-validate reads January"
+traced validate "$BIN/sagres-validate" "$WORK/out/1" --month 1
+code=$?
+# 0 clean, 1 findings (the demo plants faults); 5 or 6 mean it could not read or was misused
+[ "$code" -le 1 ] || { show "$WORK/validate.log"; fail "sagres-validate ended with code $code"; }
 step "installed sagres-export writes January again; sagres-diff finds the same records"
 [ -f "$WORK/out/1/MANIFEST.json" ] || fail "no MANIFEST.json beside the files"
 traced export2 "$BIN/sagres-export" --ini-dir "$WORK/demo" --month 1 --entity 1 --out "$WORK/out" \

@@ -9,7 +9,7 @@ void Builder::client()
                         QStringLiteral("CGC"), QStringLiteral("EST"), QStringLiteral("CID"),
                         QStringLiteral("FORMATO_EMP"), QStringLiteral("BLOQBANCO")});
     cli.add({QString::number(Y), QStringLiteral("PREFEITURA MUNICIPAL DE SERRA DO TEPEQUÉM"),
-             QStringLiteral("PRAÇA DOS PIONEIROS, 100 - CENTRO"), Demo::formatCnpj(QStringLiteral("04056789000170")),
+             QStringLiteral("PRAÇA DOS PIONEIROS, 100 - CENTRO"), Demo::formatCnpj(QStringLiteral("04056789000153")),
              QStringLiteral("RR"), QStringLiteral("SERRA DO TEPEQUÉM"), QStringLiteral("P"), QStringLiteral("N")});
     writer(QStringLiteral("VERSAO"), {QStringLiteral("NROSCRIPT")}).add({7315});
 }
@@ -18,7 +18,7 @@ void Builder::entitiesAndUnits()
 {
     m_entities = {
         {1, QStringLiteral("PREFEITURA MUNICIPAL DE SERRA DO TEPEQUÉM"), 1, 101, QStringLiteral("020100"),
-         QStringLiteral("04056789000170")},
+         QStringLiteral("04056789000153")},
         {2, QStringLiteral("CÂMARA MUNICIPAL DE SERRA DO TEPEQUÉM"), 2, 102, QStringLiteral("010100"), QString()},
         {3, QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), 3, 101, QStringLiteral("020600"), QString()},
         {4, QStringLiteral("FUNDO MUNICIPAL DE ASSISTÊNCIA SOCIAL"), 3, 101, QStringLiteral("020700"), QString()},

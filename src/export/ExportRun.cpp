@@ -689,6 +689,8 @@ RunOutcome ExportRun::writingPhase()
     else
         writeFile(SagresFileFrame::lancamentosContabeis(), {});
     writeFile(SagresFileFrame::empenhosERP(), commitmentWriterOrder());
+    if (m_writtenFilesCheck)
+        m_writtenFilesCheck(*this);
 
     if (m_trace.enabled() && !m_trace.save(TraceLog::defaultPath(), &error))
         throw RunFailure{error};

@@ -108,6 +108,8 @@ public:
     void registerWriter(const QString &name, ElementWriterFn writer);
     // Replaces the frame-only accounting-entries file by its real writer.
     void setAccountingEntriesWriter(ElementWriterFn writer);
+    // Reads the three files once written, before the log is saved.
+    void setWrittenFilesCheck(ElementWriterFn check) { m_writtenFilesCheck = std::move(check); }
     void setChecks(QList<ConsistencyCheck> checks);
     const QList<ConsistencyCheck> &checks() const { return m_checks; }
 
@@ -218,6 +220,7 @@ private:
     bool m_courtTablesLoaded = false;
     QHash<QString, ElementWriterFn> m_writers;
     ElementWriterFn m_entriesWriter;
+    ElementWriterFn m_writtenFilesCheck;
     QList<ConsistencyCheck> m_checks;
     ConsistencyCheck m_endedBy;
     int m_overall = 0;

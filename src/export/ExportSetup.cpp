@@ -10,6 +10,7 @@
 #include "export/registers/ProgrammeWriters.h"
 #include "export/registers/SupplierWriters.h"
 #include "export/entries/LancamentosContabeis.h"
+#include "validate/ExportValidation.h"
 
 void configureExport(ExportRun &run)
 {
@@ -32,5 +33,6 @@ void configureExport(ExportRun &run)
     run.registerWriter(QStringLiteral("Retencao"), Retencao);
     run.registerWriter(QStringLiteral("RestosInscritos"), [](ExportRun &r) { RestosInscritos(r); });
     run.registerWriter(QStringLiteral("RetencaoRestos"), [](ExportRun &r) { RetencaoRestos(r); });
+    run.setWrittenFilesCheck(validate::checkWrittenFiles);
     run.setChecks(consistencyChecks());
 }

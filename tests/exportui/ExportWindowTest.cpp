@@ -33,6 +33,7 @@
 #include "export/ui/PreviousExportDialog.h"
 #include "export/ui/StatusListModel.h"
 #include "export/ui/TfrmGeraArquivoXML.h"
+#include "validate/ExportValidation.h"
 
 namespace {
 
@@ -89,6 +90,10 @@ protected:
     // An element that logs a problem for expense cards 2 and 3.
     static void registerBudgetWithErrors(ExportRun &run)
     {
+        // This budget is no court element: the tests of the log's rows read
+        // only what the writers log. Reading the files back has its own test
+        // (WrittenFilesAreReadBackIntoTheStatusListAndTheLog).
+        run.setWrittenFilesCheck({});
         run.registerWriter("Orcamento", [](ExportRun &r) {
             ElementWriter w(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
             w.run("SELECT FICHA FROM DESDIS ORDER BY FICHA", [&](const QSqlRecord &row) {
@@ -327,6 +332,32 @@ TEST_F(ExportWindow, ASecondRunOffersTheComparisonWithThePreviousSet)
     w->btnGerar()->click();
     ASSERT_EQ(w->lastOutcome(), RunOutcome::EndedByCheck);
     EXPECT_FALSE(w->btnComparar()->isVisible());
+}
+
+// The run reads back the files it wrote: each file gets its status row, and
+// each finding is a row of the log under SEQ 30, keyed by file and line.
+TEST_F(ExportWindow, WrittenFilesAreReadBackIntoTheStatusListAndTheLog)
+{
+    auto w = open();
+    registerBudgetWithErrors(w->run());
+    w->run().setWrittenFilesCheck(validate::checkWrittenFiles);
+    fill(*w);
+    w->btnGerar()->click();
+    ASSERT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors);
+    QAbstractItemModel *sm = w->gridStatus()->model();
+    const int faulty = findRow(sm, 0, QStringLiteral("VALIDAÇÃO DO ARQUIVO CadastrosAuxiliares.xml"));
+    ASSERT_GE(faulty, 0) << dump(sm);
+    EXPECT_EQ(cell(sm, faulty, 0, Qt::UserRole), "0");
+    EXPECT_EQ(cell(sm, faulty, 2), "CadastrosAuxiliares.xml");
+    QAbstractItemModel *lm = w->gridErros()->model();
+    const int finding =
+        findRow(lm, 4, QStringLiteral("ELEMENTO INESPERADO: /CadastrosAuxiliares/Orcamento[1]/ficha = \"ficha\""));
+    ASSERT_GE(finding, 0) << dump(lm);
+    EXPECT_EQ(cell(lm, finding, 1), "30");
+    EXPECT_EQ(cell(lm, finding, 2), QStringLiteral("VALIDAÇÃO DO ARQUIVO CadastrosAuxiliares.xml"));
+    EXPECT_TRUE(cell(lm, finding, 3).startsWith("CadastrosAuxiliares.xml:")) << cell(lm, finding, 3).toStdString();
+    // The writer's own rows are there too.
+    EXPECT_GE(findRow(lm, 4, "FICHA 2 INVÁLIDA"), 0) << dump(lm);
 }
 
 TEST_F(ExportWindow, LogRowsAlternateColoursByRecordNumber)

@@ -1,0 +1,130 @@
+#include "config/LaunchContract.h"
+#include "validate/Validator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+enum Exit { Clean = 0, Findings = 1, Unreadable = 5, Usage = 6 };
+
+const char ExitCodesHelp[] =
+    "Códigos de saída: 0 nenhum problema encontrado, 1 problemas encontrados (um por linha: "
+    "arquivo:linha: caminho: regra: valor), 5 um arquivo não pôde ser lido, 6 uso incorreto.";
+
+void err(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+QString csvField(const QString &v)
+{
+    QString q = v;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("sagres-validate"));
+    QCoreApplication::setApplicationVersion(LaunchContract::programVersion());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Confere os arquivos do SAGRES 2014 (TCE-RR) de uma pasta de mês: a estrutura de cada "
+                       "arquivo, a forma de cada valor e as regras entre os três arquivos do mês e os meses "
+                       "anteriores (as pastas 1 a 12 ao lado da pasta dada).\n\n")
+        + QString::fromUtf8(ExitCodesHelp));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("PASTA"), QStringLiteral("Pasta do mês com os arquivos."));
+    const QCommandLineOption month(QStringLiteral("month"),
+                                   QStringLiteral("Mês de referência, 1 a 12 (padrão: o do cabeçalho dos arquivos)."),
+                                   QStringLiteral("M"));
+    const QCommandLineOption year(QStringLiteral("year"),
+                                  QStringLiteral("Exercício, quatro dígitos (padrão: o do cabeçalho dos arquivos)."),
+                                  QStringLiteral("Y"));
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("Saída: text (uma linha por problema, padrão) ou csv (com a "
+                                                   "tabela e a chave do registro de origem e a correção)."),
+                                    QStringLiteral("text|csv"), QStringLiteral("text"));
+    parser.addOptions({month, year, format});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err(parser.errorText());
+        return Usage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
+        return Clean;
+    }
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+
+    for (const QCommandLineOption *o : {&month, &year, &format})
+        if (parser.values(*o).size() > 1) {
+            err(QStringLiteral("--%1 foi dada mais de uma vez.").arg(o->names().first()));
+            return Usage;
+        }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() != 1) {
+        err(folders.isEmpty() ? QStringLiteral("Informe a pasta do mês.")
+                              : QStringLiteral("Argumento não reconhecido: %1").arg(folders.at(1)));
+        return Usage;
+    }
+    validate::Options options;
+    if (parser.isSet(month)) {
+        static const QRegularExpression re(QStringLiteral("^(0?[1-9]|1[0-2])$"));
+        if (!re.match(parser.value(month)).hasMatch()) {
+            err(QStringLiteral("--month deve ser um mês de 1 a 12, não \"%1\".").arg(parser.value(month)));
+            return Usage;
+        }
+        options.month = parser.value(month).toInt();
+    }
+    if (parser.isSet(year)) {
+        static const QRegularExpression re(QStringLiteral("^\\d{4}$"));
+        if (!re.match(parser.value(year)).hasMatch()) {
+            err(QStringLiteral("--year deve ter quatro dígitos, não \"%1\".").arg(parser.value(year)));
+            return Usage;
+        }
+        options.year = parser.value(year);
+    }
+    const QString form = parser.value(format);
+    if (form != QLatin1String("text") && form != QLatin1String("csv")) {
+        err(QStringLiteral("--format aceita text ou csv."));
+        return Usage;
+    }
+    if (!QFileInfo(folders.first()).isDir()) {
+        err(QStringLiteral("%1 não é uma pasta.").arg(folders.first()));
+        return Unreadable;
+    }
+
+    validate::Validator validator(options);
+    QList<validate::Finding> findings;
+    QString error;
+    const validate::Outcome outcome = validator.validateFolder(folders.first(), &findings, &error);
+    if (outcome == validate::Outcome::Unreadable) {
+        err(error);
+        return Unreadable;
+    }
+    if (form == QLatin1String("csv"))
+        std::fprintf(stdout, "arquivo,linha,caminho,regra,valor,tabela,chave,correcao\n");
+    for (const validate::Finding &f : std::as_const(findings)) {
+        if (form == QLatin1String("csv")) {
+            const QStringList fields{csvField(f.file),     QString::number(f.line), csvField(f.path),
+                                     csvField(f.rule),     csvField(f.value),       csvField(f.hostTable),
+                                     csvField(f.hostKey),  csvField(f.fix)};
+            std::fprintf(stdout, "%s\n", qPrintable(fields.join(QLatin1Char(','))));
+        }
+        else
+            std::fprintf(stdout, "%s\n", qPrintable(f.textLine()));
+    }
+    return outcome == validate::Outcome::Clean ? Clean : Findings;
+}
