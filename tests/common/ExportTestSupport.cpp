@@ -369,3 +369,20 @@ QStringList amountsOfType(const QString &type)
             QStringLiteral("ALTER TABLE CONDIA_TCE DROP CREDI_D, DROP DEBIT_D;\n"),
             whole + QStringLiteral(";\n")};
 }
+
+ExportOptions townHallOptions(Tdm &dm, const QString &installation, int month)
+{
+    ExportOptions o;
+    o.month = month;
+    o.outputFolder = installation + "/saida/";
+    QDir().mkpath(o.outputFolder);
+    o.entityCode = "1";
+    auto q = dm.qrAtualiza("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1");
+    if (q->next()) {
+        o.entityName = q->value(0).toString().trimmed();
+        o.unitCode = q->value(1).toString().trimmed();
+    }
+    o.cpfContador = TestCpfContador;
+    o.cpfGestor = TestCpfGestor;
+    return o;
+}

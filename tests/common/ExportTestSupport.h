@@ -77,6 +77,9 @@ struct ExportHost {
 // is committed before the next: the procedure that reads the columns is
 // emptied while they are replaced, then given back its body.
 QStringList doublePrecisionAmounts();
+// The export of month for the town hall (entity 1) of a demo installation, into
+// installation/saida/ (made), with the test CPFs.
+ExportOptions townHallOptions(Tdm &dm, const QString &installation, int month);
 // The same for any type of the two columns ("NUMERIC(18,3)").
 QStringList amountsOfType(const QString &type);
 

@@ -47,18 +47,7 @@ DemoRun exportMonth(const QString &installation, int month)
     configureExport(run);
     // The files are under test here; the consistency checks have their own tests.
     run.setChecks({});
-    ExportOptions o;
-    o.month = month;
-    o.outputFolder = installation + "/saida/";
-    QDir().mkpath(o.outputFolder);
-    o.entityCode = "1";
-    auto q = dm.qrAtualiza("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1");
-    if (q->next()) {
-        o.entityName = q->value(0).toString().trimmed();
-        o.unitCode = q->value(1).toString().trimmed();
-    }
-    o.cpfContador = TestCpfContador;
-    o.cpfGestor = TestCpfGestor;
+    const ExportOptions o = townHallOptions(dm, installation, month);
     r.outcome = run.run(o);
     r.messages = dialogs.texts();
     for (const StatusRow &s : run.status().rows())

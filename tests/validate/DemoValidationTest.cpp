@@ -65,18 +65,7 @@ MonthRun exportInProcess(const QString &installation, int month, const std::func
     configureExport(run);
     run.setChecks({});
     change(run);
-    ExportOptions o;
-    o.month = month;
-    o.outputFolder = installation + "/saida/";
-    QDir().mkpath(o.outputFolder);
-    o.entityCode = "1";
-    auto q = dm.qrAtualiza("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1");
-    if (q->next()) {
-        o.entityName = q->value(0).toString().trimmed();
-        o.unitCode = q->value(1).toString().trimmed();
-    }
-    o.cpfContador = TestCpfContador;
-    o.cpfGestor = TestCpfGestor;
+    const ExportOptions o = townHallOptions(dm, installation, month);
     const RunOutcome outcome = run.run(o);
     EXPECT_EQ(outcome, RunOutcome::WrittenWithErrors) << dialogs.texts().join('\n').toStdString();
     r.errors = run.errorLog().rows();
