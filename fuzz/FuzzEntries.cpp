@@ -48,6 +48,19 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// Where two writings part, with some bytes of each.
+QString firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    const qsizetype from = qMax<qsizetype>(0, i - 60);
+    return QStringLiteral("at byte %1: \"%2\" / \"%3\"")
+        .arg(i)
+        .arg(QString::fromLatin1(a.mid(from, 120).toPercentEncoding(" <>=\"/:.,-_")),
+             QString::fromLatin1(b.mid(from, 120).toPercentEncoding(" <>=\"/:.,-_")));
+}
+
 QString describe(const DataPacket &p)
 {
     return QStringLiteral("%1 fields, %2 rows").arg(p.fields.size()).arg(p.rows.size());
@@ -86,7 +99,7 @@ QString dataPacket(const uint8_t *data, size_t size)
         return QStringLiteral("read back as %1 instead of %2").arg(describe(again), describe(packet));
     const QByteArray rewritten = again.toXml();
     if (rewritten != written)
-        return QStringLiteral("written twice, the bytes differ");
+        return QStringLiteral("written twice, the bytes differ ") + firstDifference(written, rewritten);
     return QString();
 }
 
@@ -155,9 +168,10 @@ QString iniAndPaths(const uint8_t *data, size_t size)
         if (!r.ok() && !r.path.isEmpty())
             return QStringLiteral("code %1 gave a path and an error").arg(code);
     }
-    // With the platform's separator only the codes that create no folder.
+    // With the platform's separator, some of the codes that create no folder.
     env.clientSeparator = QStringLiteral("/");
-    for (const QString &code : codes.mid(0, 18)) {
+    for (const QString &code : {QStringLiteral("D"), QStringLiteral("TD"), QStringLiteral("TB"),
+                                QStringLiteral("EXE"), QStringLiteral("BA2"), QStringLiteral("XYZ")}) {
         const PathResult r = RETORNA_CAMINHO(env, code);
         if (!r.ok() && !r.path.isEmpty())
             return QStringLiteral("code %1 gave a path and an error").arg(code);

@@ -346,9 +346,14 @@ bool formatValue(Kind kind, const DataPacketField &f, const QVariant &v, QString
         const double d = isStringType(v) ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return false;
-        if (kind == Kind::Decimal && hasDecimals(f))
+        if (kind == Kind::Decimal && hasDecimals(f)) {
             *out = QString::number(d, 'f', f.decimals);
-        else
+            // A value that rounds to zero has no sign ("-0.0" would read back
+            // as a zero that is written "0.0").
+            static const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0*)?$"));
+            if (negativeZero.match(*out).hasMatch())
+                out->remove(0, 1);
+        } else
             *out = QString::number(d, 'g', QLocale::FloatingPointShortest);
         return true;
     }
