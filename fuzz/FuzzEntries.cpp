@@ -90,8 +90,10 @@ QString dataPacket(const uint8_t *data, size_t size)
     // What was read is written again, and what is written reads back to the
     // same bytes.
     const QByteArray written = packet.toXml();
-    if (written.isEmpty())
-        return QStringLiteral("a packet that was read cannot be written (%1)").arg(describe(packet));
+    if (written.isEmpty()) {
+        packet.save(freshFolder(QStringLiteral("packet")) + QStringLiteral("/p.xml"), &error);
+        return QStringLiteral("a packet that was read cannot be written (%1): %2").arg(describe(packet), error);
+    }
     DataPacket again;
     if (!again.loadFromData(written, &error))
         return QStringLiteral("the packet written does not read back: ") + error;

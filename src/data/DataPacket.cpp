@@ -539,6 +539,10 @@ private:
         f.name = attribute(attrs, QLatin1String("attrname"));
         if (f.name.isEmpty())
             return fail(QStringLiteral("FIELD sem attrname"));
+        // A column is carried by ROW attributes of its name: another name
+        // could hold no value, and the packet could not be written again.
+        if (!isXmlName(f.name))
+            return fail(QStringLiteral("nome de campo inválido: \"%1\"").arg(f.name));
         for (const DataPacketField &other : std::as_const(*fields))
             if (other.name.compare(f.name, Qt::CaseInsensitive) == 0)
                 return fail(QStringLiteral("campo %1 repetido").arg(f.name));
