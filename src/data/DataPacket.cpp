@@ -550,6 +550,10 @@ private:
         if (f.type.isEmpty())
             return fail(QStringLiteral("campo %1 sem fieldtype").arg(f.name));
         f.subtype = attribute(attrs, QLatin1String("SUBTYPE"));
+        // The reader lets a lone surrogate of UTF-16 input through; a type
+        // holding one names no type and could not be written again.
+        if (!isXmlCarriable(f.type) || !isXmlCarriable(f.subtype))
+            return fail(QStringLiteral("tipo inválido no campo %1").arg(f.name));
         f.required = attribute(attrs, QLatin1String("required")).compare(QLatin1String("true"), Qt::CaseInsensitive)
             == 0;
         bool present = false;
