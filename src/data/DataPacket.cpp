@@ -300,6 +300,13 @@ bool parseValue(Kind kind, const QString &text, QVariant *out)
         }
         return false;
     case Kind::Binary: {
+        // Qt accepts a last group of one character, which holds less than a
+        // byte: "E" would be a value of no bytes that reads back as null.
+        QStringView digits(text);
+        while (digits.endsWith(QLatin1Char('=')))
+            digits.chop(1);
+        if (digits.size() % 4 == 1)
+            return false;
         const auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         *out = r.decoded;
         return bool(r);
