@@ -127,7 +127,7 @@ QString iniAndPaths(const uint8_t *data, size_t size)
         for (const QString &s : sections)
             for (const QString &k : keys)
                 before << ini.value(s, k, QStringLiteral("<none>"));
-        const QString set = QStringLiteral("C:\\Validador\\Coletor ação.bat");
+        const QString set = QStringLiteral("C:\\Validador\\Coletor.bat");
         const QString copy = program + QStringLiteral("/COPY.INI");
         QFile::copy(program + QStringLiteral("/ZELT.INI"), copy);
         IniFile saved(copy);
