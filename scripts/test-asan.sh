@@ -21,4 +21,6 @@ cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-bash scripts/run-tests.sh "$BUILD"
+# The package check is left out: a sanitized build carries the sanitizer
+# runtime and source paths, which a release package must not, and is never packaged.
+SAGRES_CTEST_ARGS="-E ^package_install\$" bash scripts/run-tests.sh "$BUILD"
