@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test demo gui package clean
+.PHONY: all deps build test test-asan fuzz demo gui package clean
 
 all: build
 
@@ -19,6 +19,15 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: build
 	@bash scripts/run-tests.sh $(BUILD)
+
+# The whole suite under AddressSanitizer and UBSan, in build-asan/.
+test-asan: deps
+	@bash scripts/test-asan.sh build-asan
+
+# Each fuzz program for FUZZ_SECONDS (60 by default), in build-fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 demo: build
 	@bash scripts/demo.sh $(BUILD)

@@ -12,6 +12,7 @@ PACKAGES=(
   poppler-utils
   help2man desktop-file-utils file
   libxml2-utils util-linux
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

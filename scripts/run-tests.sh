@@ -15,4 +15,6 @@ else
 fi
 
 export SAGRES_FB_SERVER=${SAGRES_FB_SERVER:-localhost}
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
+# SAGRES_CTEST_ARGS: further ctest arguments (make test-asan leaves out the package check).
+# shellcheck disable=SC2086
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600 ${SAGRES_CTEST_ARGS:-}

@@ -89,7 +89,9 @@ bool IniFile::save(QString *error)
     const QString text = QString::fromUtf8(out.data(), qsizetype(out.size()));
     if (cp1252.isValid())
         bytes = cp1252(text);
-    if (!cp1252.isValid() || cp1252.hasError())
+    // So is a text whose code-page bytes happen to be valid UTF-8 ("Ã©"
+    // would read back as "é").
+    if (!cp1252.isValid() || cp1252.hasError() || decodeIni(bytes) != text)
         bytes = text.toUtf8();
     bytes.replace("\r\n", "\n").replace("\n", "\r\n");
     return CheckedFile::writeFile(m_path, bytes, error);

@@ -300,6 +300,13 @@ bool parseValue(Kind kind, const QString &text, QVariant *out)
         }
         return false;
     case Kind::Binary: {
+        // Qt accepts a last group of one character, which holds less than a
+        // byte: "E" would be a value of no bytes that reads back as null.
+        QStringView digits(text);
+        while (digits.endsWith(QLatin1Char('=')))
+            digits.chop(1);
+        if (digits.size() % 4 == 1)
+            return false;
         const auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         *out = r.decoded;
         return bool(r);
@@ -346,9 +353,14 @@ bool formatValue(Kind kind, const DataPacketField &f, const QVariant &v, QString
         const double d = isStringType(v) ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return false;
-        if (kind == Kind::Decimal && hasDecimals(f))
+        if (kind == Kind::Decimal && hasDecimals(f)) {
             *out = QString::number(d, 'f', f.decimals);
-        else
+            // A value that rounds to zero has no sign ("-0.0" would read back
+            // as a zero that is written "0.0").
+            static const QRegularExpression negativeZero(QStringLiteral("^-0(\\.0*)?$"));
+            if (negativeZero.match(*out).hasMatch())
+                out->remove(0, 1);
+        } else
             *out = QString::number(d, 'g', QLocale::FloatingPointShortest);
         return true;
     }
@@ -534,6 +546,10 @@ private:
         f.name = attribute(attrs, QLatin1String("attrname"));
         if (f.name.isEmpty())
             return fail(QStringLiteral("FIELD sem attrname"));
+        // A column is carried by ROW attributes of its name: another name
+        // could hold no value, and the packet could not be written again.
+        if (!isXmlName(f.name))
+            return fail(QStringLiteral("nome de campo inválido: \"%1\"").arg(f.name));
         for (const DataPacketField &other : std::as_const(*fields))
             if (other.name.compare(f.name, Qt::CaseInsensitive) == 0)
                 return fail(QStringLiteral("campo %1 repetido").arg(f.name));
@@ -541,6 +557,10 @@ private:
         if (f.type.isEmpty())
             return fail(QStringLiteral("campo %1 sem fieldtype").arg(f.name));
         f.subtype = attribute(attrs, QLatin1String("SUBTYPE"));
+        // The reader lets a lone surrogate of UTF-16 input through; a type
+        // holding one names no type and could not be written again.
+        if (!isXmlCarriable(f.type) || !isXmlCarriable(f.subtype))
+            return fail(QStringLiteral("tipo inválido no campo %1").arg(f.name));
         f.required = attribute(attrs, QLatin1String("required")).compare(QLatin1String("true"), Qt::CaseInsensitive)
             == 0;
         bool present = false;

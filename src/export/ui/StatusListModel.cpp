@@ -4,13 +4,13 @@
 #include <QPainterPath>
 
 StatusListModel::StatusListModel(const StatusList &list, QObject *parent)
-    : QAbstractTableModel(parent), m_list(list), m_count(int(list.rows().size()))
+    : QAbstractTableModel(parent), m_list(list), m_rows(list.rows())
 {
 }
 
 int StatusListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_count;
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int StatusListModel::columnCount(const QModelIndex &parent) const
@@ -20,10 +20,9 @@ int StatusListModel::columnCount(const QModelIndex &parent) const
 
 QVariant StatusListModel::data(const QModelIndex &index, int role) const
 {
-    // m_count may run ahead of a list that was just cleared.
-    if (!index.isValid() || index.row() >= m_list.rows().size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return QVariant();
-    const StatusRow &row = m_list.rows().at(index.row());
+    const StatusRow &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -75,28 +74,29 @@ Qt::ItemFlags StatusListModel::flags(const QModelIndex &index) const
 
 void StatusListModel::rowAdded(int index)
 {
-    if (index != m_count || index >= m_list.rows().size()) {
+    if (index != m_rows.size() || index >= m_list.rows().size()) {
         reload();
         return;
     }
     beginInsertRows(QModelIndex(), index, index);
-    ++m_count;
+    m_rows.append(m_list.rows().at(index));
     endInsertRows();
 }
 
 void StatusListModel::rowChanged(int index)
 {
-    if (index < 0 || index >= m_count || m_count > m_list.rows().size()) {
+    if (index < 0 || index >= m_rows.size() || m_rows.size() > m_list.rows().size()) {
         reload();
         return;
     }
+    m_rows[index] = m_list.rows().at(index);
     Q_EMIT dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
 }
 
 void StatusListModel::reload()
 {
     beginResetModel();
-    m_count = int(m_list.rows().size());
+    m_rows = m_list.rows();
     endResetModel();
 }
 

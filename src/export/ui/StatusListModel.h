@@ -6,8 +6,9 @@
 #include "export/StatusList.h"
 
 // The status list of the export window: "Nome do Elemento", "Registros",
-// "Arquivo", with the row's status picture beside the element name. It reads
-// the run's list and is told when a row was added or changed.
+// "Arquivo", with the row's status picture beside the element name. It keeps
+// a copy of the run's rows, taken when it is told a row was added or changed:
+// the run appends to its list on another thread while the view paints.
 class StatusListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -33,5 +34,5 @@ public:
 
 private:
     const StatusList &m_list;
-    int m_count = 0;
+    QList<StatusRow> m_rows;
 };
