@@ -33,9 +33,12 @@ for t in "${TARGETS[@]}"; do
   mkdir -p "$work" "$findings"
   echo "== fuzz_$t for ${SECS}s" >&2
   start=$(date +%s)
+  # A program with no stored finding has no regressions folder (git keeps no empty folder).
+  corpora=("$work" "fuzz/corpus/$t")
+  [ -d "fuzz/regressions/$t" ] && corpora+=("fuzz/regressions/$t")
   if ! "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECS" -timeout=20 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" \
-      "$work" "fuzz/corpus/$t" "fuzz/regressions/$t" 2>"$BUILD/fuzz_$t.log"; then
+      "${corpora[@]}" 2>"$BUILD/fuzz_$t.log"; then
     tail -n 60 "$BUILD/fuzz_$t.log" >&2
     echo "fuzz_$t FAILED; input kept in $findings/" >&2
     status=1
