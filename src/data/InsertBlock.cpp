@@ -8,14 +8,9 @@ namespace {
 
 QString parameterType(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    if (Sql::isIntegerType(v.typeId()))
         return QStringLiteral("BIGINT");
+    switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
         return QStringLiteral("DOUBLE PRECISION");

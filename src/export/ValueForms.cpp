@@ -1,5 +1,7 @@
 #include "export/ValueForms.h"
 
+#include "data/Sql.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -121,25 +123,6 @@ Decimal fromDouble(double x)
     return d;
 }
 
-bool isIntegerType(int id)
-{
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool fromVariant(const QVariant &value, Decimal *out)
 {
@@ -151,7 +134,7 @@ bool fromVariant(const QVariant &value, Decimal *out)
         *out = fromDouble(value.toDouble());
         return true;
     }
-    if (isIntegerType(id)) {
+    if (Sql::isIntegerType(id)) {
         const bool isUnsigned = id == QMetaType::UInt || id == QMetaType::ULongLong || id == QMetaType::ULong
             || id == QMetaType::UShort || id == QMetaType::UChar;
         return parseDecimal(isUnsigned ? QString::number(value.toULongLong()) : QString::number(value.toLongLong()),
@@ -373,7 +356,7 @@ QString integerText(const QVariant &value, bool *ok)
     if (value.isNull() || !value.isValid())
         return QStringLiteral("0");
     const int id = value.metaType().id();
-    if (id == QMetaType::Double || id == QMetaType::Float || isIntegerType(id)) {
+    if (id == QMetaType::Double || id == QMetaType::Float || Sql::isIntegerType(id)) {
         Decimal d;
         fromVariant(value, &d);
         return toText(rounded(d, 0));

@@ -196,7 +196,10 @@ private:
     QHash<QString, int> m_seen;
 };
 
-bool indexFile(const QString &path, FileIndex *index, QString *error)
+// Reads every record of path in order, its run numbers dropped, and hands
+// it on with its identity and key; false with *error when the file fails.
+template<typename Visit>
+bool eachRecord(const QString &path, QString *error, Visit visit)
 {
     RecordReader reader(path);
     if (!reader.open(error))
@@ -207,13 +210,20 @@ bool indexFile(const QString &path, FileIndex *index, QString *error)
         dropRunNumbers(&*r);
         QString key;
         const QString id = ids.of(*r, ++place, &key);
-        index->order.append(id);
-        index->hashes.insert(id, r->hash());
-        index->labels.insert(id, {r->element, key});
-        if (r->element != QLatin1String("PrestacaoContas"))
-            ++index->records;
+        visit(id, key, *r);
     }
     return !reader.failed(error);
+}
+
+bool indexFile(const QString &path, FileIndex *index, QString *error)
+{
+    return eachRecord(path, error, [index](const QString &id, const QString &key, const Record &r) {
+        index->order.append(id);
+        index->hashes.insert(id, r.hash());
+        index->labels.insert(id, {r.element, key});
+        if (r.element != QLatin1String("PrestacaoContas"))
+            ++index->records;
+    });
 }
 
 QList<FieldChange> compareRecords(const Record &before, const Record &after)
@@ -271,19 +281,10 @@ QList<FieldChange> compareRecords(const Record &before, const Record &after)
 // The records of path whose id is in wanted, read whole.
 bool readRecords(const QString &path, const QSet<QString> &wanted, QHash<QString, Record> *records, QString *error)
 {
-    RecordReader reader(path);
-    if (!reader.open(error))
-        return false;
-    Identities ids;
-    qint64 place = 0;
-    while (std::optional<Record> r = reader.next()) {
-        dropRunNumbers(&*r);
-        QString key;
-        const QString id = ids.of(*r, ++place, &key);
+    return eachRecord(path, error, [&](const QString &id, const QString &, Record &r) {
         if (wanted.contains(id))
-            records->insert(id, std::move(*r));
-    }
-    return !reader.failed(error);
+            records->insert(id, std::move(r));
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "data/Sql.h"
 #include "export/ExportRun.h"
 #include "export/entries/EntrySource.h"
 #include "export/entries/TextOrder.h"
@@ -15,26 +16,14 @@ namespace {
 // Positions of the line statement's own columns; the expressions follow.
 enum LineColumn { Seq, Especific, ComEmpresa, CodloEmpresa, CodloTce, ValorLinha, FirstExpression };
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isIntegral(const QVariant &v)
 {
-    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+    return Sql::isIntegerType(v.typeId());
+}
+
+bool isNumber(const QVariant &v)
+{
+    return isIntegral(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
 // As the server orders and groups one column: null first, numbers by value,
