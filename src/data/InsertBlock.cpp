@@ -3,12 +3,13 @@
 #include <QDate>
 
 #include "data/Sql.h"
+#include "data/ValueTypes.h"
 
 namespace {
 
 QString parameterType(const QVariant &v)
 {
-    if (Sql::isIntegerType(v.typeId()))
+    if (isIntegerType(v.typeId()))
         return QStringLiteral("BIGINT");
     switch (v.typeId()) {
     case QMetaType::Double:

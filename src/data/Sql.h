@@ -31,9 +31,6 @@ bool traceEnabled();
 // Statements executed through Query since the program started: each is a round
 // trip to the server. The benchmarks report it.
 quint64 statementCount();
-
-// True for the whole-number types a driver hands a value over as.
-bool isIntegerType(int metaTypeId);
 void trace(const QString &connection, const QString &statement);
 
 // The watch of a connection's statements (see ServerWatch); null removes it.

@@ -1,6 +1,6 @@
 #include "export/ValueForms.h"
 
-#include "data/Sql.h"
+#include "data/ValueTypes.h"
 
 #include <charconv>
 #include <cmath>
@@ -134,7 +134,7 @@ bool fromVariant(const QVariant &value, Decimal *out)
         *out = fromDouble(value.toDouble());
         return true;
     }
-    if (Sql::isIntegerType(id)) {
+    if (isIntegerType(id)) {
         const bool isUnsigned = id == QMetaType::UInt || id == QMetaType::ULongLong || id == QMetaType::ULong
             || id == QMetaType::UShort || id == QMetaType::UChar;
         return parseDecimal(isUnsigned ? QString::number(value.toULongLong()) : QString::number(value.toLongLong()),
@@ -356,7 +356,7 @@ QString integerText(const QVariant &value, bool *ok)
     if (value.isNull() || !value.isValid())
         return QStringLiteral("0");
     const int id = value.metaType().id();
-    if (id == QMetaType::Double || id == QMetaType::Float || Sql::isIntegerType(id)) {
+    if (id == QMetaType::Double || id == QMetaType::Float || isIntegerType(id)) {
         Decimal d;
         fromVariant(value, &d);
         return toText(rounded(d, 0));

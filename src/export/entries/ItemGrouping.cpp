@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "data/Sql.h"
+#include "data/ValueTypes.h"
 #include "export/ExportRun.h"
 #include "export/entries/EntrySource.h"
 #include "export/entries/TextOrder.h"
@@ -18,7 +19,7 @@ enum LineColumn { Seq, Especific, ComEmpresa, CodloEmpresa, CodloTce, ValorLinha
 
 bool isIntegral(const QVariant &v)
 {
-    return Sql::isIntegerType(v.typeId());
+    return isIntegerType(v.typeId());
 }
 
 bool isNumber(const QVariant &v)
