@@ -18,7 +18,14 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD" -j "$JOBS"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# intercept_tls_get_addr=0: the runtime guesses glibc's layout of a dynamic TLS
+# block from its address alone (tls_beg % 4096 == 16 is taken for a glibc 2.19
+# header), so now and then, depending on where the block lands, it records a
+# bogus range ("DTLS 10 at 0xb7e-0x2800001c80") and the leak check's tracer
+# dies scanning it ("Tracer caught signal 11") after a test that passed.
+# Without the interception those blocks are not scanned as roots; no leak
+# report came of that over the whole suite.
+export ASAN_OPTIONS="intercept_tls_get_addr=0:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # The package check is left out: a sanitized build carries the sanitizer
