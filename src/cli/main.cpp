@@ -18,6 +18,7 @@
 #include "config/HostEnvironment.h"
 #include "config/LaunchContract.h"
 #include "config/PathResolver.h"
+#include "data/ServerWatch.h"
 #include "data/Tdm.h"
 #include "data/TerminationSignals.h"
 #include "export/ExportRun.h"
@@ -125,6 +126,20 @@ int summary(Tdm &dm)
     return ExitWritten;
 }
 
+// --prepare-host: what the start-up did to the module's tables. A failure
+// has been shown by the start-up itself.
+int prepared(const Tdm &dm)
+{
+    const ModuleSchema::Report &r = dm.moduleTables();
+    if (!r.ok)
+        return ExitFailed;
+    for (const QString &line : r.done)
+        out(line);
+    out(r.done.isEmpty() ? QStringLiteral("As tabelas do módulo já estavam na versão %1.").arg(r.after)
+                         : QStringLiteral("Tabelas do módulo na versão %1.").arg(r.after));
+    return ExitWritten;
+}
+
 int exitCodeOf(RunOutcome outcome)
 {
     switch (outcome) {
@@ -158,7 +173,8 @@ const char *ExitCodesHelp = "Códigos de saída:\n"
                             "  SAGRES_DB_USER, SAGRES_DB_PASSWORD  usuário e senha do banco de dados\n"
                             "  SAGRES_SQL_TRACE    quando definida, mostra no stderr cada comando SQL executado\n"
                             "  SAGRES_LOCK_TIMEOUT segundos que uma gravação espera por registros bloqueados por\n"
-                            "                      outra transação antes de encerrar a exportação (padrão: 30)\n";
+                            "                      outra transação antes de encerrar a exportação (padrão: 30;\n"
+                            "                      um número maior que zero, até 86400)\n";
 
 // A whole number of at most nine digits, which every INTEGER column holds.
 bool isSmallNumber(const QString &text)
@@ -385,6 +401,10 @@ int main(int argc, char **argv)
         QStringLiteral("DIR"));
     const QCommandLineOption summaryOpt(QStringLiteral("summary"),
                                         QStringLiteral("Abre a instalação como o programa e mostra um resumo."));
+    const QCommandLineOption prepareHost(
+        QStringLiteral("prepare-host"),
+        QStringLiteral("Cria ou completa as tabelas do módulo no banco de dados do sistema (o que o programa faz "
+                       "também ao abrir), diz o que foi feito e termina."));
     const QCommandLineOption month(QStringLiteral("month"), QStringLiteral("Mês de referência, 1 a 12."),
                                    QStringLiteral("MM"));
     const QCommandLineOption monthsOpt(
@@ -430,7 +450,7 @@ int main(int argc, char **argv)
         QStringLiteral("Leitura dos itens do LancamentosContabeis.xml: set (uma consulta por tipo de conta corrente "
                        "no mês, padrão) ou per-entry (uma consulta por lançamento e tipo). Os arquivos são iguais."),
         QStringLiteral("set|per-entry"), QStringLiteral("set"));
-    parser.addOptions({iniDir, summaryOpt, month, monthsOpt, stopOnError, entity, entityName, unit, cpfContador, cpfGestor, outDir,
+    parser.addOptions({iniDir, summaryOpt, prepareHost, month, monthsOpt, stopOnError, entity, entityName, unit, cpfContador, cpfGestor, outDir,
                        consolidated, notConsolidated, onQuestion, user, statementPlan});
     if (!parser.parse(QCoreApplication::arguments())) {
         err(parser.errorText());
@@ -457,7 +477,11 @@ int main(int argc, char **argv)
         err(QStringLiteral("Use --consolidated ou --no-consolidated, não os dois."));
         return ExitUsage;
     }
-    const bool exporting = !parser.isSet(summaryOpt);
+    if (parser.isSet(summaryOpt) && parser.isSet(prepareHost)) {
+        err(QStringLiteral("Use --summary ou --prepare-host, não os dois."));
+        return ExitUsage;
+    }
+    const bool exporting = !parser.isSet(summaryOpt) && !parser.isSet(prepareHost);
     if (exporting) {
         QStringList missing;
         if (!parser.isSet(month) && !parser.isSet(monthsOpt))
@@ -489,6 +513,12 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
 
+    std::chrono::milliseconds waitLimit;
+    if (!ServerWatch::waitLimitSetting(&waitLimit, &usage)) {
+        err(usage);
+        return ExitUsage;
+    }
+
     const HostEnvironment env = parser.isSet(iniDir)
                                     ? HostEnvironment::withProgramFolder(QDir(parser.value(iniDir)).absolutePath())
                                     : HostEnvironment::fromSystem();
@@ -498,6 +528,8 @@ int main(int argc, char **argv)
         Tdm dm(env, dialogs);
         if (!dm.create())
             return ExitFailed;
+        if (parser.isSet(prepareHost))
+            return prepared(dm);
         if (!exporting)
             return summary(dm);
 

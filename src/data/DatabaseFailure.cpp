@@ -105,4 +105,16 @@ QString connectionLostMessage(const QString &engineText)
            + detail(engineText);
 }
 
+QString damagedMessage(const QString &databasePath, const QString &engineText)
+{
+    return QStringLiteral("O banco de dados %1 está danificado: o servidor não consegue ler o arquivo (por exemplo, "
+                          "um arquivo incompleto ou sobrescrito).")
+               .arg(databasePath)
+           + CR
+           + QStringLiteral("Nada foi gravado e os arquivos do mês não foram substituídos. Restaure a cópia de "
+                            "segurança mais recente do banco ou peça ao responsável pelo servidor que o verifique "
+                            "(gfix -v -full) antes de gerar os arquivos.")
+           + detail(engineText);
+}
+
 } // namespace DatabaseFailure

@@ -32,4 +32,8 @@ QString openFailureMessage(Cause cause, const QString &databaseName, const QStri
 // The message when the server behind an open connection is gone.
 QString connectionLostMessage(const QString &engineText);
 
+// The message when a statement meets a database file it cannot read (cut
+// short, overwritten): the damage is named, not the statement that met it.
+QString damagedMessage(const QString &databasePath, const QString &engineText);
+
 } // namespace DatabaseFailure

@@ -3,35 +3,12 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 
+#include <algorithm>
+
 #include <ibase.h>
 
+#include "data/FirebirdTransactions.h"
 #include "data/Sql.h"
-
-namespace {
-
-QString engineText(const ISC_STATUS *status)
-{
-    QString text;
-    char buffer[512];
-    const ISC_STATUS *cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor)) {
-        if (!text.isEmpty())
-            text += QStringLiteral(" - ");
-        text += QString::fromUtf8(buffer);
-    }
-    return text;
-}
-
-bool hasCode(const ISC_STATUS *status, ISC_STATUS code)
-{
-    // Status vectors are (argument kind, value) pairs up to isc_arg_end.
-    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && status[i] != isc_arg_end; i += 2)
-        if (status[i] == isc_arg_gds && status[i + 1] == code)
-            return true;
-    return false;
-}
-
-} // namespace
 
 ServerWatch::ServerWatch(const QSqlDatabase &db, std::chrono::milliseconds waitLimit)
     : m_connection(db.connectionName()), m_handle(Firebird::attachmentHandle(db)), m_limit(waitLimit)
@@ -53,13 +30,25 @@ ServerWatch::~ServerWatch()
 
 QString ServerWatch::writtenTable(const QString &statement)
 {
-    static const QRegularExpression write(
-        QStringLiteral(R"(^\s*(?:UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|UPDATE|DELETE\s+FROM|MERGE\s+INTO|)"
-                       R"(EXECUTE\s+PROCEDURE|ALTER\s+SEQUENCE|SET\s+GENERATOR)\s+("[^"]+"|[A-Za-z0-9_$]+))"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QString writes =
+        QStringLiteral(R"((?:UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|UPDATE|DELETE\s+FROM|MERGE\s+INTO|)"
+                       R"(EXECUTE\s+PROCEDURE|ALTER\s+SEQUENCE|SET\s+GENERATOR)\s+("[^"]+"|[A-Za-z0-9_$]+))");
+    static const QRegularExpression write(QStringLiteral(R"(^\s*)") + writes,
+                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = write.match(statement);
     if (m.hasMatch())
         return m.captured(1).remove(QLatin1Char('"')).toUpper();
+    // A block's writes are statements of its body.
+    static const QRegularExpression block(QStringLiteral(R"(^\s*EXECUTE\s+BLOCK\b.*?\bBEGIN\b)"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression inBody(QStringLiteral(R"((?:^|[\s;(])(?:)") + writes + QLatin1Char(')'),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch b = block.match(statement);
+    if (b.hasMatch()) {
+        const QRegularExpressionMatch w = inBody.match(statement, b.capturedEnd());
+        return w.hasMatch() ? w.captured(1).remove(QLatin1Char('"')).toUpper() : QString();
+    }
     static const QRegularExpression locking(QStringLiteral(R"(\bWITH\s+LOCK\b)"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression from(QStringLiteral(R"(\bFROM\s+([A-Za-z0-9_$]+))"),
@@ -69,27 +58,62 @@ QString ServerWatch::writtenTable(const QString &statement)
     return QString();
 }
 
-std::chrono::milliseconds ServerWatch::defaultWaitLimit()
+bool ServerWatch::waitLimitSetting(std::chrono::milliseconds *limit, QString *error)
 {
+    // Set to nothing is not set, as a script that passes an empty default means it.
+    const QString text = qEnvironmentVariable("SAGRES_LOCK_TIMEOUT").trimmed();
+    if (text.isEmpty()) {
+        *limit = std::chrono::seconds(30);
+        return true;
+    }
     bool ok = false;
-    const double seconds = qEnvironmentVariable("SAGRES_LOCK_TIMEOUT").toDouble(&ok);
-    if (ok && seconds > 0)
-        return std::chrono::milliseconds(qint64(seconds * 1000));
-    return std::chrono::seconds(30);
+    const double seconds = text.toDouble(&ok);
+    // NaN fails every comparison: only a number in range passes.
+    if (ok && seconds > 0 && seconds <= 86400) {
+        *limit = std::chrono::milliseconds(std::max<qint64>(1, qint64(seconds * 1000)));
+        return true;
+    }
+    if (error)
+        *error = QStringLiteral("SAGRES_LOCK_TIMEOUT deve ser um número de segundos maior que zero e de até 86400 "
+                                "(um dia), não \"%1\".")
+                     .arg(qEnvironmentVariable("SAGRES_LOCK_TIMEOUT").left(40));
+    return false;
 }
 
-void ServerWatch::begin(const QString &statement)
+QString ServerWatch::refusal()
+{
+    return QStringLiteral("Comando não enviado ao banco de dados: a exportação foi interrompida.");
+}
+
+bool ServerWatch::begin(const QString &statement)
 {
     const QString table = writtenTable(statement);
     {
         std::lock_guard lock(m_mutex);
+        if (m_refusing)
+            return false;
         m_busy = true;
         m_mayWait = !table.isEmpty();
-        m_table = table;
+        // A fetch names no table: the statement it reads keeps its own.
+        if (!statement.isEmpty())
+            m_table = table;
         m_deadline = std::chrono::steady_clock::now() + m_limit;
     }
     if (!table.isEmpty())
         m_wake.notify_all();
+    return true;
+}
+
+void ServerWatch::failed(const QString &engineText)
+{
+    if (!Firebird::isLockTimeout(engineText))
+        return;
+    std::lock_guard lock(m_mutex);
+    if (!m_timedOut) {
+        m_timedOut = true;
+        m_timedOutTable = m_table;
+    }
+    m_refusing = true;
 }
 
 void ServerWatch::end()
@@ -114,6 +138,7 @@ QString ServerWatch::timedOutTable() const
 void ServerWatch::cancel()
 {
     std::lock_guard lock(m_mutex);
+    m_refusing = true;
     if (m_busy)
         cancelOnServer();
 }
@@ -144,62 +169,8 @@ void ServerWatch::loop()
             m_timedOut = true;
             m_timedOutTable = m_table;
             m_mayWait = false;
+            m_refusing = true;
             cancelOnServer();
         }
     }
 }
-
-namespace Firebird {
-
-void *attachmentHandle(const QSqlDatabase &db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || !v.constData())
-        return nullptr;
-    // Qt hands the handle by value (FB_API_HANDLE is an unsigned int); older
-    // drivers gave a pointer to it.
-    const QByteArray type = v.typeName();
-    isc_db_handle handle = 0;
-    if (v.metaType().sizeOf() == int(sizeof(isc_db_handle)) && !type.endsWith('*'))
-        handle = *static_cast<const isc_db_handle *>(v.constData());
-    else if (type == "isc_db_handle*")
-        handle = **static_cast<isc_db_handle *const *>(v.constData());
-    return reinterpret_cast<void *>(quintptr(handle));
-}
-
-NoWaitResult probeNoWait(const QSqlDatabase &db, const QString &statement, QString *error)
-{
-    isc_db_handle handle = static_cast<isc_db_handle>(reinterpret_cast<quintptr>(attachmentHandle(db)));
-    if (!handle) {
-        if (error)
-            *error = QStringLiteral("conexão fechada");
-        return NoWaitResult::Failed;
-    }
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait};
-    ISC_STATUS_ARRAY status;
-    isc_tr_handle transaction = 0;
-    if (isc_start_transaction(status, &transaction, 1, &handle, short(sizeof tpb), tpb)) {
-        if (error)
-            *error = engineText(status);
-        return NoWaitResult::Failed;
-    }
-    Sql::trace(db.connectionName() + QStringLiteral(" nowait"), statement);
-    const QByteArray text = statement.toUtf8();
-    NoWaitResult result = NoWaitResult::Done;
-    if (isc_dsql_execute_immediate(status, &handle, &transaction, 0, text.constData(), SQL_DIALECT_V6, nullptr)) {
-        const bool conflict = hasCode(status, isc_lock_conflict) || hasCode(status, isc_update_conflict)
-                              || hasCode(status, isc_deadlock) || hasCode(status, isc_no_dup)
-                              || hasCode(status, isc_unique_key_violation);
-        if (error)
-            *error = engineText(status);
-        result = conflict ? NoWaitResult::LockConflict : NoWaitResult::Failed;
-    }
-    ISC_STATUS_ARRAY ignored;
-    isc_rollback_transaction(ignored, &transaction);
-    return result;
-}
-
-} // namespace Firebird

@@ -91,17 +91,25 @@ class Watching {
 public:
     Watching(ServerWatch *watch, const QString &statement) : m_watch(watch)
     {
-        if (m_watch)
-            m_watch->begin(statement);
+        if (m_watch && !m_watch->begin(statement))
+            m_watch = nullptr, m_refused = true;
     }
     ~Watching()
     {
         if (m_watch)
             m_watch->end();
     }
+    // The watch refused the statement: it must not be sent.
+    bool refused() const { return m_refused; }
+    void failed(const QSqlError &error) const
+    {
+        if (m_watch)
+            m_watch->failed(error.text());
+    }
 
 private:
     ServerWatch *m_watch;
+    bool m_refused = false;
 };
 
 } // namespace
@@ -153,10 +161,14 @@ bool Query::run(const QString *statement)
     const QString &text = statement ? *statement : m_statement;
     trace(m_connection, text);
     ++executed;
-    bool ok;
+    bool ok = false;
+    m_refused.clear();
     {
         Watching w(watchOf(m_connection), text);
-        ok = statement ? m_q.exec(*statement) : m_q.exec();
+        if (w.refused())
+            m_refused = ServerWatch::refusal();
+        else if (!(ok = statement ? m_q.exec(*statement) : m_q.exec()))
+            w.failed(m_q.lastError());
     }
     m_rec = ok ? m_q.record() : QSqlRecord();
     m_lengths = fieldLengths(m_rec);
@@ -185,6 +197,8 @@ void Query::widen(const QString *statement)
     bool ok;
     {
         Watching w(watchOf(m_connection), text);
+        if (w.refused())
+            return;
         if (statement) {
             ok = alt.exec(text);
         } else {
@@ -253,6 +267,8 @@ int Query::numRowsAffected() const
 
 QString Query::lastError() const
 {
+    if (!m_refused.isEmpty())
+        return m_refused;
     const QString error = m_q.lastError().text();
     if (!error.contains(QLatin1String("string right truncation")))
         return error;

@@ -71,6 +71,7 @@ private:
     QList<bool> m_wide;   // columns read as text blobs (see widenedStatement())
     QString m_statement;
     QString m_connection;
+    QString m_refused; // why the statement was not sent (see ServerWatch)
 };
 
 // The connection's character set (UTF8) can take up to four bytes per

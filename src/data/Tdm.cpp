@@ -7,6 +7,8 @@
 #include "config/PathResolver.h"
 #include "data/Connections.h"
 #include "data/DatabaseFailure.h"
+#include "data/FirebirdTransactions.h"
+#include "data/ServerWatch.h"
 #include "data/UserDialogs.h"
 #include "pcasp/TPCASP.h"
 #include "pcasp/TPCASPDataZELT.h"
@@ -141,7 +143,22 @@ bool Tdm::create()
                                                   QString(), text));
         return false;
     }
+    prepareModuleTables();
     return true;
+}
+
+void Tdm::prepareModuleTables()
+{
+    // A wrong SAGRES_LOCK_TIMEOUT is told by the export that needs it; the
+    // step waits its default meanwhile.
+    std::chrono::milliseconds limit(30000);
+    QString ignored;
+    ServerWatch::waitLimitSetting(&limit, &ignored);
+    m_moduleTables = ModuleSchema::prepare(Conexao(), Firebird::wholeSecondsFor(limit.count()));
+    // The windows that do not export still serve: the export is refused later
+    // with the same cause.
+    if (!m_moduleTables.ok)
+        m_dialogs.message(TdmMessages::caption(), m_moduleTables.error, UserDialogs::Icon::Warning);
 }
 
 QSqlDatabase Tdm::Conexao() const

@@ -10,6 +10,7 @@
 #include "config/HostEnvironment.h"
 #include "data/DatabaseErrors.h"
 #include "data/DbSettings.h"
+#include "data/ModuleSchema.h"
 #include "data/RowSet.h"
 #include "data/Sql.h"
 
@@ -33,9 +34,13 @@ public:
     Tdm(const Tdm &) = delete;
     Tdm &operator=(const Tdm &) = delete;
 
-    // Checks, connects Conexao and opens qrCliente. False when the program must
-    // end: the message has been shown and dialogs.endProgram() called.
+    // Checks, connects Conexao and opens qrCliente, then brings the module's
+    // own tables up to date (a failure there is shown, and ends only the
+    // exports). False when the program must end: the message has been shown
+    // and dialogs.endProgram() called.
     bool create();
+    // What the start-up did to the module's tables.
+    const ModuleSchema::Report &moduleTables() const { return m_moduleTables; }
 
     const HostEnvironment &environment() const { return m_env; }
     const DbSettings &settings() const { return m_settings; }
@@ -87,6 +92,7 @@ public:
 
 private:
     void fatal(const QString &text);
+    void prepareModuleTables();
     void wireRegisterSet(RowSet &set);
 
     HostEnvironment m_env;
@@ -99,6 +105,7 @@ private:
     QString m_exercicio;
     QSqlRecord m_cliente;
     std::shared_ptr<IPCASP> m_pcasp;
+    ModuleSchema::Report m_moduleTables;
     std::unique_ptr<RowSet> m_agente, m_gestor, m_ordenador, m_aux, m_entidade, m_concilia, m_fornecedor;
 };
 

@@ -12,6 +12,7 @@
 #include "config/IniFile.h"
 #include "config/PathResolver.h"
 #include "data/DatabaseFailure.h"
+#include "data/FirebirdTransactions.h"
 #include "data/ServerWatch.h"
 #include "data/Sql.h"
 #include "data/Tdm.h"
@@ -427,13 +428,13 @@ RunOutcome ExportRun::failure(const QString &message)
     m_xml.cancel();
     QString text = message;
     const ServerWatch *watch = m_unit ? m_unit->watch() : nullptr;
-    if (watch && watch->timedOut()) {
-        const QString table = watch->timedOutTable();
+    if ((watch && watch->timedOut()) || Firebird::isLockTimeout(message)) {
+        const QString table = watch ? watch->timedOutTable() : QString();
         text = QStringLiteral("A exportação esperou mais de %1 segundos por registros%2 que outra transação mantém "
                               "bloqueados (outro usuário ou outra estação alterando os mesmos dados).\rNada foi "
                               "gravado e os arquivos do mês não foram substituídos. Peça que as alterações em "
                               "andamento sejam concluídas e gere os arquivos novamente.")
-                   .arg(qint64(watch->waitLimit().count()) / 1000.0)
+                   .arg(qint64(watch ? watch->waitLimit().count() : 0) / 1000.0)
                    .arg(table.isEmpty() ? QString() : QStringLiteral(" da tabela ") + table);
     } else if (DatabaseFailure::classify(message) == DatabaseFailure::Cause::ConnectionLost) {
         text = DatabaseFailure::connectionLostMessage(message);
@@ -482,6 +483,10 @@ RunOutcome ExportRun::finishUnit(RunOutcome written)
 {
     if (written == RunOutcome::Stopped)
         return written;
+    // A stop asked for while the last file was written still comes before the commit.
+    processEvents();
+    if (m_state.Parar)
+        throw RunStopped{};
     QStringList removed;
     QString error;
     // The record of the run is staged with the files and stands or falls with them.

@@ -16,6 +16,9 @@
 #endif
 
 #include "data/CheckedFile.h"
+#include "data/DatabaseFailure.h"
+#include "data/FirebirdTransactions.h"
+#include "data/ModuleSchema.h"
 #include "data/ServerWatch.h"
 #include "data/Sql.h"
 
@@ -187,42 +190,6 @@ QString RunUnit::entityKey(const QString &entity)
     return key.left(30);
 }
 
-bool RunUnit::ensureLockRow(QString *error)
-{
-    auto count = [this](const QString &statement) {
-        Sql::Query q(m_db);
-        return q.exec(statement) && q.next() ? q.value(0).toInt() : -1;
-    };
-    const QString exists = QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ")
-                           + Sql::quote(lockTable());
-    if (count(exists) == 0) {
-        // The module's own table, created on the first run against a host
-        // database that lacks it; another workstation may be creating it too.
-        Sql::Query create(m_db);
-        if (!create.exec(QStringLiteral("CREATE TABLE SAGRES_EXPORTACAO (MES SMALLINT NOT NULL, EMPRESA VARCHAR(30) "
-                                        "NOT NULL, EXECUCAO VARCHAR(40), USUARIO VARCHAR(60), INICIO TIMESTAMP, "
-                                        "CONSTRAINT PK_SAGRES_EXPORTACAO PRIMARY KEY (MES, EMPRESA))"))
-            && count(exists) != 1) {
-            *error = QStringLiteral("Não foi possível criar a tabela SAGRES_EXPORTACAO, que reserva a exportação de "
-                                    "cada mês: ")
-                     + create.lastError();
-            return false;
-        }
-    }
-    const QString where = QStringLiteral(" WHERE MES = %1 AND EMPRESA = %2").arg(m_month).arg(Sql::quote(m_entity));
-    Sql::Query insert(m_db);
-    if (!insert.exec(QStringLiteral("INSERT INTO SAGRES_EXPORTACAO (MES, EMPRESA) SELECT %1, %2 FROM RDB$DATABASE "
-                                    "WHERE NOT EXISTS (SELECT 1 FROM SAGRES_EXPORTACAO")
-                         .arg(m_month)
-                         .arg(Sql::quote(m_entity))
-                     + where + QLatin1Char(')'))
-        && count(QStringLiteral("SELECT COUNT(*) FROM SAGRES_EXPORTACAO") + where) != 1) {
-        *error = QStringLiteral("Não foi possível reservar a exportação do mês: ") + insert.lastError();
-        return false;
-    }
-    return true;
-}
-
 RunUnit::Start RunUnit::begin(int month, const QString &year, const QString &entity, const QString &monthFolder,
                               const QString &user, QString *error)
 {
@@ -231,24 +198,42 @@ RunUnit::Start RunUnit::begin(int month, const QString &year, const QString &ent
     m_entity = entity.trimmed().left(30);
     m_monthFolder = withSeparator(monthFolder);
     m_runId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!ensureLockRow(error))
+    std::chrono::milliseconds limit;
+    if (!ServerWatch::waitLimitSetting(&limit, error))
+        return Start::Failed;
+    // The module's tables are made when the program starts, never here.
+    *error = ModuleSchema::notReadyMessage(m_db);
+    if (!error->isEmpty())
         return Start::Failed;
 
+    const QString key = QStringLiteral("%1, %2").arg(month).arg(Sql::quote(m_entity));
     const QString where = QStringLiteral(" WHERE MES = %1 AND EMPRESA = %2").arg(month).arg(Sql::quote(m_entity));
+    // The row of the month is written by the run's own transaction: a run
+    // that fails leaves no row behind. The probe tells at once whether
+    // another run holds the row, or is writing it for the first time.
     QString engine;
-    switch (Firebird::probeNoWait(m_db, QStringLiteral("UPDATE SAGRES_EXPORTACAO SET MES = MES") + where, &engine)) {
+    switch (Firebird::probeNoWait(m_db,
+                                  QStringLiteral("UPDATE OR INSERT INTO SAGRES_EXPORTACAO (MES, EMPRESA) VALUES (")
+                                      + key + QStringLiteral(") MATCHING (MES, EMPRESA)"),
+                                  &engine)) {
     case Firebird::NoWaitResult::Done:
         break;
     case Firebird::NoWaitResult::LockConflict:
         *error = busyMessage(month, year, m_entity);
         return Start::Busy;
     case Firebird::NoWaitResult::Failed:
-        *error = QStringLiteral("Não foi possível reservar a exportação do mês: ") + engine;
+        *error = reservationFailure(engine);
         return Start::Failed;
     }
 
-    m_watch = std::make_unique<ServerWatch>(m_db, ServerWatch::defaultWaitLimit());
-    if (!m_db.transaction()) {
+    m_watch = std::make_unique<ServerWatch>(m_db, limit);
+    bool started = false;
+    {
+        // The engine's own bound on every wait of the run, beside the watch.
+        const Firebird::LockTimeoutScope bounded(m_db, Firebird::wholeSecondsFor(limit.count()));
+        started = m_db.transaction();
+    }
+    if (!started) {
         *error = QStringLiteral("Não foi possível iniciar a transação da exportação: ")
                  + m_db.driver()->lastError().text();
         return Start::Failed;
@@ -263,23 +248,31 @@ RunUnit::Start RunUnit::begin(int month, const QString &year, const QString &ent
             committed = q.value(0).toString().trimmed();
     }
     Sql::Query take(m_db);
-    take.prepare(QStringLiteral("UPDATE SAGRES_EXPORTACAO SET EXECUCAO = ?, USUARIO = ?, INICIO = CURRENT_TIMESTAMP")
-                 + where);
+    take.prepare(QStringLiteral("UPDATE OR INSERT INTO SAGRES_EXPORTACAO (MES, EMPRESA, EXECUCAO, USUARIO, INICIO) "
+                                "VALUES (")
+                 + key + QStringLiteral(", ?, ?, CURRENT_TIMESTAMP) MATCHING (MES, EMPRESA)"));
     take.bind(0, m_runId);
     take.bind(1, user.left(60));
     if (!take.exec()) {
         // Another run took the lock between the probe and here, or committed
         // after this transaction began: either way it ran at the same time.
         const QString why = take.lastError();
-        const bool busy = m_watch->timedOut() || why.contains(QLatin1String("conflict"), Qt::CaseInsensitive)
-                          || why.contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+        bool busy = m_watch->timedOut();
+        for (const char *sign : {"conflict", "deadlock", "lock time-out", "violation of PRIMARY or UNIQUE KEY"})
+            busy = busy || why.contains(QLatin1String(sign), Qt::CaseInsensitive);
         abandon();
-        *error = busy ? busyMessage(month, year, m_entity)
-                      : QStringLiteral("Não foi possível reservar a exportação do mês: ") + why;
+        *error = busy ? busyMessage(month, year, m_entity) : reservationFailure(why);
         return busy ? Start::Busy : Start::Failed;
     }
     settleStagedSets(m_monthFolder, entityKey(m_entity), committed);
     return Start::Started;
+}
+
+QString RunUnit::reservationFailure(const QString &engineText) const
+{
+    if (DatabaseFailure::classify(engineText) == DatabaseFailure::Cause::Damaged)
+        return DatabaseFailure::damagedMessage(m_db.databaseName(), engineText);
+    return QStringLiteral("Não foi possível reservar a exportação do mês: ") + engineText;
 }
 
 void RunUnit::settleStagedSets(const QString &monthFolder, const QString &entityKey, const QString &committedId)

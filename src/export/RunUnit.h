@@ -12,10 +12,11 @@ class ServerWatch;
 // the files it writes stand or fall together, and no other run of the same
 // month and entity can interleave with it, from this workstation or another.
 //
-// - The lock: a row of SAGRES_EXPORTACAO per (month, entity), updated first
+// - The lock: a row of SAGRES_EXPORTACAO per (month, entity), written first
 //   by the run's transaction and so held until it commits or rolls back; a
-//   crash releases it with the transaction. A second run finds it taken at
-//   once through a transaction that never waits.
+//   crash releases it with the transaction, and a run that fails leaves no
+//   row it wrote. A second run finds it taken at once through a transaction
+//   that never waits.
 // - The transaction: every change of the run (send records, send dates, the
 //   bank fields the checks fill) is made in it; the writers' own transactions
 //   become savepoints inside it.
@@ -58,8 +59,6 @@ public:
     // Used by the run for its wait limit and cancel.
     ServerWatch *watch() const { return m_watch.get(); }
 
-    // The table holding the locks and the last committed run of each month and entity.
-    static QString lockTable() { return QStringLiteral("SAGRES_EXPORTACAO"); }
     // Settles the staged sets of one month and entity left in monthFolder:
     // the one whose id is committedId is put in place, the others removed.
     static void settleStagedSets(const QString &monthFolder, const QString &entityKey, const QString &committedId);
@@ -69,7 +68,7 @@ public:
     static QString previousSetName() { return QStringLiteral("anterior"); }
 
 private:
-    bool ensureLockRow(QString *error);
+    QString reservationFailure(const QString &engineText) const;
     void dropStaging();
 
     QSqlDatabase m_db;

@@ -29,6 +29,12 @@ void checkWrittenFiles(ExportRun &run)
     Options options;
     options.month = run.state().month;
     options.year = run.state().exercicio;
+    // Reading a large month back takes seconds: a stop is seen meanwhile.
+    options.poll = [&run] {
+        run.processEvents();
+        if (run.state().Parar)
+            throw RunStopped{};
+    };
     const int month = options.month;
 
     // Suppliers the host recorded as sent in the earlier months of the year.

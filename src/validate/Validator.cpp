@@ -153,8 +153,8 @@ struct Month {
 
 class FileScan {
 public:
-    FileScan(const FileLayout &layout, Month &month, QList<Finding> *out)
-        : m_layout(layout), m_month(month), m_out(out)
+    FileScan(const FileLayout &layout, Month &month, QList<Finding> *out, const std::function<void()> &poll)
+        : m_layout(layout), m_month(month), m_out(out), m_poll(poll)
     {
     }
 
@@ -203,6 +203,7 @@ private:
     const FileLayout &m_layout;
     Month &m_month;
     QList<Finding> *m_out;
+    const std::function<void()> &m_poll;
     std::vector<Frame> m_stack;
     Record m_record; // depth-1 record
     Record m_item;   // entry item inside a record
@@ -698,7 +699,10 @@ void FileScan::run(QIODevice *device)
 {
     QXmlStreamReader xml(device);
     bool declarationSeen = false;
+    unsigned tokens = 0;
     while (!xml.atEnd()) {
+        if (m_poll && ++tokens % 4096 == 0)
+            m_poll();
         switch (xml.readNext()) {
         case QXmlStreamReader::StartDocument:
             declarationSeen = true;
@@ -837,7 +841,7 @@ Outcome Validator::validateFolder(const QString &folder, QList<Finding> *finding
                 *error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
             return Outcome::Unreadable;
         }
-        FileScan scan(layout, month, &found);
+        FileScan scan(layout, month, &found, m_options.poll);
         scan.run(&file);
         // A device that fails under the reader is no finding of the file.
         if (file.error() != QFileDevice::NoError) {

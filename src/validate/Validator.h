@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -39,6 +41,9 @@ struct SentBefore {
 struct Options {
     int month = 0;     // 0: taken from the files' header
     QString year;      // empty: taken from the files' header
+    // Called now and then while a file is read, so that a run reading its
+    // files back sees a stop; it may throw to end the reading.
+    std::function<void()> poll;
 };
 
 enum class Outcome { Clean, Findings, Unreadable };

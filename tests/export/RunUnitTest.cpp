@@ -31,6 +31,7 @@ struct UnitFixture : ExportHost {
     }
 
     QStringList sendDates() const { return tableRows(*dm, "SELECT FICHA, DT_INSERIR FROM DESDIS ORDER BY FICHA"); }
+    QStringList tableRows(const QString &sql) const { return ::tableRows(*dm, sql); }
 };
 
 // A writer that changes the host as the send records do, and writes one element.
@@ -249,6 +250,67 @@ TEST(ExportRun, ALockHeldElsewhereEndsTheRunWithinTheLimit)
     EXPECT_TRUE(filesUnder(f.out).isEmpty()) << filesUnder(f.out).join(",").toStdString();
     ASSERT_TRUE(lockDb.rollback());
     EXPECT_EQ(f.sendDates(), QStringList({"1|2014-02-10", "2|2014-02-10"}));
+}
+
+// The run's transaction carries the engine's own lock timeout, the limit in
+// whole seconds, so that no statement of the run (a block, a procedure) waits
+// past it whatever the watch knows of it; a limit that is not a positive
+// number ends the run before anything is opened, naming the variable.
+TEST(ExportRun, TheRunsTransactionCarriesTheEnginesLockTimeout)
+{
+    UnitFixture f;
+    ASSERT_TRUE(f.opened);
+    struct Case {
+        const char *value;
+        QString lockTimeout; // MON$LOCK_TIMEOUT of the run's transaction; empty: the run is refused
+    };
+    const QList<Case> cases = {{"1.5", "2"}, {"30", "30"}, {"", "30"}, {"0", ""}, {"-3", ""}, {"abc", ""},
+                               {"nan", ""}, {"100000", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        qputenv("SAGRES_LOCK_TIMEOUT", c.value);
+        QString seen;
+        ExportRun run(*f.dm, f.dialogs);
+        run.registerWriter("Orcamento", [&](ExportRun &r) {
+            seen = firstValue(r.dm().Conexao(), "SELECT MON$LOCK_TIMEOUT FROM MON$TRANSACTIONS "
+                                                "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+        });
+        const RunOutcome outcome = run.run(f.options());
+        qunsetenv("SAGRES_LOCK_TIMEOUT");
+        if (c.lockTimeout.isEmpty()) {
+            EXPECT_EQ(outcome, RunOutcome::Failed);
+            EXPECT_TRUE(f.dialogs.texts().last().startsWith("SAGRES_LOCK_TIMEOUT deve ser um número de segundos"))
+                << f.dialogs.texts().last().toStdString();
+        } else {
+            EXPECT_EQ(outcome, RunOutcome::WrittenOk) << f.dialogs.texts().join("|").toStdString();
+            EXPECT_EQ(seen, c.lockTimeout);
+        }
+    }
+}
+
+// A run that fails, and a first run of a month that fails, leave no record
+// of the month in the module's table: only a run that placed its files does.
+TEST(ExportRun, AFailedRunLeavesNoRecordOfItself)
+{
+    UnitFixture f;
+    ASSERT_TRUE(f.opened);
+    const auto records = [&] { return f.tableRows("SELECT MES, EMPRESA, EXECUCAO FROM SAGRES_EXPORTACAO ORDER BY MES"); };
+    for (const int month : {4, 4, 5}) {
+        ExportRun run(*f.dm, f.dialogs);
+        run.registerWriter("Empenhos", [](ExportRun &) { throw RunFailure{"disco com defeito"}; });
+        EXPECT_EQ(run.run(f.options(month)), RunOutcome::Failed);
+    }
+    EXPECT_EQ(records(), QStringList());
+    ExportRun ok(*f.dm, f.dialogs);
+    ASSERT_EQ(ok.run(f.options(4)), RunOutcome::NothingToExport) << f.dialogs.texts().join("|").toStdString();
+    const QStringList placed = records();
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_TRUE(placed.first().startsWith("4|2|")) << placed.first().toStdString();
+    // A later failed run of that month keeps the record of the run that placed its files.
+    ExportRun failed(*f.dm, f.dialogs);
+    failed.registerWriter("Empenhos", [](ExportRun &) { throw RunFailure{"disco com defeito"}; });
+    EXPECT_EQ(failed.run(f.options(4)), RunOutcome::Failed);
+    EXPECT_EQ(records(), placed);
 }
 
 // What can fail before the first change is tried before it: a PCASP database

@@ -1,0 +1,201 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "ExportTestSupport.h"
+#include "TestSupport.h"
+#include "data/Connections.h"
+#include "data/ModuleSchema.h"
+#include "data/Tdm.h"
+
+namespace {
+
+const QString OldCreate = "CREATE TABLE SAGRES_EXPORTACAO (MES SMALLINT NOT NULL, EMPRESA VARCHAR(30) NOT NULL, "
+                          "EXECUCAO VARCHAR(40), USUARIO VARCHAR(60), INICIO TIMESTAMP, "
+                          "CONSTRAINT PK_SAGRES_EXPORTACAO PRIMARY KEY (MES, EMPRESA))";
+
+// What a run needs of the module's tables: the version, and a lock row that
+// a second one cannot duplicate.
+void expectReady(const QString &database)
+{
+    Connections::Scoped c("schema-check", database, DbSettings::fromEnvironment());
+    ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
+    EXPECT_EQ(ModuleSchema::notReadyMessage(c.db()), "");
+    QString error;
+    EXPECT_EQ(ModuleSchema::version(c.db(), &error), ModuleSchema::CurrentVersion) << error.toStdString();
+    QSqlQuery q(c.db());
+    EXPECT_TRUE(q.exec("INSERT INTO SAGRES_EXPORTACAO (MES, EMPRESA, EXECUCAO) VALUES (1, '1', 'x')"))
+        << q.lastError().text().toStdString();
+    EXPECT_FALSE(q.exec("INSERT INTO SAGRES_EXPORTACAO (MES, EMPRESA) VALUES (1, '1')"));
+    EXPECT_TRUE(q.lastError().text().contains("PRIMARY or UNIQUE KEY")) << q.lastError().text().toStdString();
+    EXPECT_TRUE(q.exec("DELETE FROM SAGRES_EXPORTACAO"));
+}
+
+ModuleSchema::Report prepareAlone(const QString &database)
+{
+    Connections::Scoped c("schema-prepare", database, DbSettings::fromEnvironment());
+    EXPECT_TRUE(c.isOpen()) << c.error().toStdString();
+    return c.isOpen() ? ModuleSchema::prepare(c.db(), 5) : ModuleSchema::Report();
+}
+
+// A process of its own for a killed program: the engine keeps process-shared
+// locks in its lock folder, and one held by a killed process would stay held
+// for every later process of the machine.
+QProcessEnvironment privateLocks(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FIREBIRD_LOCK", folder);
+    return env;
+}
+
+} // namespace
+
+// The start of the program makes the module's tables once; later starts find
+// them and change nothing. A host where an earlier version of the program made
+// the export table inside a run gets only its version recorded.
+TEST(ModuleSchema, MadeAtStartOnceAndFoundAfterwards)
+{
+    struct Case {
+        const char *name;
+        QString before;
+        QStringList firstStart;
+    };
+    const QList<Case> cases = {
+        {"new host", "",
+         {"Tabela SAGRES_ESQUEMA criada.", "Tabela SAGRES_EXPORTACAO criada.", "Chave primária de SAGRES_EXPORTACAO criada.",
+          "Versão 1 das tabelas do módulo registrada em SAGRES_ESQUEMA."}},
+        {"table made by an earlier version", OldCreate + ";",
+         {"Tabela SAGRES_ESQUEMA criada.", "Versão 1 das tabelas do módulo registrada em SAGRES_ESQUEMA."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        TestHost host(dir);
+        TestDatabase::exec(host.hostDb, "INSERT INTO CADCLI (MEXER, EST) VALUES ('2014', 'RR');");
+        if (!c.before.isEmpty()) {
+            TestDatabase::exec(host.hostDb, c.before);
+            TestDatabase::exec(host.hostDb, "INSERT INTO SAGRES_EXPORTACAO (MES, EMPRESA) VALUES (3, '1');");
+        }
+        for (int start = 0; start < 2; ++start) {
+            ScriptedDialogs dialogs;
+            Tdm dm(host.env, dialogs);
+            ASSERT_TRUE(dm.create()) << dialogs.texts().join("\n").toStdString();
+            EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.texts().join("\n").toStdString();
+            EXPECT_TRUE(dm.moduleTables().ok);
+            EXPECT_EQ(dm.moduleTables().done, start == 0 ? c.firstStart : QStringList());
+            EXPECT_EQ(dm.moduleTables().before, start == 0 ? 0 : 1);
+            EXPECT_EQ(dm.moduleTables().after, 1);
+        }
+        if (!c.before.isEmpty()) {
+            // The earlier program's record stays.
+            EXPECT_EQ(firstValue(Connections::Scoped("rows", host.hostDb, DbSettings::fromEnvironment()).db(),
+                                 "SELECT COUNT(*) FROM SAGRES_EXPORTACAO"),
+                      "1");
+        }
+        expectReady(host.hostDb);
+    }
+}
+
+// The step killed (SIGKILL) right after any of its statements was sent, while
+// the engine executes or commits it: the next start finishes the step.
+TEST(ModuleSchema, KilledAtAnyStatementTheNextStartFinishesIt)
+{
+    TestDir dir;
+    TestHost raw(dir);
+    TestDatabase::exec(raw.hostDb, "INSERT INTO CADCLI (MEXER, EST) VALUES ('2014', 'RR');");
+    const QString pristine = dir.file("pristine.fdb");
+    ASSERT_TRUE(QFile::copy(raw.hostDb, pristine));
+
+    // The statements the step sends, each committed on its own.
+    const int statements = 4;
+    int partial = 0;
+    for (int round = 0; round < 20; ++round) {
+        const int target = round % statements + 1;
+        SCOPED_TRACE(QString("round %1, killed after statement %2").arg(round).arg(target).toStdString());
+        QFile::remove(raw.hostDb);
+        ASSERT_TRUE(QFile::copy(pristine, raw.hostDb));
+        QFile::setPermissions(raw.hostDb, QFileDevice::Permissions(0x6666));
+
+        QProcess cli;
+        QProcessEnvironment env = privateLocks(dir.file(QString("locks-%1").arg(round)));
+        env.insert("SAGRES_SQL_TRACE", "1");
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(SAGRES_CLI_PATH), {"--ini-dir", raw.programFolder, "--prepare-host"});
+        ASSERT_TRUE(cli.waitForStarted());
+        QByteArray trace;
+        const bool reached = waitFor([&] {
+            trace += cli.readAllStandardError();
+            return trace.count(" own] ") >= target || cli.state() != QProcess::Running;
+        }, 60000);
+        ASSERT_TRUE(reached);
+        // Somewhere in the statement's execution or its commit.
+        QThread::usleep(QRandomGenerator::global()->bounded(40000u));
+        if (cli.state() == QProcess::Running)
+            ::kill(cli.processId(), SIGKILL);
+        ASSERT_TRUE(cli.waitForFinished(60000));
+
+        const ModuleSchema::Report next = prepareAlone(raw.hostDb);
+        ASSERT_TRUE(next.ok) << next.error.toStdString();
+        EXPECT_EQ(next.after, 1);
+        if (next.before < 1)
+            ++partial;
+        expectReady(raw.hostDb);
+    }
+    std::printf("%d of 20 interrupted steps were finished by the next start\n", partial);
+    EXPECT_GT(partial, 0);
+}
+
+// A program killed while the engine committed a new table with its key can
+// leave the table's internal number half used: the table is unknown, and a
+// table made again under that number can never get an index, nor always
+// knows its columns (the earlier version of the program then failed every
+// run with "Table unknown"). The step recognises it, makes the empty table
+// anew and gets its key.
+TEST(ModuleSchema, AnIndexLeftHalfMadeByAKilledCreateIsRepaired)
+{
+    TestDir dir;
+    TestHost raw(dir);
+    TestDatabase::exec(raw.hostDb, "INSERT INTO CADCLI (MEXER, EST) VALUES ('2014', 'RR');");
+    const QString pristine = dir.file("pristine.fdb");
+    ASSERT_TRUE(QFile::copy(raw.hostDb, pristine));
+    const auto killer = [&](const QString &database, long microseconds, const QString &locks) {
+        QProcess p;
+        p.setProcessEnvironment(privateLocks(locks));
+        p.start(QStringLiteral(SAGRES_COMMIT_KILLER_PATH), {database, OldCreate, QString::number(microseconds)});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toLong();
+    };
+    // How long the statement and its commit take here, to aim the kills.
+    const QString timing = dir.file("timing.fdb");
+    ASSERT_TRUE(QFile::copy(pristine, timing));
+    const long took = killer(timing, -1, dir.file("locks-timing"));
+    ASSERT_GT(took, 0);
+
+    int repaired = 0, attempts = 0;
+    for (; attempts < 60 && repaired < 2; ++attempts) {
+        SCOPED_TRACE(QString("attempt %1").arg(attempts).toStdString());
+        const QString copy = dir.file(QString("host-%1.fdb").arg(attempts));
+        ASSERT_TRUE(QFile::copy(pristine, copy));
+        QFile::setPermissions(copy, QFileDevice::Permissions(0x6666));
+        killer(copy, long(QRandomGenerator::global()->bounded(quint32(took + took / 4))),
+               dir.file(QString("locks-%1").arg(attempts)));
+        const ModuleSchema::Report r = prepareAlone(copy);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        // The half-used number goes to the first table the step makes.
+        if (!r.done.filter("removida: uma interrupção anterior deixou sua definição pela metade.").isEmpty())
+            ++repaired;
+        expectReady(copy);
+        QFile::remove(copy);
+    }
+    std::printf("%d half-used table numbers repaired in %d kills (statement and commit: %ld us)\n", repaired, attempts,
+                took);
+    EXPECT_GT(repaired, 0);
+}
