@@ -106,9 +106,14 @@ bool ServerWatch::begin(const QString &statement)
 
 void ServerWatch::failed(const QString &engineText)
 {
-    if (!Firebird::isLockTimeout(engineText))
-        return;
     std::lock_guard lock(m_mutex);
+    // The engine reports a record wait that outlived the lock timeout as a
+    // conflict ("deadlock - update conflicts with concurrent update"); only
+    // the time waited tells it from a conflict met at once.
+    const bool conflict = engineText.contains(QLatin1String("deadlock"), Qt::CaseInsensitive)
+                          || engineText.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+    if (!Firebird::isLockTimeout(engineText) && !(conflict && std::chrono::steady_clock::now() >= m_deadline))
+        return;
     if (!m_timedOut) {
         m_timedOut = true;
         m_timedOutTable = m_table;

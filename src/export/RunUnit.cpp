@@ -229,8 +229,10 @@ RunUnit::Start RunUnit::begin(int month, const QString &year, const QString &ent
     m_watch = std::make_unique<ServerWatch>(m_db, limit);
     bool started = false;
     {
-        // The engine's own bound on every wait of the run, beside the watch.
-        const Firebird::LockTimeoutScope bounded(m_db, Firebird::wholeSecondsFor(limit.count()));
+        // The engine's own bound on every wait of the run, a second past the
+        // watch's: the watch, which knows the table a write is waiting on,
+        // ends the waits it sees first.
+        const Firebird::LockTimeoutScope bounded(m_db, Firebird::wholeSecondsFor(limit.count()) + 1);
         started = m_db.transaction();
     }
     if (!started) {

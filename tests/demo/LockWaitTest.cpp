@@ -116,7 +116,9 @@ TEST(LockWait, BlockWritesEndAtTheLimitOrAtCtrlC)
                 EXPECT_TRUE(cli.waitForFinished(2000)) << "still waiting after the Ctrl+C";
                 std::printf("%s: Ctrl+C to the end of the run: %lld ms\n", c.table, clock.elapsed());
             }
-            ASSERT_TRUE(cli.waitForFinished(60000));
+            if (cli.state() != QProcess::NotRunning) {
+                ASSERT_TRUE(cli.waitForFinished(60000));
+            }
             const qint64 took = clock.elapsed();
             const QString err = QString::fromUtf8(cli.readAllStandardError());
             if (stop) {

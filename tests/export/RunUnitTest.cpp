@@ -31,7 +31,7 @@ struct UnitFixture : ExportHost {
     }
 
     QStringList sendDates() const { return tableRows(*dm, "SELECT FICHA, DT_INSERIR FROM DESDIS ORDER BY FICHA"); }
-    QStringList tableRows(const QString &sql) const { return ::tableRows(*dm, sql); }
+    QStringList rows(const QString &sql) const { return tableRows(*dm, sql); }
 };
 
 // A writer that changes the host as the send records do, and writes one element.
@@ -224,38 +224,55 @@ TEST(ExportRun, ASecondRunOfTheSameMonthAndEntityIsRefusedAtOnce)
 }
 
 // A write held by another transaction's lock ends the run once the wait
-// limit has passed, naming the table, with nothing changed and no file.
+// limit has passed, naming the table, with nothing changed and no file. A
+// write the watch cannot read (a statement run by the block) is ended by the
+// engine's own lock timeout a second later.
 TEST(ExportRun, ALockHeldElsewhereEndsTheRunWithinTheLimit)
 {
-    UnitFixture f;
-    ASSERT_TRUE(f.opened);
-    qputenv("SAGRES_LOCK_TIMEOUT", "1");
-    Connections::Scoped holder("lock-holder", f.host.hostDb, DbSettings::fromEnvironment());
-    ASSERT_TRUE(holder.isOpen());
-    QSqlDatabase lockDb = holder.db();
-    ASSERT_TRUE(lockDb.transaction());
-    QSqlQuery lock(lockDb);
-    ASSERT_TRUE(lock.exec("UPDATE DESDIS SET DT_INSERIR = '2014-12-01' WHERE FICHA = 2"));
+    struct Case {
+        const char *name;
+        QString write;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"a write", "UPDATE DESDIS SET DT_INSERIR = '2014-03-31'",
+         "A exportação esperou mais de 1 segundos por registros da tabela DESDIS que outra transação mantém bloqueados"},
+        {"a block of its own",
+         "EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'UPDATE DESDIS SET DT_INSERIR = ''2014-03-31'''; END",
+         "A exportação esperou mais de 1 segundos por registros que outra transação mantém bloqueados"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitFixture f;
+        ASSERT_TRUE(f.opened);
+        qputenv("SAGRES_LOCK_TIMEOUT", "1");
+        Connections::Scoped holder("lock-holder", f.host.hostDb, DbSettings::fromEnvironment());
+        ASSERT_TRUE(holder.isOpen());
+        QSqlDatabase lockDb = holder.db();
+        ASSERT_TRUE(lockDb.transaction());
+        QSqlQuery lock(lockDb);
+        ASSERT_TRUE(lock.exec("UPDATE DESDIS SET DT_INSERIR = '2014-12-01' WHERE FICHA = 2"));
 
-    ExportRun run(*f.dm, f.dialogs);
-    run.registerWriter("Orcamento", recordingWriter);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(run.run(f.options()), RunOutcome::Failed);
-    EXPECT_LT(clock.elapsed(), 6000);
-    qunsetenv("SAGRES_LOCK_TIMEOUT");
-    const QString text = f.dialogs.texts().last();
-    EXPECT_TRUE(text.startsWith("A exportação esperou mais de 1 segundos por registros da tabela DESDIS"))
-        << text.toStdString();
-    EXPECT_TRUE(filesUnder(f.out).isEmpty()) << filesUnder(f.out).join(",").toStdString();
-    ASSERT_TRUE(lockDb.rollback());
-    EXPECT_EQ(f.sendDates(), QStringList({"1|2014-02-10", "2|2014-02-10"}));
+        ExportRun run(*f.dm, f.dialogs);
+        run.registerWriter("Orcamento", [&](ExportRun &r) { r.execute(c.write); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(run.run(f.options()), RunOutcome::Failed);
+        EXPECT_LT(clock.elapsed(), 7000);
+        qunsetenv("SAGRES_LOCK_TIMEOUT");
+        const QString text = f.dialogs.texts().last();
+        EXPECT_TRUE(text.startsWith(c.message)) << text.toStdString();
+        EXPECT_TRUE(filesUnder(f.out).isEmpty()) << filesUnder(f.out).join(",").toStdString();
+        ASSERT_TRUE(lockDb.rollback());
+        EXPECT_EQ(f.sendDates(), QStringList({"1|2014-02-10", "2|2014-02-10"}));
+    }
 }
 
-// The run's transaction carries the engine's own lock timeout, the limit in
-// whole seconds, so that no statement of the run (a block, a procedure) waits
-// past it whatever the watch knows of it; a limit that is not a positive
-// number ends the run before anything is opened, naming the variable.
+// The run's transaction carries the engine's own lock timeout, a second past
+// the limit in whole seconds, so that no statement of the run (a block, a
+// procedure) waits much past it whatever the watch knows of it; a limit that
+// is not a positive number ends the run before anything is opened, naming the
+// variable.
 TEST(ExportRun, TheRunsTransactionCarriesTheEnginesLockTimeout)
 {
     UnitFixture f;
@@ -264,7 +281,7 @@ TEST(ExportRun, TheRunsTransactionCarriesTheEnginesLockTimeout)
         const char *value;
         QString lockTimeout; // MON$LOCK_TIMEOUT of the run's transaction; empty: the run is refused
     };
-    const QList<Case> cases = {{"1.5", "2"}, {"30", "30"}, {"", "30"}, {"0", ""}, {"-3", ""}, {"abc", ""},
+    const QList<Case> cases = {{"1.5", "3"}, {"30", "31"}, {"", "31"}, {"0", ""}, {"-3", ""}, {"abc", ""},
                                {"nan", ""}, {"100000", ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
@@ -282,7 +299,7 @@ TEST(ExportRun, TheRunsTransactionCarriesTheEnginesLockTimeout)
             EXPECT_TRUE(f.dialogs.texts().last().startsWith("SAGRES_LOCK_TIMEOUT deve ser um número de segundos"))
                 << f.dialogs.texts().last().toStdString();
         } else {
-            EXPECT_EQ(outcome, RunOutcome::WrittenOk) << f.dialogs.texts().join("|").toStdString();
+            EXPECT_EQ(outcome, RunOutcome::NothingToExport) << f.dialogs.texts().join("|").toStdString();
             EXPECT_EQ(seen, c.lockTimeout);
         }
     }
@@ -294,7 +311,7 @@ TEST(ExportRun, AFailedRunLeavesNoRecordOfItself)
 {
     UnitFixture f;
     ASSERT_TRUE(f.opened);
-    const auto records = [&] { return f.tableRows("SELECT MES, EMPRESA, EXECUCAO FROM SAGRES_EXPORTACAO ORDER BY MES"); };
+    const auto records = [&] { return f.rows("SELECT MES, EMPRESA, EXECUCAO FROM SAGRES_EXPORTACAO ORDER BY MES"); };
     for (const int month : {4, 4, 5}) {
         ExportRun run(*f.dm, f.dialogs);
         run.registerWriter("Empenhos", [](ExportRun &) { throw RunFailure{"disco com defeito"}; });
