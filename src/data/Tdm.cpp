@@ -56,9 +56,9 @@ QSqlRecord detachedRecord(const Sql::Query &q)
 QString openFailure(const HostEnvironment &env, const QString &code, const QString &dbFile, const QString &shownName,
                     const QSqlError &error)
 {
-    const QString text = error.type() == QSqlError::NoError ? QString() : DatabaseFailure::engineText(error);
-    const DatabaseFailure::Cause cause =
-        text.isEmpty() ? DatabaseFailure::Cause::Missing : DatabaseFailure::classify(text);
+    const bool unresolved = error.type() == QSqlError::NoError;
+    const QString text = unresolved ? QString() : DatabaseFailure::engineText(error);
+    const DatabaseFailure::Cause cause = unresolved ? DatabaseFailure::Cause::Missing : DatabaseFailure::classify(text);
     const PathResult folder = RETORNA_CAMINHO(env, code);
     DatabaseFailure::Location where;
     where.iniPath = zeltIniPath(env);
