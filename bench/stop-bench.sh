@@ -29,8 +29,10 @@ fresh_copy() {
     rm -rf "$WORK"
     cp -a "$DEMO" "$WORK"
     chmod -R a+rwX "$WORK"
-    sed -i -e '/^[Ss]ervidor *=/d' -e '/^SO_Servidor *=/d' -e '/^Diretorio_Servidor *=/d' "$WORK/ZELT.INI"
-    sed -i -e "s|^\[ZELT\]|[ZELT]\nServidor=localhost\nSO_Servidor=LINUX\nDiretorio_Servidor=$WORK/|" "$WORK/ZELT.INI"
+    # The copy's own files, through the server.
+    sed -i -e '/^ *\(Servidor\|SO_Servidor\|Diretorio_Servidor\|Caminho_Base_Dados\) *=/Id' "$WORK/ZELT.INI"
+    sed -i -e "s|^\[ZELT\]|[ZELT]\nServidor=localhost\nSO_Servidor=LINUX\nCaminho_Base_Dados=$WORK/\nDiretorio_Servidor=$WORK/|" \
+        "$WORK/ZELT.INI"
     mkdir -p "$WORK/saida"
 }
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "CliDialogs.h"
+#include "config/CommandLine.h"
 #include "config/HostEnvironment.h"
 #include "config/LaunchContract.h"
 #include "config/PathResolver.h"
@@ -106,6 +107,10 @@ int summary(Tdm &dm)
     }
     out(QStringLiteral("Banco: %1").arg(dm.hostDatabasePath()));
     out(QStringLiteral("Banco PCASP: %1").arg(dm.pcaspDatabasePath()));
+    const ModuleSchema::Report &moduleTables = dm.moduleTables();
+    out(QStringLiteral("Tabelas do módulo: %1")
+            .arg(moduleTables.ok ? QStringLiteral("versão %1").arg(moduleTables.after)
+                                 : QStringLiteral("não preparadas (versão %1)").arg(moduleTables.after)));
     const QStringList tables = {
         QStringLiteral("TABEMPRESA"), QStringLiteral("TABUNIDADE"), QStringLiteral("DESDIS"),
         QStringLiteral("RECDIS"), QStringLiteral("DESPES"), QStringLiteral("ORDPAG"),
@@ -183,41 +188,130 @@ bool isSmallNumber(const QString &text)
     return number.match(text).hasMatch();
 }
 
-// The first fault of the command line's values, in the user's words; empty when none.
-QString usageError(const QCommandLineParser &parser, const QList<const QCommandLineOption *> &valued,
-                   const QCommandLineOption &month, const QCommandLineOption &entity, const QCommandLineOption &unit,
-                   const QList<const QCommandLineOption *> &cpfs)
+// The options of the command line.
+struct CliOptions {
+    QCommandLineOption iniDir{QStringLiteral("ini-dir"),
+                              QStringLiteral("Pasta que contém o ZELT.INI do sistema (padrão: SAGRES_PROGRAM_DIR, "
+                                             "senão a pasta do programa)."),
+                              QStringLiteral("DIR")};
+    QCommandLineOption summary{QStringLiteral("summary"),
+                               QStringLiteral("Abre a instalação como o programa e mostra um resumo.")};
+    QCommandLineOption prepareHost{
+        QStringLiteral("prepare-host"),
+        QStringLiteral("Cria ou completa as tabelas do módulo no banco de dados do sistema (o que o programa faz "
+                       "também ao abrir), diz o que foi feito e termina.")};
+    QCommandLineOption month{QStringLiteral("month"), QStringLiteral("Mês de referência, 1 a 12."),
+                             QStringLiteral("MM")};
+    QCommandLineOption months{
+        QStringLiteral("months"),
+        QStringLiteral("Vários meses, um após o outro, com as mesmas opções: faixas e listas como 1-12 ou 1-3,5. "
+                       "Termina com uma tabela por mês; o código de saída é o maior dos meses."),
+        QStringLiteral("LISTA")};
+    QCommandLineOption stopOnError{
+        QStringLiteral("stop-on-error"),
+        QStringLiteral("Com --months: não gera os meses seguintes depois de um mês encerrado por uma verificação "
+                       "ou que falhou (códigos 3 e 5).")};
+    QCommandLineOption entity{QStringLiteral("entity"), QStringLiteral("Código da Entidade Contábil."),
+                              QStringLiteral("N")};
+    QCommandLineOption entityName{QStringLiteral("entity-name"),
+                                  QStringLiteral("Nome da Unidade Gestora (padrão: o nome da entidade)."),
+                                  QStringLiteral("NOME")};
+    QCommandLineOption unit{QStringLiteral("unit"),
+                            QStringLiteral("Código da Unidade Gestora (padrão: o CODAUDESP da entidade)."),
+                            QStringLiteral("CODE")};
+    QCommandLineOption cpfContador{QStringLiteral("cpf-contador"),
+                                   QStringLiteral("CPF do Contador: 11 dígitos, com ou sem a máscara 000.000.000-00."),
+                                   QStringLiteral("CPF")};
+    QCommandLineOption cpfGestor{QStringLiteral("cpf-gestor"),
+                                 QStringLiteral("CPF do Gestor: 11 dígitos, com ou sem a máscara 000.000.000-00."),
+                                 QStringLiteral("CPF")};
+    QCommandLineOption out{QStringLiteral("out"),
+                           QStringLiteral("Pasta de saída; os arquivos vão para a subpasta do mês."),
+                           QStringLiteral("DIR")};
+    QCommandLineOption consolidated{QStringLiteral("consolidated"),
+                                    QStringLiteral("Exportar Dados Consolidados (padrão).")};
+    QCommandLineOption notConsolidated{QStringLiteral("no-consolidated"),
+                                       QStringLiteral("Não exportar dados consolidados.")};
+    QCommandLineOption onQuestion{
+        QStringLiteral("on-question"),
+        QStringLiteral("Resposta às perguntas das verificações de consistência. continue: a resposta que deixa a "
+                       "exportação seguir (Sim a \"Deseja Gerar os Arquivos mesmo Assim?\", Não a \"Deseja "
+                       "Interromper a Exportação?\" e às outras que perguntam se deve interromper, e a janela "
+                       "\"DIARIO TCE\" fechada sem escolher um botão). stop: a resposta que encerra a exportação "
+                       "(e \"Vou efetuar!\" na janela \"DIARIO TCE\"). Padrão: stop."),
+        QStringLiteral("continue|stop"), QStringLiteral("stop")};
+    QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Usuário que gera os arquivos."),
+                            QStringLiteral("NAME")};
+    QCommandLineOption statementPlan{
+        QStringLiteral("statement-plan"),
+        QStringLiteral("Leitura dos itens do LancamentosContabeis.xml: set (uma consulta por tipo de conta corrente "
+                       "no mês, padrão) ou per-entry (uma consulta por lançamento e tipo). Os arquivos são iguais."),
+        QStringLiteral("set|per-entry"), QStringLiteral("set")};
+
+    // In the order --help lists them.
+    QList<QCommandLineOption> all() const
+    {
+        return {iniDir,    summary, prepareHost,  month,           months,     stopOnError, entity, entityName, unit,
+                cpfContador, cpfGestor, out, consolidated, notConsolidated, onQuestion, user, statementPlan};
+    }
+};
+
+QString dashed(const QCommandLineOption &o)
 {
-    const auto name = [](const QCommandLineOption &o) { return QStringLiteral("--") + o.names().first(); };
+    return QStringLiteral("--") + o.names().first();
+}
+
+// The first fault of the command line's values, in the user's words; empty
+// when none. Options given twice or empty were refused while parsing.
+QString usageError(const QCommandLineParser &parser, const CliOptions &o)
+{
     if (!parser.positionalArguments().isEmpty())
         return QStringLiteral("Argumento não reconhecido: %1").arg(parser.positionalArguments().first());
-    for (const QCommandLineOption *o : valued)
-        if (parser.values(*o).size() > 1)
-            return QStringLiteral("%1 foi dada mais de uma vez.").arg(name(*o));
-    if (parser.isSet(month)) {
-        const QString m = parser.value(month).trimmed();
+    if (parser.isSet(o.month)) {
+        const QString m = parser.value(o.month).trimmed();
         if (!isSmallNumber(m) || m.toInt() < 1 || m.toInt() > 12)
-            return QStringLiteral("%1 deve ser um mês de 1 a 12, não \"%2\".").arg(name(month), parser.value(month));
+            return QStringLiteral("%1 deve ser um mês de 1 a 12, não \"%2\".").arg(dashed(o.month), parser.value(o.month));
     }
-    for (const QCommandLineOption *o : {&entity, &unit}) {
-        if (!parser.isSet(*o))
+    for (const QCommandLineOption *code : {&o.entity, &o.unit}) {
+        if (!parser.isSet(*code))
             continue;
-        const QString v = parser.value(*o).trimmed();
+        const QString v = parser.value(*code).trimmed();
         if (!isSmallNumber(v))
             return QStringLiteral("%1 deve ser um código numérico de até 9 dígitos, não \"%2\".")
-                .arg(name(*o), parser.value(*o));
+                .arg(dashed(*code), parser.value(*code));
     }
     // The CPF as typed or as the window's mask shows it, with valid check digits.
     static const QRegularExpression cpfForm(QStringLiteral("^[0-9]{3}\\.?[0-9]{3}\\.?[0-9]{3}-?[0-9]{2}$"));
-    for (const QCommandLineOption *o : cpfs) {
-        if (!parser.isSet(*o))
+    for (const QCommandLineOption *cpf : {&o.cpfContador, &o.cpfGestor}) {
+        if (!parser.isSet(*cpf))
             continue;
-        const QString v = parser.value(*o).trimmed();
+        const QString v = parser.value(*cpf).trimmed();
         if (!cpfForm.match(v).hasMatch() || !isValidCpf(v))
             return QStringLiteral("%1 deve ser um CPF de 11 dígitos com dígitos verificadores válidos, não \"%2\".")
-                .arg(name(*o), v.left(20) + (v.size() > 20 ? QStringLiteral("...") : QString()));
+                .arg(dashed(*cpf), v.left(20) + (v.size() > 20 ? QStringLiteral("...") : QString()));
+    }
+    // Only the folder itself must exist: the run makes the month's sub-folder.
+    if (parser.isSet(o.out)) {
+        const QString fault = CommandLine::folderFault(parser.value(o.out));
+        if (!fault.isEmpty())
+            return dashed(o.out) + QStringLiteral(": ") + fault;
     }
     return QString();
+}
+
+// A fault after the run placed its set cannot undo it: it is told as a
+// warning of its own, and the run keeps its exit code.
+void warnAfterPlacing(CliDialogs &dialogs, const Tdm &dm, const ExportOptions &o, const QString &what,
+                      const QString &why)
+{
+    dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"),
+                    QStringLiteral("Os arquivos de %1/%2 foram gerados e colocados em %3%4/, mas não foi possível "
+                                   "%5:\r%6")
+                        .arg(o.month, 2, 10, QLatin1Char('0'))
+                        .arg(dm.exercicio(), o.outputFolder)
+                        .arg(o.month)
+                        .arg(what, why),
+                    UserDialogs::Icon::Warning);
 }
 
 // One month's export with the options of the command line; its exit code,
@@ -254,11 +348,18 @@ int exportMonth(Tdm &dm, CliDialogs &dialogs, const HostEnvironment &env, const 
         out(QStringLiteral("Log de erros: %1 (%2 erros)").arg(log).arg(run.errorLog().rows().size()));
         if (errors)
             *errors = int(run.errorLog().rows().size());
+        const Report report = errorReport(run.errorLog(), dm);
+        const QString what = QStringLiteral("gravar o relatório \"%1\"").arg(report.title);
+        // A Ctrl+C that came after the commit no longer stops the run, but
+        // needs no report that takes seconds to lay out.
+        if (g_stopRequested.load()) {
+            warnAfterPlacing(dialogs, dm, o, what, QStringLiteral("interrompido pelo usuário (Ctrl+C)"));
+            break;
+        }
         try {
-            dialogs.showReport(errorReport(run.errorLog(), dm));
+            dialogs.showReport(report);
         } catch (const RunFailure &f) {
-            dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"), f.message, UserDialogs::Icon::Error);
-            return ExitFailed;
+            warnAfterPlacing(dialogs, dm, o, what, f.message);
         }
         break;
     }
@@ -394,101 +495,37 @@ int main(int argc, char **argv)
         + QString::fromUtf8(ExitCodesHelp));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption iniDir(
-        QStringLiteral("ini-dir"),
-        QStringLiteral("Pasta que contém o ZELT.INI do sistema (padrão: SAGRES_PROGRAM_DIR, "
-                       "senão a pasta do programa)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption summaryOpt(QStringLiteral("summary"),
-                                        QStringLiteral("Abre a instalação como o programa e mostra um resumo."));
-    const QCommandLineOption prepareHost(
-        QStringLiteral("prepare-host"),
-        QStringLiteral("Cria ou completa as tabelas do módulo no banco de dados do sistema (o que o programa faz "
-                       "também ao abrir), diz o que foi feito e termina."));
-    const QCommandLineOption month(QStringLiteral("month"), QStringLiteral("Mês de referência, 1 a 12."),
-                                   QStringLiteral("MM"));
-    const QCommandLineOption monthsOpt(
-        QStringLiteral("months"),
-        QStringLiteral("Vários meses, um após o outro, com as mesmas opções: faixas e listas como 1-12 ou 1-3,5. "
-                       "Termina com uma tabela por mês; o código de saída é o maior dos meses."),
-        QStringLiteral("LISTA"));
-    const QCommandLineOption stopOnError(
-        QStringLiteral("stop-on-error"),
-        QStringLiteral("Com --months: não gera os meses seguintes depois de um mês encerrado por uma verificação "
-                       "ou que falhou (códigos 3 e 5)."));
-    const QCommandLineOption entity(QStringLiteral("entity"), QStringLiteral("Código da Entidade Contábil."),
-                                    QStringLiteral("N"));
-    const QCommandLineOption entityName(QStringLiteral("entity-name"),
-                                        QStringLiteral("Nome da Unidade Gestora (padrão: o nome da entidade)."),
-                                        QStringLiteral("NOME"));
-    const QCommandLineOption unit(QStringLiteral("unit"),
-                                  QStringLiteral("Código da Unidade Gestora (padrão: o CODAUDESP da entidade)."),
-                                  QStringLiteral("CODE"));
-    const QCommandLineOption cpfContador(QStringLiteral("cpf-contador"), QStringLiteral("CPF do Contador: 11 dígitos, com ou sem a máscara 000.000.000-00."),
-                                         QStringLiteral("CPF"));
-    const QCommandLineOption cpfGestor(QStringLiteral("cpf-gestor"), QStringLiteral("CPF do Gestor: 11 dígitos, com ou sem a máscara 000.000.000-00."),
-                                       QStringLiteral("CPF"));
-    const QCommandLineOption outDir(QStringLiteral("out"),
-                                    QStringLiteral("Pasta de saída; os arquivos vão para a subpasta do mês."),
-                                    QStringLiteral("DIR"));
-    const QCommandLineOption consolidated(QStringLiteral("consolidated"),
-                                          QStringLiteral("Exportar Dados Consolidados (padrão)."));
-    const QCommandLineOption notConsolidated(QStringLiteral("no-consolidated"),
-                                             QStringLiteral("Não exportar dados consolidados."));
-    const QCommandLineOption onQuestion(
-        QStringLiteral("on-question"),
-        QStringLiteral("Resposta às perguntas das verificações de consistência. continue: a resposta que deixa a "
-                       "exportação seguir (Sim a \"Deseja Gerar os Arquivos mesmo Assim?\", Não a \"Deseja "
-                       "Interromper a Exportação?\" e às outras que perguntam se deve interromper, e a janela "
-                       "\"DIARIO TCE\" fechada sem escolher um botão). stop: a resposta que encerra a exportação "
-                       "(e \"Vou efetuar!\" na janela \"DIARIO TCE\"). Padrão: stop."),
-        QStringLiteral("continue|stop"), QStringLiteral("stop"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário que gera os arquivos."),
-                                  QStringLiteral("NAME"));
-    const QCommandLineOption statementPlan(
-        QStringLiteral("statement-plan"),
-        QStringLiteral("Leitura dos itens do LancamentosContabeis.xml: set (uma consulta por tipo de conta corrente "
-                       "no mês, padrão) ou per-entry (uma consulta por lançamento e tipo). Os arquivos são iguais."),
-        QStringLiteral("set|per-entry"), QStringLiteral("set"));
-    parser.addOptions({iniDir, summaryOpt, prepareHost, month, monthsOpt, stopOnError, entity, entityName, unit, cpfContador, cpfGestor, outDir,
-                       consolidated, notConsolidated, onQuestion, user, statementPlan});
-    if (!parser.parse(QCoreApplication::arguments())) {
-        err(parser.errorText());
-        return ExitUsage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
-        return ExitWritten;
-    }
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    const CliOptions opt;
+    parser.addOptions(opt.all());
+    if (const auto end = CommandLine::parse(parser, ExitUsage))
+        return *end;
 
-    const QString answer = parser.value(onQuestion);
+    const QString answer = parser.value(opt.onQuestion);
     if (answer != QLatin1String("continue") && answer != QLatin1String("stop")) {
         err(QStringLiteral("--on-question aceita continue ou stop."));
         return ExitUsage;
     }
-    const QString plan = parser.value(statementPlan);
+    const QString plan = parser.value(opt.statementPlan);
     if (plan != QLatin1String("set") && plan != QLatin1String("per-entry")) {
         err(QStringLiteral("--statement-plan aceita set ou per-entry."));
         return ExitUsage;
     }
-    if (parser.isSet(consolidated) && parser.isSet(notConsolidated)) {
+    if (parser.isSet(opt.consolidated) && parser.isSet(opt.notConsolidated)) {
         err(QStringLiteral("Use --consolidated ou --no-consolidated, não os dois."));
         return ExitUsage;
     }
-    if (parser.isSet(summaryOpt) && parser.isSet(prepareHost)) {
+    if (parser.isSet(opt.summary) && parser.isSet(opt.prepareHost)) {
         err(QStringLiteral("Use --summary ou --prepare-host, não os dois."));
         return ExitUsage;
     }
-    const bool exporting = !parser.isSet(summaryOpt) && !parser.isSet(prepareHost);
+    const bool exporting = !parser.isSet(opt.summary) && !parser.isSet(opt.prepareHost);
     if (exporting) {
         QStringList missing;
-        if (!parser.isSet(month) && !parser.isSet(monthsOpt))
+        if (!parser.isSet(opt.month) && !parser.isSet(opt.months))
             missing << QStringLiteral("--month");
-        for (const QCommandLineOption *o : {&entity, &outDir})
+        for (const QCommandLineOption *o : {&opt.entity, &opt.out})
             if (!parser.isSet(*o))
-                missing << QStringLiteral("--") + o->names().first();
+                missing << dashed(*o);
         if (!missing.isEmpty()) {
             err(QStringLiteral("Faltam opções: %1\n").arg(missing.join(QStringLiteral(", "))) + parser.helpText());
             return ExitUsage;
@@ -496,18 +533,16 @@ int main(int argc, char **argv)
     }
     // Every value is checked before anything is opened: a wrong one would
     // otherwise reach the database, or every header of the files.
-    QString usage = usageError(parser, {&iniDir, &month, &monthsOpt, &entity, &entityName, &unit, &cpfContador,
-                                        &cpfGestor, &outDir, &onQuestion, &user, &statementPlan},
-                               month, entity, unit, {&cpfContador, &cpfGestor});
+    QString usage = usageError(parser, opt);
     QList<int> months;
-    if (usage.isEmpty() && parser.isSet(month) && parser.isSet(monthsOpt))
+    if (usage.isEmpty() && parser.isSet(opt.month) && parser.isSet(opt.months))
         usage = QStringLiteral("Use --month ou --months, não os dois.");
-    else if (usage.isEmpty() && parser.isSet(monthsOpt))
-        months = parseMonths(parser.value(monthsOpt), &usage);
-    else if (usage.isEmpty() && parser.isSet(stopOnError))
+    else if (usage.isEmpty() && parser.isSet(opt.months))
+        months = parseMonths(parser.value(opt.months), &usage);
+    else if (usage.isEmpty() && parser.isSet(opt.stopOnError))
         usage = QStringLiteral("--stop-on-error só vale com --months.");
-    if (usage.isEmpty() && exporting && !parser.isSet(monthsOpt))
-        months << parser.value(month).trimmed().toInt();
+    if (usage.isEmpty() && exporting && !parser.isSet(opt.months))
+        months << parser.value(opt.month).trimmed().toInt();
     if (!usage.isEmpty()) {
         err(usage);
         return ExitUsage;
@@ -519,8 +554,8 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
 
-    const HostEnvironment env = parser.isSet(iniDir)
-                                    ? HostEnvironment::withProgramFolder(QDir(parser.value(iniDir)).absolutePath())
+    const HostEnvironment env = parser.isSet(opt.iniDir)
+                                    ? HostEnvironment::withProgramFolder(QDir(parser.value(opt.iniDir)).absolutePath())
                                     : HostEnvironment::fromSystem();
     CliDialogs dialogs(answer == QLatin1String("continue") ? CliDialogs::Policy::Continue : CliDialogs::Policy::Stop);
     dialogs.setReportFolder(env.programFolder);
@@ -528,26 +563,26 @@ int main(int argc, char **argv)
         Tdm dm(env, dialogs);
         if (!dm.create())
             return ExitFailed;
-        if (parser.isSet(prepareHost))
+        if (parser.isSet(opt.prepareHost))
             return prepared(dm);
         if (!exporting)
             return summary(dm);
 
         ExportOptions o;
-        o.entityCode = parser.value(entity).trimmed();
-        QString folder = QDir(parser.value(outDir)).absolutePath();
+        o.entityCode = parser.value(opt.entity).trimmed();
+        QString folder = QDir(parser.value(opt.out)).absolutePath();
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         o.outputFolder = folder;
-        o.cpfContador = parser.value(cpfContador);
-        o.cpfGestor = parser.value(cpfGestor);
-        o.consolidated = !parser.isSet(notConsolidated);
-        o.diagnostic = parser.value(user) == QLatin1String(LaunchContract::kDiagnosticUser);
-        o.user = parser.isSet(user) ? parser.value(user) : qEnvironmentVariable("USER");
+        o.cpfContador = parser.value(opt.cpfContador);
+        o.cpfGestor = parser.value(opt.cpfGestor);
+        o.consolidated = !parser.isSet(opt.notConsolidated);
+        o.diagnostic = parser.value(opt.user) == QLatin1String(LaunchContract::kDiagnosticUser);
+        o.user = parser.isSet(opt.user) ? parser.value(opt.user) : qEnvironmentVariable("USER");
         o.statementPlan = plan == QLatin1String("per-entry") ? StatementPlan::PerEntry : StatementPlan::Set;
         // What the entity search would have filled in the window.
-        o.unitCode = parser.value(unit);
-        o.entityName = parser.value(entityName);
+        o.unitCode = parser.value(opt.unit);
+        o.entityName = parser.value(opt.entityName);
         if ((o.unitCode.isEmpty() || o.entityName.isEmpty()) && isDigits(o.entityCode)) {
             auto q = dm.qrAtualiza(QStringLiteral("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ")
                                    + o.entityCode);
@@ -559,7 +594,7 @@ int main(int argc, char **argv)
             }
         }
 
-        if (!parser.isSet(monthsOpt)) {
+        if (!parser.isSet(opt.months)) {
             o.month = months.first();
             return exportMonth(dm, dialogs, env, o, nullptr);
         }
@@ -574,14 +609,19 @@ int main(int argc, char **argv)
             r.exitCode = exportMonth(dm, dialogs, env, o, &r.errors);
             r.seconds = clock.elapsed() / 1000.0;
             r.result = resultWord(r.exitCode);
-            RunManifest manifest;
-            QString ignored;
             const QString monthFolder = o.outputFolder + QString::number(m) + QLatin1Char('/');
             // Only a month that placed its files has a manifest of this run.
-            if (r.exitCode <= ExitNothingToExport
-                && RunManifest::read(monthFolder + RunManifest::fileName(), &manifest, &ignored)) {
+            if (r.exitCode <= ExitNothingToExport) {
+                RunManifest manifest;
+                QString error;
+                const bool read = RunManifest::read(monthFolder + RunManifest::fileName(), &manifest, &error);
+                if (!read)
+                    warnAfterPlacing(dialogs, dm, o,
+                                     QStringLiteral("ler o %1 para a tabela final").arg(RunManifest::fileName()),
+                                     error);
                 for (const QString &name : monthFileNames()) {
-                    QString cell = QStringLiteral("-");
+                    // Unknown rather than "-", which says the file was not written.
+                    QString cell = read ? QStringLiteral("-") : QStringLiteral("?");
                     for (const FileSummary &f : std::as_const(manifest.files))
                         if (f.name == name)
                             cell = QString::number(f.records());
@@ -591,7 +631,7 @@ int main(int argc, char **argv)
             results << r;
             worst = std::max(worst, r.exitCode);
             if (r.exitCode == ExitStopped
-                || (parser.isSet(stopOnError) && (r.exitCode == ExitEndedByCheck || r.exitCode == ExitFailed)))
+                || (parser.isSet(opt.stopOnError) && (r.exitCode == ExitEndedByCheck || r.exitCode == ExitFailed)))
                 break;
         }
         printSummary(results);

@@ -64,6 +64,12 @@ bool IniFile::contains(const QString &section, const QString &key) const
     return m_ini->GetValue(s.constData(), k.constData(), nullptr) != nullptr;
 }
 
+bool IniFile::hasSection(const QString &section) const
+{
+    const QByteArray s = section.toUtf8();
+    return m_ini->SectionExists(s.constData());
+}
+
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     const QByteArray s = section.toUtf8();

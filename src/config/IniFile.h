@@ -21,6 +21,7 @@ public:
     QString value(const QString &section, const QString &key,
                   const QString &defaultValue = QString()) const;
     bool contains(const QString &section, const QString &key) const;
+    bool hasSection(const QString &section) const;
     void setValue(const QString &section, const QString &key, const QString &value);
     // Writes the file atomically; false when it cannot be written, with a
     // message naming the file and the cause in *error.

@@ -1,5 +1,9 @@
 #include "data/DatabaseFailure.h"
 
+#include <QList>
+
+#include <utility>
+
 namespace DatabaseFailure {
 
 namespace {
@@ -67,7 +71,9 @@ Cause classify(const QString &engineText)
     return Cause::Other;
 }
 
-QString openFailureMessage(Cause cause, const QString &databaseName, const QString &engineText)
+namespace {
+
+QString headline(Cause cause, const QString &databaseName, const QString &engineText)
 {
     const QString name = databaseName.isEmpty() ? QString() : QLatin1Char(' ') + databaseName;
     const QString base = QStringLiteral("Base de Dados do sistema") + name;
@@ -96,6 +102,27 @@ QString openFailureMessage(Cause cause, const QString &databaseName, const QStri
         break;
     }
     return QStringLiteral("Não foi possível abrir a ") + base + end + detail(engineText);
+}
+
+} // namespace
+
+QString openFailureMessage(Cause cause, const QString &databaseName, const QString &engineText, const Location &where)
+{
+    QString text = headline(cause, databaseName, engineText);
+    const QList<std::pair<QString, QString>> lines = {
+        {QStringLiteral("Arquivo de configuração: "), where.iniPath},
+        {QStringLiteral("Chave: "), where.key},
+        {QStringLiteral("Banco de dados: "), where.databasePath},
+        {QStringLiteral("Causa: "), where.cause},
+    };
+    QString sep = CR + CR;
+    for (const auto &[label, value] : lines) {
+        if (value.isEmpty())
+            continue;
+        text += sep + label + value;
+        sep = CR;
+    }
+    return text;
 }
 
 QString connectionLostMessage(const QString &engineText)

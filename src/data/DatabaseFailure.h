@@ -23,11 +23,20 @@ QString engineText(const QSqlError &error);
 
 Cause classify(const QString &engineText);
 
+// Where a database was looked for, told after the reason it did not open.
+struct Location {
+    QString iniPath;      // the host INI the path came from
+    QString databasePath; // the database tried
+    QString key;          // the INI key at fault; empty when the file was found
+    QString cause;        // why it was not found; empty when it was
+};
+
 // The message at start for a database of the program that did not open: an
 // empty databaseName for the host database, else the file's name. Missing keeps
-// the program's long-standing "não encontrada" text; the others carry the
-// engine's text after them.
-QString openFailureMessage(Cause cause, const QString &databaseName, const QString &engineText);
+// the program's long-standing "não encontrada" text as its first line; the
+// others carry the engine's text after them. Then the lines of where.
+QString openFailureMessage(Cause cause, const QString &databaseName, const QString &engineText,
+                           const Location &where = {});
 
 // The message when the server behind an open connection is gone.
 QString connectionLostMessage(const QString &engineText);

@@ -5,6 +5,7 @@
 
 #include "config/IniFile.h"
 #include "config/PathResolver.h"
+#include "config/ZeltIniFaults.h"
 #include "data/Connections.h"
 #include "data/DatabaseFailure.h"
 #include "data/FirebirdTransactions.h"
@@ -49,14 +50,27 @@ QSqlRecord detachedRecord(const Sql::Query &q)
     return rec;
 }
 
-// The start-up message for a database that did not open; no error at all
-// means its folder could not be resolved, which reads as a missing file.
-QString openFailure(const QString &databaseName, const QSqlError &error)
+// The start-up message for dbFile in the folder of the resolver code ("B" or
+// "TB") that did not open, shownName naming it in the headline (empty for the
+// host database), then the INI and the path it was looked for at. No error
+// at all means its folder could not be resolved, which reads as a missing
+// file; a missing file is explained from the INI's side.
+QString openFailure(const HostEnvironment &env, const QString &code, const QString &dbFile, const QString &shownName,
+                    const QSqlError &error)
 {
-    if (error.type() == QSqlError::NoError)
-        return DatabaseFailure::openFailureMessage(DatabaseFailure::Cause::Missing, databaseName, QString());
-    const QString text = DatabaseFailure::engineText(error);
-    return DatabaseFailure::openFailureMessage(DatabaseFailure::classify(text), databaseName, text);
+    const bool unresolved = error.type() == QSqlError::NoError;
+    const QString text = unresolved ? QString() : DatabaseFailure::engineText(error);
+    const DatabaseFailure::Cause cause = unresolved ? DatabaseFailure::Cause::Missing : DatabaseFailure::classify(text);
+    const PathResult folder = RETORNA_CAMINHO(env, code);
+    DatabaseFailure::Location where;
+    where.iniPath = zeltIniPath(env);
+    where.databasePath = folder.ok() ? folder.path + dbFile : QString();
+    if (cause == DatabaseFailure::Cause::Missing) {
+        const ZeltIniFault fault = explainMissingDatabase(env, code, where.databasePath);
+        where.key = fault.key;
+        where.cause = !folder.ok() ? folder.error : !fault.cause.isEmpty() ? fault.cause : text;
+    }
+    return DatabaseFailure::openFailureMessage(cause, shownName, text, where);
 }
 
 } // namespace
@@ -119,7 +133,7 @@ bool Tdm::create()
     const QString dbFile = QStringLiteral("ZELT") + ano + QStringLiteral(".FDB");
     QSqlError failure;
     if (!TESTA_BASE(m_env, m_settings, dbFile, QStringLiteral("D"), &failure)) {
-        fatal(openFailure(QString(), failure));
+        fatal(openFailure(m_env, QStringLiteral("B"), dbFile, QString(), failure));
         return false;
     }
     const PathResult folder = RETORNA_CAMINHO(m_env, QStringLiteral("B"));
@@ -130,7 +144,7 @@ bool Tdm::create()
     m_hostPath = folder.path + dbFile;
     QString error;
     if (!Connections::open(m_connectionName, m_hostPath, m_settings, &error, &failure).isValid()) {
-        fatal(openFailure(QString(), failure));
+        fatal(openFailure(m_env, QStringLiteral("B"), dbFile, QString(), failure));
         return false;
     }
     if (!reopenCliente()) {
@@ -140,7 +154,7 @@ bool Tdm::create()
         const QString text = read ? QStringLiteral("A tabela CADCLI não tem o registro do cliente.") : q.lastError();
         fatal(DatabaseFailure::openFailureMessage(read ? DatabaseFailure::Cause::Other
                                                        : DatabaseFailure::classify(text),
-                                                  QString(), text));
+                                                  QString(), text, {zeltIniPath(m_env), m_hostPath, {}, {}}));
         return false;
     }
     prepareModuleTables();
@@ -310,7 +324,7 @@ bool Tdm::openPcasp(QString *connectionName)
     const QString pcaspFile = QStringLiteral("TCE_PCASP.FDB");
     QSqlError failure;
     if (!TESTA_BASE(m_env, m_settings, pcaspFile, QStringLiteral("TD"), &failure)) {
-        fatal(openFailure(pcaspFile, failure));
+        fatal(openFailure(m_env, QStringLiteral("TB"), pcaspFile, pcaspFile, failure));
         return false;
     }
     closePcasp();
@@ -318,7 +332,7 @@ bool Tdm::openPcasp(QString *connectionName)
     QString error;
     if (!Connections::open(m_pcaspConnectionName, pcaspDatabasePath(), m_settings, &error, &failure).isValid()) {
         m_pcaspConnectionName.clear();
-        fatal(openFailure(pcaspFile, failure));
+        fatal(openFailure(m_env, QStringLiteral("TB"), pcaspFile, pcaspFile, failure));
         return false;
     }
     if (connectionName)

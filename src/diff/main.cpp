@@ -1,9 +1,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 
+#include "config/CommandLine.h"
 #include "config/LaunchContract.h"
 #include "runs/RunDiff.h"
 
@@ -50,16 +50,8 @@ int main(int argc, char **argv)
                                  QStringLiteral("Pasta do mês da exportação anterior."));
     parser.addPositionalArgument(QStringLiteral("NOVA"),
                                  QStringLiteral("Pasta do mês da exportação nova."));
-    if (!parser.parse(QCoreApplication::arguments())) {
-        err(parser.errorText());
-        return ExitUsage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
-        return ExitSame;
-    }
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (const auto end = CommandLine::parse(parser, ExitUsage))
+        return *end;
 
     const QStringList folders = parser.positionalArguments();
     if (folders.size() != 2) {
@@ -67,8 +59,8 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     for (const QString &folder : folders)
-        if (!QFileInfo(folder).isDir()) {
-            err(QStringLiteral("A pasta \"%1\" não existe.").arg(folder.left(200)));
+        if (const QString fault = CommandLine::folderFault(folder); !fault.isEmpty()) {
+            err(fault);
             return ExitUsage;
         }
 

@@ -598,7 +598,17 @@ bool ExportRun::buildEntityCondition()
         return false;
     }
     const QList<QSqlRecord> tipoRows = select(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = ") + entity);
-    const QString tipo = tipoRows.isEmpty() ? QString() : tipoRows.first().value(0).toString().trimmed();
+    if (tipoRows.isEmpty()) {
+        m_dialogs->message(QStringLiteral("TCE-RR"),
+                          QStringLiteral("A Entidade Contábil %1 não existe no cadastro de entidades (TABEMPRESA)!")
+                                  .arg(entity)
+                              + CR
+                              + QStringLiteral("Confira o código no cadastro de entidades do sistema ZELT: módulo "
+                                               "contas, menu \"Cadastro Auxiliares\" - \"14-Entidades Contábeis\"."),
+                          UserDialogs::Icon::Warning);
+        return false;
+    }
+    const QString tipo = tipoRows.first().value(0).toString().trimmed();
     if (tipo.isEmpty()) {
         m_dialogs->message(QStringLiteral("TCE-RR"),
                           QStringLiteral("Tipo da Entidade Não Definido!") + CR

@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -9,21 +11,32 @@
 #include <csignal>
 
 #include "ExportTestSupport.h"
+#include "config/LaunchContract.h"
 #include "data/Connections.h"
 
 namespace {
 
-// The client, fund entity 2 of unit 101 and what passes every check, with
-// the rows of a test.
-void fillHost(const TestHost &host, const QString &rows = QString())
-{
-    TestDatabase::exec(host.hostDb,
-                       "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
-                       "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
-                       "VALUES (2, 'FUNDO', 2, 101, '020100');\n" +
-                           PassingChecksRows + rows);
-    ASSERT_TRUE(writeCourtTables(host.env));
-}
+// A host in local mode and an empty output folder.
+class Cli : public ::testing::Test {
+protected:
+    Cli() { QDir().mkpath(out); }
+
+    // The client, fund entity 2 of unit 101 and what passes every check,
+    // with the rows of a test.
+    void fillHost(const QString &rows = QString())
+    {
+        TestDatabase::exec(host.hostDb,
+                           "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA DE TESTE', 'RR');\n"
+                           "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, CODLO_TCE) "
+                           "VALUES (2, 'FUNDO', 2, 101, '020100');\n" +
+                               PassingChecksRows + rows);
+        ASSERT_TRUE(writeCourtTables(host.env));
+    }
+
+    TestDir dir;
+    TestHost host{dir};
+    const QString out = dir.file("out");
+};
 
 // The fund as a creditor of its own, so that no supplier check logs: a month
 // with nothing else to send then ends with nothing to export.
@@ -50,13 +63,9 @@ void interrupt(const QProcess &program)
 
 } // namespace
 
-TEST(Cli, ExitCodesTellHowTheRunEnded)
+TEST_F(Cli, ExitCodesTellHowTheRunEnded)
 {
-    TestDir dir;
-    TestHost host(dir);
-    fillHost(host);
-    const QString out = dir.file("out");
-    QDir().mkpath(out);
+    fillHost();
     const QStringList base = QStringList{"--ini-dir", host.programFolder, "--entity", "2"} + cpfArguments();
 
     // Help lists the exit codes.
@@ -70,21 +79,27 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     EXPECT_EQ(runCli(base + QStringList{"--month", "3", "--out", out, "--statement-plan", "fast"}).exitCode, 6);
 
     // Every value is checked before anything opens: with no installation at
-    // all, a wrong value still gives 6 and names its option, never 5.
-    const QStringList nowhere = {"--ini-dir", dir.file("nowhere"), "--out", out};
-    const QStringList good = {"--month", "3", "--entity", "2"};
+    // all, a wrong value still gives 6 and names its option (and the path),
+    // never 5; nothing is opened and nothing written.
+    const QStringList nowhere = {"--ini-dir", dir.file("nowhere")};
+    const QStringList good = {"--month", "3", "--entity", "2", "--out", out};
+    const QStringList noOut = {"--month", "3", "--entity", "2"};
+    const QString aFile = dir.file("um-arquivo");
+    QFile(aFile).open(QIODevice::WriteOnly);
     struct Case {
         QStringList args;
-        const char *named;
+        QString named;
+        QString also = QString(); // a second text the message must hold
     };
     const QList<Case> cases = {
-        {{"--month", "13", "--entity", "2"}, "--month"},
-        {{"--month", "0", "--entity", "2"}, "--month"},
-        {{"--month", "-1", "--entity", "2"}, "--month"},
-        {{"--month", "abc", "--entity", "2"}, "--month"},
-        {{"--month", "3.5", "--entity", "2"}, "--month"},
-        {{"--month", "3", "--month", "4", "--entity", "2"}, "--month"},
-        {{"--month", "3", "--entity", QString(40, '9')}, "--entity"},
+        {{"--month", "13", "--entity", "2", "--out", out}, "--month"},
+        {{"--month", "0", "--entity", "2", "--out", out}, "--month"},
+        {{"--month", "-1", "--entity", "2", "--out", out}, "--month"},
+        {{"--month", "abc", "--entity", "2", "--out", out}, "--month"},
+        {{"--month", "3.5", "--entity", "2", "--out", out}, "--month"},
+        {good + QStringList{"--month", "4"}, "--month", "mais de uma vez"},
+        {good + QStringList{"--month=4"}, "--month", "mais de uma vez"},
+        {{"--month", "3", "--entity", QString(40, '9'), "--out", out}, "--entity"},
         {good + QStringList{"--unit", QString(40, '1')}, "--unit"},
         {good + QStringList{"--unit", "10 OR 1=1"}, "--unit"},
         {good + QStringList{"--cpf-gestor", "5"}, "--cpf-gestor"},
@@ -93,16 +108,40 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
         {good + QStringList{"--cpf-contador", "111.444.777-35", "--cpf-contador", "529.982.247-25"},
          "--cpf-contador"},
         {good + QStringList{"sobra"}, "sobra"},
+        // The output folder: given, not empty, an existing folder.
+        {noOut + QStringList{"--out", ""}, "--out", "vazio"},
+        {noOut + QStringList{"--out="}, "--out", "vazio"},
+        {noOut + QStringList{"--out", aFile}, "--out", "\"" + aFile + "\" não é uma pasta"},
+        {noOut + QStringList{"--out", dir.file("sem-pasta")}, "--out", "\"" + dir.file("sem-pasta") + "\" não existe"},
+        // Options without a value are refused twice as well.
+        {good + QStringList{"--consolidated", "--consolidated"}, "--consolidated", "mais de uma vez"},
+        {good + QStringList{"--no-consolidated", "--no-consolidated"}, "--no-consolidated", "mais de uma vez"},
+        {{"--summary", "--summary"}, "--summary", "mais de uma vez"},
+        {{"--months", "1-2", "--entity", "2", "--out", out, "--stop-on-error", "--stop-on-error"}, "--stop-on-error",
+         "mais de uma vez"},
+        // What the parser refuses, in Portuguese.
+        {good + QStringList{"--bogus"}, "Opção desconhecida: 'bogus'."},
+        {noOut + QStringList{"--out"}, "Falta o valor depois de '--out'."},
+        {good + QStringList{"--summary=sim"}, "Valor inesperado depois de '--summary'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').left(80).toStdString());
         r = runCli(nowhere + c.args);
         EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.named)) << r.err.left(300).toStdString();
+        EXPECT_TRUE(r.err.contains(c.also)) << r.err.left(300).toStdString();
         EXPECT_LT(r.err.size(), 400) << "a wrong value is not echoed whole";
+        EXPECT_FALSE(r.err.contains("Base de Dados")) << r.err.left(300).toStdString();
+        EXPECT_FALSE(r.err.contains(QRegularExpression("Unknown|Missing|Unexpected"))) << r.err.toStdString();
+        EXPECT_TRUE(filesUnder(out).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dir.file("nowhere")));
     }
-    // The masked and the bare forms of a CPF are both taken.
+    // The masked and the bare forms of a CPF are both taken, and a value that
+    // looks like an option is a value: both get past the usage checks to the
+    // missing installation.
     r = runCli(nowhere + good + QStringList{"--cpf-gestor", "52998224725"});
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
+    r = runCli(nowhere + good + QStringList{"--entity-name", "--month"});
     EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
 
     // An almost empty host: the writers find what is missing (the entity is
@@ -125,30 +164,38 @@ TEST(Cli, ExitCodesTellHowTheRunEnded)
     EXPECT_NE(xml.indexOf("<codigoUnidGestora>101</codigoUnidGestora>"), -1);
     EXPECT_NE(xml.indexOf("<nomeUnidGestora>FUNDO</nomeUnidGestora>"), -1);
 
-    // A missing database ends the program with its message.
+    // An entity that is not registered ends the run as a check does, naming
+    // the code and where to find the right one.
+    r = runCli(QStringList{"--ini-dir", host.programFolder, "--entity", "9", "--month", "3", "--out", out}
+               + cpfArguments());
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("A Entidade Contábil 9 não existe no cadastro de entidades")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("\"14-Entidades Contábeis\"")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Tipo da Entidade")) << r.err.toStdString();
+
+    // A missing database ends the program with its message and where it was looked for.
     QFile::remove(host.hostDb);
     r = runCli(base + QStringList{"--month", "3", "--out", out});
     EXPECT_EQ(r.exitCode, 5);
-    EXPECT_TRUE(r.err.contains("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+    EXPECT_TRUE(r.err.contains("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\n\n"
+                               "Arquivo de configuração: " + host.programFolder + "/ZELT.INI\n"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Banco de dados: " + host.hostDb + "\n")) << r.err.toStdString();
 }
 
 // Each question of the checks gets the answer its word means: "continue"
 // lets the run go on, "stop" ends it, and the run's end names the check.
-TEST(Cli, OnQuestionMeansWhatItSaysForEveryQuestion)
+TEST_F(Cli, OnQuestionMeansWhatItSaysForEveryQuestion)
 {
-    TestDir dir;
-    TestHost host(dir);
     // C9 asks "interromper?" (No goes on), C11 opens the payment dialog
     // (closing it goes on), C19 asks "gerar mesmo assim?" (Yes goes on).
-    fillHost(host, "INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (1, 2, '020100', 'N');\n"
-                   "INSERT INTO TABCATEC (CATEC, ELEMENTO, DESDOBRO, NOME) VALUES ('3.3.90.30.77', '30', '77', 'X');\n"
-                   "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CATEC, DATAE, VADEM) "
-                   "VALUES (10, '00010', 1, '3.3.90.30.77', '2014-02-03', 100);\n"
-                   "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (3, 17, 2, 'S', '2014-03-10');\n"
-                   "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA) VALUES ('7', '001', '1234-5', "
-                   "'12345-6', 2);\n");
-    const QString out = dir.file("out");
-    QDir().mkpath(out);
+    fillHost("INSERT INTO DESDIS (FICHA, EMPRESA, CODLO, EXTRA) VALUES (1, 2, '020100', 'N');\n"
+             "INSERT INTO TABCATEC (CATEC, ELEMENTO, DESDOBRO, NOME) VALUES ('3.3.90.30.77', '30', '77', 'X');\n"
+             "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CATEC, DATAE, VADEM) "
+             "VALUES (10, '00010', 1, '3.3.90.30.77', '2014-02-03', 100);\n"
+             "INSERT INTO ORDPAG (ORDPG, ORDPGSEQ, EMPRESA, COMP, DTPAG) VALUES (3, 17, 2, 'S', '2014-03-10');\n"
+             "INSERT INTO DESCON (CONTA, BANCO, AGENCIA, CONTAC, EMPRESA) VALUES ('7', '001', '1234-5', "
+             "'12345-6', 2);\n");
     const QStringList base =
         QStringList{"--ini-dir", host.programFolder, "--entity", "2", "--month", "3", "--out", out} + cpfArguments();
 
@@ -185,10 +232,8 @@ TEST(Cli, OnQuestionMeansWhatItSaysForEveryQuestion)
 
 // Installed, the program sits in a system folder: the suite's folder comes
 // from --ini-dir, else from SAGRES_PROGRAM_DIR, else it is the program's own.
-TEST(Cli, ProgramFolderFromIniDirThenEnvironment)
+TEST_F(Cli, ProgramFolderFromIniDirThenEnvironment)
 {
-    TestDir dir;
-    TestHost host(dir);
     TestDatabase::exec(host.hostDb, "INSERT INTO CADCLI (MEXER, CLNT1, EST) VALUES ('2014', 'PREFEITURA', 'RR');\n");
     QDir().mkpath(dir.file("empty"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -210,17 +255,25 @@ TEST(Cli, ProgramFolderFromIniDirThenEnvironment)
     // The build tree's program folder holds no ZELT.INI either.
     env.remove("SAGRES_PROGRAM_DIR");
     EXPECT_EQ(runCli({"--summary"}, env).exitCode, 5);
+
+    // Checking an installation names what is wrong in it.
+    host.setIni("Ano", "20x4");
+    r = runCli({"--summary", "--ini-dir", host.programFolder}, env);
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains("[erro] Erro na Base de Dados\n"
+                               "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\n\n"
+                               "Arquivo de configuração: " + host.programFolder + "/ZELT.INI\n"
+                               "Chave: [ZELT] Ano\n"
+                               "Banco de dados: " + host.baseFolder + "ARQ20x4/ZELT20x4.FDB\n"
+                               "Causa: o ano deve ter quatro dígitos, não \"20x4\"\n"))
+        << r.err.toStdString();
 }
 
 // A month whose files carry data and log no problem ends with 0; a month
 // with nothing to send, with 2.
-TEST(Cli, CleanMonthGivesZeroAndAnEmptyOneTwo)
+TEST_F(Cli, CleanMonthGivesZeroAndAnEmptyOneTwo)
 {
-    TestDir dir;
-    TestHost host(dir);
-    fillHost(host, FundAsSupplier);
-    const QString out = dir.file("out");
-    QDir().mkpath(out);
+    fillHost(FundAsSupplier);
 
     CliResult r = runCli(marchOfTheFund(host, out));
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
@@ -250,6 +303,31 @@ TEST(Cli, CleanMonthGivesZeroAndAnEmptyOneTwo)
     }
 }
 
+// Once the run has placed its files, a report that cannot be written does
+// not undo them: it is a warning of its own, saying the month's files stand,
+// and the code stays the run's (1, written with errors), for --months too.
+TEST_F(Cli, AReportNotWrittenAfterTheFilesArePlacedIsAWarning)
+{
+    fillHost();
+    // A folder under the error report's name: its PDF cannot be created.
+    const QString pdf = host.programFolder + "/03-RelatorioErros-01.pdf";
+    ASSERT_TRUE(QDir().mkpath(pdf));
+    const QString warning = "[aviso] TCE-RR [SAGRES 2014]\nOs arquivos de 03/2014 foram gerados e colocados em " + out
+                            + "/3/, mas não foi possível gravar o relatório \"RELATORIO DE ERROS EXPORTAÇÃO SAGRES\":\n";
+
+    for (const QStringList &month : {QStringList{"--month", "3"}, QStringList{"--months", "3"}}) {
+        SCOPED_TRACE(month.join(' ').toStdString());
+        const CliResult r = runCli(QStringList{"--ini-dir", host.programFolder, "--entity", "2", "--out", out}
+                                   + month + cpfArguments());
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(warning)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(pdf)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Arquivos em: " + out + "/3/")) << r.out.toStdString();
+        EXPECT_EQ(filesUnder(out + "/3").filter(QRegularExpression("^[^/]+$")),
+                  QStringList({"CadastrosAuxiliares.xml", "EmpenhoseRP.xml", "MANIFEST.json"}));
+    }
+}
+
 // Ctrl+C is the stop button: the first asks the run to stop and it ends with
 // 4 at its next step, no file under its final name; a second one leaves at
 // once, even while the run waits on the database. The run is held inside a
@@ -258,20 +336,16 @@ TEST(Cli, CleanMonthGivesZeroAndAnEmptyOneTwo)
 // A run held by a row another transaction keeps locked on the server: Ctrl+C
 // cancels the statement it waits in, and the run stops at once with nothing
 // written; left alone, it ends when its wait limit passes, naming the table.
-TEST(Cli, ARunWaitingOnALockStopsAtCtrlCOrAtItsLimit)
+TEST_F(Cli, ARunWaitingOnALockStopsAtCtrlCOrAtItsLimit)
 {
     QString output;
     ASSERT_TRUE(FirebirdServer::start(&output)) << output.toStdString();
-    TestDir dir;
-    TestHost host(dir);
-    fillHost(host, FundAsSupplier
-                       + "INSERT INTO SAGRES_CONCILIA (ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) VALUES "
-                         "(1, 2, '03.2014', '001', '000001', '000000000001', '1');\n");
+    fillHost(FundAsSupplier
+             + "INSERT INTO SAGRES_CONCILIA (ID, EMPRESA, REF, BANCO, AGENCIA, CONTA, TIPOCONTA) VALUES "
+               "(1, 2, '03.2014', '001', '000001', '000000000001', '1');\n");
     host.setIni("Servidor", "localhost");
     host.setIni("SO_Servidor", "LINUX");
     host.setIni("Diretorio_Servidor", host.baseFolder);
-    const QString out = dir.file("out");
-    QDir().mkpath(out);
 
     const DbSettings settings = DbSettings::fromEnvironment();
     Connections::Scoped holder("cli-lock", "localhost:" + host.hostDb, settings);
@@ -281,7 +355,7 @@ TEST(Cli, ARunWaitingOnALockStopsAtCtrlCOrAtItsLimit)
     QSqlDatabase lockDb = holder.db();
     // The export waits in its statement that replaces the month's lines.
     const auto waiting = [&monitor] { return statementWaiting(monitor.db(), "DELETE FROM SAGRES_CONCILIA"); };
-    const auto noFinalFile = [&out] {
+    const auto noFinalFile = [this] {
         for (const QString &name : ExportedFiles)
             if (QFile::exists(out + "/3/" + name))
                 return false;
@@ -341,5 +415,83 @@ TEST(Cli, ARunWaitingOnALockStopsAtCtrlCOrAtItsLimit)
         EXPECT_TRUE(noFinalFile());
         ASSERT_TRUE(lockDb.rollback());
         EXPECT_TRUE(lineKept());
+    }
+}
+
+// The three programs refuse a wrong command line the same way: in
+// Portuguese, naming what is wrong, with code 6; a folder that does not exist
+// is a wrong argument too. --help and --version still answer.
+TEST(CommandLines, UsageFaultsAreToldInPortugueseWithCodeSix)
+{
+    TestDir dir;
+    const QString folder = dir.path();
+    const QString none = dir.file("sem-pasta");
+    struct Program {
+        const char *path;
+        QStringList good; // arguments that get past the usage checks
+    };
+    const QList<Program> programs = {
+        {SAGRES_CLI_PATH, {"--ini-dir", dir.file("nowhere"), "--summary"}},
+        {SAGRES_VALIDATE_PATH, {folder}},
+        {SAGRES_DIFF_PATH, {folder, folder}},
+    };
+    struct Case {
+        QStringList args;
+        QString told;
+    };
+    const QList<Case> cases = {
+        {{"--bogus"}, "Opção desconhecida: 'bogus'."},
+        {{"--bogus", "--outra"}, "Opções desconhecidas: bogus, outra."},
+        {{"--help=1"}, "Valor inesperado depois de '--help'"},
+        {{"--version", "--version"}, ""}, // answered: version is given, whatever else
+    };
+    for (const Program &p : programs) {
+        const QString name = QFileInfo(p.path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        const auto run = [&](const QStringList &args) {
+            QProcess process;
+            process.start(p.path, args);
+            EXPECT_TRUE(process.waitForFinished(60000));
+            return CliResult{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                             QString::fromUtf8(process.readAllStandardError())};
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.args.join(' ').toStdString());
+            const CliResult r = run(p.good + c.args);
+            if (c.told.isEmpty()) {
+                EXPECT_EQ(r.exitCode, 0);
+                EXPECT_EQ(r.out, name + " " + LaunchContract::programVersion() + "\n");
+                continue;
+            }
+            EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(c.told)) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(QRegularExpression("Unknown|Missing|Unexpected"))) << r.err.toStdString();
+        }
+        const CliResult help = run({"--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith("Usage: " + QString(p.path))) << help.out.toStdString();
+        EXPECT_EQ(run({"--help-all"}).out, help.out);
+    }
+    // A value missing at the end.
+    CliResult r = runCli({"--month"});
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_TRUE(r.err.startsWith("Falta o valor depois de '--month'.")) << r.err.toStdString();
+
+    // The folders of the validator and of the comparison: one that does not
+    // exist is a usage fault (6), one whose files cannot be read is not (5).
+    const QList<std::pair<const char *, QStringList>> folders = {
+        {SAGRES_VALIDATE_PATH, {none}},
+        {SAGRES_DIFF_PATH, {folder, none}},
+    };
+    for (const auto &[path, args] : folders) {
+        SCOPED_TRACE(path);
+        QProcess process;
+        process.start(path, args);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 6);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), "A pasta \"" + none + "\" não existe.\n");
+        process.start(path, QStringList(args.size(), folder));
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 5) << process.readAllStandardError().toStdString();
     }
 }

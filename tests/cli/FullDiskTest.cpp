@@ -280,12 +280,19 @@ TEST_F(FullDisk, ErrorLog)
     EXPECT_EQ(QDir(r.snapshots[0]).entryList(QDir::Files), QStringList({"LOG_ERROS.XML", "ZELT.INI"}));
 }
 
-// The error report the command line writes as PDF beside the log.
+// The error report the command line writes as PDF beside the log, after the
+// run placed its files: a full disk there is a warning, and the run keeps its code.
 TEST_F(FullDisk, Report)
 {
     CliRun r = run({{host->programFolder, programSeed(), 2}}, args());
-    // The files and the log were complete before the report was tried.
-    expectFailureNaming(r, QDir::toNativeSeparators(host->programFolder + "/03-RelatorioErros-01.pdf"), true);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("[aviso] TCE-RR [SAGRES 2014]\nOs arquivos de 03/2014 foram gerados e colocados em"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(host->programFolder + "/03-RelatorioErros-01.pdf")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("No space left on device")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Arquivos em:")) << r.out.toStdString();
+    EXPECT_FALSE(filesUnder(out + "/3").isEmpty());
     EXPECT_EQ(QDir(r.snapshots[0]).entryList(QDir::Files), QStringList({"LOG_ERROS.XML", "ZELT.INI"}));
     ErrorLog log;
     QString error;

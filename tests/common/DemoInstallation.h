@@ -132,4 +132,18 @@ inline QString copyInto(const QString &folder, QString *error = nullptr)
     return folder;
 }
 
+// The same copy reached through the Firebird server on this machine, as at a
+// town hall (the server must be running: FirebirdServer::start()).
+inline QString copyThroughServer(const QString &folder, QString *error = nullptr)
+{
+    if (copyInto(folder, error).isEmpty())
+        return QString();
+    // The server runs on this machine: it sees the folders where we do.
+    IniFile ini(folder + QStringLiteral("/ZELT.INI"));
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Servidor"), QStringLiteral("localhost"));
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("SO_Servidor"), QStringLiteral("LINUX"));
+    ini.setValue(QStringLiteral("ZELT"), QStringLiteral("Diretorio_Servidor"), folder + QLatin1Char('/'));
+    return ini.save(error) ? folder : QString();
+}
+
 } // namespace DemoInstallation

@@ -56,6 +56,26 @@ QProcessEnvironment privateLocks(const QString &folder)
     return env;
 }
 
+// A host as the suite leaves it, without the module's tables, and its
+// database kept aside to start each round from.
+struct FreshHost {
+    TestDir dir;
+    TestHost host{dir};
+    QString pristine = dir.file("pristine.fdb");
+
+    FreshHost()
+    {
+        TestDatabase::exec(host.hostDb, "INSERT INTO CADCLI (MEXER, EST) VALUES ('2014', 'RR');");
+        EXPECT_TRUE(QFile::copy(host.hostDb, pristine));
+    }
+    // The database as it was, at path.
+    bool restore(const QString &path) const
+    {
+        QFile::remove(path);
+        return QFile::copy(pristine, path) && QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+    }
+};
+
 } // namespace
 
 // The start of the program makes the module's tables once; later starts find
@@ -108,11 +128,9 @@ TEST(ModuleSchema, MadeAtStartOnceAndFoundAfterwards)
 // the engine executes or commits it: the next start finishes the step.
 TEST(ModuleSchema, KilledAtAnyStatementTheNextStartFinishesIt)
 {
-    TestDir dir;
-    TestHost raw(dir);
-    TestDatabase::exec(raw.hostDb, "INSERT INTO CADCLI (MEXER, EST) VALUES ('2014', 'RR');");
-    const QString pristine = dir.file("pristine.fdb");
-    ASSERT_TRUE(QFile::copy(raw.hostDb, pristine));
+    FreshHost fresh;
+    const TestDir &dir = fresh.dir;
+    const TestHost &raw = fresh.host;
 
     // The statements the step sends, each committed on its own.
     const int statements = 4;
@@ -120,9 +138,7 @@ TEST(ModuleSchema, KilledAtAnyStatementTheNextStartFinishesIt)
     for (int round = 0; round < 20; ++round) {
         const int target = round % statements + 1;
         SCOPED_TRACE(QString("round %1, killed after statement %2").arg(round).arg(target).toStdString());
-        QFile::remove(raw.hostDb);
-        ASSERT_TRUE(QFile::copy(pristine, raw.hostDb));
-        QFile::setPermissions(raw.hostDb, QFileDevice::Permissions(0x6666));
+        ASSERT_TRUE(fresh.restore(raw.hostDb));
 
         QProcess cli;
         QProcessEnvironment env = privateLocks(dir.file(QString("locks-%1").arg(round)));
@@ -161,11 +177,8 @@ TEST(ModuleSchema, KilledAtAnyStatementTheNextStartFinishesIt)
 // anew and gets its key.
 TEST(ModuleSchema, AnIndexLeftHalfMadeByAKilledCreateIsRepaired)
 {
-    TestDir dir;
-    TestHost raw(dir);
-    TestDatabase::exec(raw.hostDb, "INSERT INTO CADCLI (MEXER, EST) VALUES ('2014', 'RR');");
-    const QString pristine = dir.file("pristine.fdb");
-    ASSERT_TRUE(QFile::copy(raw.hostDb, pristine));
+    FreshHost fresh;
+    const TestDir &dir = fresh.dir;
     const auto killer = [&](const QString &database, long microseconds, const QString &locks) {
         QProcess p;
         p.setProcessEnvironment(privateLocks(locks));
@@ -175,7 +188,7 @@ TEST(ModuleSchema, AnIndexLeftHalfMadeByAKilledCreateIsRepaired)
     };
     // How long the statement and its commit take here, to aim the kills.
     const QString timing = dir.file("timing.fdb");
-    ASSERT_TRUE(QFile::copy(pristine, timing));
+    ASSERT_TRUE(fresh.restore(timing));
     const long took = killer(timing, -1, dir.file("locks-timing"));
     ASSERT_GT(took, 0);
 
@@ -183,8 +196,7 @@ TEST(ModuleSchema, AnIndexLeftHalfMadeByAKilledCreateIsRepaired)
     for (; attempts < 60 && repaired < 2; ++attempts) {
         SCOPED_TRACE(QString("attempt %1").arg(attempts).toStdString());
         const QString copy = dir.file(QString("host-%1.fdb").arg(attempts));
-        ASSERT_TRUE(QFile::copy(pristine, copy));
-        QFile::setPermissions(copy, QFileDevice::Permissions(0x6666));
+        ASSERT_TRUE(fresh.restore(copy));
         killer(copy, long(QRandomGenerator::global()->bounded(quint32(took + took / 4))),
                dir.file(QString("locks-%1").arg(attempts)));
         const ModuleSchema::Report r = prepareAlone(copy);

@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -235,8 +237,12 @@ TEST(TdmOpenFailures, EachCauseHasItsMessageFollowedByTheEnginesText)
         EXPECT_EQ(d.calls[1].kind, "end");
         EXPECT_TRUE(d.ended);
         const QString text = d.calls[0].text;
+        // Every cause ends naming the INI read and the database tried.
+        EXPECT_TRUE(text.contains("\r\rArquivo de configuração: " + h.programFolder + "/ZELT.INI\r")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression("\rBanco de dados: [^\r]*" + QFileInfo(target).fileName())))
+            << text.toStdString();
         if (c.breakage == Breakage::Missing) {
-            EXPECT_EQ(text, c.head);
+            EXPECT_TRUE(text.startsWith(c.head + "\r\r")) << text.toStdString();
             continue;
         }
         EXPECT_TRUE(text.startsWith(c.head + Detail)) << text.toStdString();

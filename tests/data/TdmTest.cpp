@@ -49,17 +49,46 @@ TEST(Tdm, OpensTheHostDatabaseAndReadsTheClientRow)
     EXPECT_FALSE(QSqlDatabase::contains(name));
 }
 
-TEST(Tdm, StartFailuresShowTheirMessageAndEndTheProgram)
+// Every fault of ZELT.INI that leaves the database unfound keeps the message
+// the suite's users know as its first line, then names the INI read, the key
+// at fault, the database tried and why.
+TEST(Tdm, StartFailuresNameTheIniTheKeyThePathAndTheCause)
 {
+    const auto writeIni = [](const TestHost &h, const QByteArray &bytes) {
+        QFile f(h.programFolder + "/ZELT.INI");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919 + 13) % 251);
     struct Case {
         const char *name;
         std::function<void(TestHost &)> breakIt;
+        QString key;
+        QString cause;
+        QString database; // %1 the base folder
     };
+    const QString both = "[ZELT] Caminho_Base_Dados e [ZELT] Ano";
     const QList<Case> cases = {
-        {"database file missing", [](TestHost &h) { QFile::remove(h.hostDb); }},
-        {"Ano missing from the INI", [](TestHost &h) { h.setIni("Ano", ""); }},
-        {"INI missing", [](TestHost &h) { QFile::remove(h.programFolder + "/ZELT.INI"); }},
-        {"base folder wrong", [](TestHost &h) { h.setIni("Caminho_Base_Dados", "/nonexistent/place/"); }},
+        {"database file missing", [](TestHost &h) { QFile::remove(h.hostDb); }, both,
+         "a pasta %1ARQ2014 não tem o arquivo ZELT2014.FDB", "%1ARQ2014/ZELT2014.FDB"},
+        {"base folder wrong", [](TestHost &h) { h.setIni("Caminho_Base_Dados", h.baseFolder + "nada/"); }, both,
+         "a pasta %1nada/ARQ2014 não existe", "%1nada/ARQ2014/ZELT2014.FDB"},
+        {"year not four digits", [](TestHost &h) { h.setIni("Ano", "20x4"); }, "[ZELT] Ano",
+         "o ano deve ter quatro dígitos, não \"20x4\"", "%1ARQ20x4/ZELT20x4.FDB"},
+        {"year empty", [](TestHost &h) { h.setIni("Ano", ""); }, "[ZELT] Ano", "a chave está vazia",
+         "%1ARQ/ZELT.FDB"},
+        {"year key missing",
+         [&](TestHost &h) { writeIni(h, "[ZELT]\r\nCaminho_Base_Dados=" + h.baseFolder.toUtf8() + "\r\n"); },
+         "[ZELT] Ano", "a chave não existe no arquivo", "%1ARQ/ZELT.FDB"},
+        {"base folder key missing", [&](TestHost &h) { writeIni(h, "[ZELT]\r\nAno=2014\r\n"); },
+         "[ZELT] Caminho_Base_Dados", "a chave não existe no arquivo", "ARQ2014/ZELT2014.FDB"},
+        {"INI missing", [](TestHost &h) { QFile::remove(h.programFolder + "/ZELT.INI"); }, "[ZELT] Ano",
+         "o arquivo não existe", "ARQ/ZELT.FDB"},
+        {"INI empty", [&](TestHost &h) { writeIni(h, "\r\n  \r\n"); }, "[ZELT] Ano", "o arquivo está vazio", "ARQ/ZELT.FDB"},
+        {"INI of garbage", [&](TestHost &h) { writeIni(h, garbage); }, "[ZELT] Ano",
+         "o arquivo não tem a seção [ZELT]", "ARQ/ZELT.FDB"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,9 +101,15 @@ TEST(Tdm, StartFailuresShowTheirMessageAndEndTheProgram)
         EXPECT_FALSE(dm.create());
         ASSERT_EQ(d.calls.size(), 2);
         EXPECT_EQ(d.calls[0].caption, "Erro na Base de Dados");
-        EXPECT_EQ(d.calls[0].text, "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
         EXPECT_EQ(d.calls[0].icon, UserDialogs::Icon::Error);
         EXPECT_TRUE(d.ended);
+        // The INI is looked for without regard to case, and named so when absent.
+        const QString ini = QFile::exists(host.programFolder + "/ZELT.INI") ? "/ZELT.INI" : "/zelt.ini";
+        const QStringList lines = d.calls[0].text.split('\r');
+        EXPECT_EQ(lines, QStringList({"Base de Dados do sistema não encontrada !!! O Sistema será finalizado.", "",
+                                      "Arquivo de configuração: " + host.programFolder + ini,
+                                      "Chave: " + c.key, "Banco de dados: " + QString(c.database).replace("%1", host.baseFolder),
+                                      "Causa: " + QString(c.cause).replace("%1", host.baseFolder)}));
     }
 }
 
@@ -88,7 +123,12 @@ TEST(Tdm, MissingPcaspDatabaseEndsTheProgramWhenFirstUsed)
     ASSERT_TRUE(dm.create());
     EXPECT_FALSE(dm.openPcasp(nullptr));
     ASSERT_FALSE(d.calls.isEmpty());
-    EXPECT_EQ(d.calls[0].text, "Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.");
+    EXPECT_EQ(d.calls[0].text.split('\r'),
+              QStringList({"Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.", "",
+                           "Arquivo de configuração: " + host.programFolder + "/ZELT.INI",
+                           "Chave: [ZELT] Caminho_Base_Dados",
+                           "Banco de dados: " + host.baseFolder + "TABDEF/TCE_PCASP.FDB",
+                           "Causa: a pasta " + host.baseFolder + "TABDEF não tem o arquivo TCE_PCASP.FDB"}));
     EXPECT_TRUE(d.ended);
 }
 

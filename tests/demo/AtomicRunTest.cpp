@@ -13,7 +13,6 @@
 
 #include "DemoInstallation.h"
 #include "ExportTestSupport.h"
-#include "config/IniFile.h"
 #include "data/Connections.h"
 #include "export/RunUnit.h"
 #include "export/ValueForms.h"
@@ -174,15 +173,8 @@ TEST(AtomicRun, TwoRunsOfAMonthThroughTheServerDoNotInterleave)
     ASSERT_TRUE(FirebirdServer::start(&output)) << output.toStdString();
     TestDir dir;
     QString error;
-    const QString demo = DemoInstallation::copyInto(dir.file("servidor"), &error);
+    const QString demo = DemoInstallation::copyThroughServer(dir.file("servidor"), &error);
     ASSERT_FALSE(demo.isEmpty()) << error.toStdString();
-    {
-        IniFile ini(demo + "/ZELT.INI");
-        ini.setValue("ZELT", "Servidor", "localhost");
-        ini.setValue("ZELT", "SO_Servidor", "LINUX");
-        ini.setValue("ZELT", "Diretorio_Servidor", demo + "/");
-        ASSERT_TRUE(ini.save(&error)) << error.toStdString();
-    }
     QDir().mkpath(demo + "/saida");
     const QString db = "localhost:" + demo + "/ARQ2014/ZELT2014.FDB";
 

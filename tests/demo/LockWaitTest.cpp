@@ -9,7 +9,6 @@
 
 #include "DemoInstallation.h"
 #include "ExportTestSupport.h"
-#include "config/IniFile.h"
 #include "data/Connections.h"
 
 namespace {
@@ -39,15 +38,8 @@ TEST(LockWait, BlockWritesEndAtTheLimitOrAtCtrlC)
     };
     TestDir dir;
     QString error;
-    const QString demo = DemoInstallation::copyInto(dir.file("demo"), &error);
+    const QString demo = DemoInstallation::copyThroughServer(dir.file("demo"), &error);
     ASSERT_FALSE(demo.isEmpty()) << error.toStdString();
-    {
-        IniFile ini(demo + "/ZELT.INI");
-        ini.setValue("ZELT", "Servidor", "localhost");
-        ini.setValue("ZELT", "SO_Servidor", "LINUX");
-        ini.setValue("ZELT", "Diretorio_Servidor", demo + "/");
-        ASSERT_TRUE(ini.save(&error)) << error.toStdString();
-    }
     QDir().mkpath(demo + "/saida");
     const QString database = "localhost:" + demo + "/ARQ2014/ZELT2014.FDB";
     const DbSettings settings = DbSettings::fromEnvironment();

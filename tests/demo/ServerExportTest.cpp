@@ -4,7 +4,6 @@
 
 #include "DemoInstallation.h"
 #include "ExportTestSupport.h"
-#include "config/IniFile.h"
 
 namespace {
 
@@ -34,16 +33,8 @@ TEST(ServerExport, AWholeMonthThroughLocalhostMatchesTheEmbeddedEngine)
     QString error;
     const QString embedded = DemoInstallation::copyInto(dir.file("embarcado"), &error);
     ASSERT_FALSE(embedded.isEmpty()) << error.toStdString();
-    const QString server = DemoInstallation::copyInto(dir.file("servidor"), &error);
+    const QString server = DemoInstallation::copyThroughServer(dir.file("servidor"), &error);
     ASSERT_FALSE(server.isEmpty()) << error.toStdString();
-    {
-        // The server runs on this machine: it sees the folders where we do.
-        IniFile ini(server + "/ZELT.INI");
-        ini.setValue("ZELT", "Servidor", "localhost");
-        ini.setValue("ZELT", "SO_Servidor", "LINUX");
-        ini.setValue("ZELT", "Diretorio_Servidor", server + "/");
-        ASSERT_TRUE(ini.save(&error)) << error.toStdString();
-    }
 
     // Both databases are reached through the server.
     const CliResult summary = runCli({"--ini-dir", server, "--summary"});

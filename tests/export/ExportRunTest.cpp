@@ -145,6 +145,9 @@ TEST(ExportRun, InputChecksEndTheRunWithTheirMessage)
         {"folder missing", [](ExportOptions &o) { o.outputFolder += "nao-existe/"; },
          "Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"},
         {"entity without type", [](ExportOptions &o) { o.entityCode = "3"; }, nullptr},
+        {"entity not registered", [](ExportOptions &o) { o.entityCode = "9"; },
+         "A Entidade Contábil 9 não existe no cadastro de entidades (TABEMPRESA)!\rConfira o código no cadastro de "
+         "entidades do sistema ZELT: módulo contas, menu \"Cadastro Auxiliares\" - \"14-Entidades Contábeis\"."},
         {"entity code with letters", [](ExportOptions &o) { o.entityCode = "2 OR 1=1"; },
          "'2 OR 1=1' não é um valor inteiro válido"},
     };

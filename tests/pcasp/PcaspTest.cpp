@@ -486,7 +486,8 @@ TEST(Pcasp, AnEngineThatCannotBeCreatedEndsTheProgram)
         ASSERT_TRUE(dm.create());
         EXPECT_FALSE(dm.PCASP_OBJ());
         ASSERT_EQ(d.calls.size(), 2);
-        EXPECT_EQ(d.calls[0].text, "Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.");
+        EXPECT_EQ(d.calls[0].text.section('\r', 0, 0),
+                  "Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.");
         EXPECT_EQ(d.calls[1].kind, "end");
     }
 }

@@ -366,5 +366,6 @@ TEST(ValidateCli, ExitCodesAndLines)
 
     ASSERT_TRUE(QFile::remove(month + "/" + Cad));
     EXPECT_EQ(run({month}).first, 5);
-    EXPECT_EQ(run({dir.path() + "/none"}).first, 5);
+    // A folder that does not exist is a wrong argument.
+    EXPECT_EQ(run({dir.path() + "/none"}).first, 6);
 }

@@ -1,10 +1,10 @@
+#include "config/CommandLine.h"
 #include "config/LaunchContract.h"
 #include "validate/Validator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -57,22 +57,9 @@ int main(int argc, char **argv)
                                                    "tabela e a chave do registro de origem e a correção)."),
                                     QStringLiteral("text|csv"), QStringLiteral("text"));
     parser.addOptions({month, year, format});
-    if (!parser.parse(QCoreApplication::arguments())) {
-        err(parser.errorText());
-        return Usage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
-        return Clean;
-    }
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (const auto end = CommandLine::parse(parser, Usage))
+        return *end;
 
-    for (const QCommandLineOption *o : {&month, &year, &format})
-        if (parser.values(*o).size() > 1) {
-            err(QStringLiteral("--%1 foi dada mais de uma vez.").arg(o->names().first()));
-            return Usage;
-        }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() != 1) {
         err(folders.isEmpty() ? QStringLiteral("Informe a pasta do mês.")
@@ -101,9 +88,10 @@ int main(int argc, char **argv)
         err(QStringLiteral("--format aceita text ou csv."));
         return Usage;
     }
-    if (!QFileInfo(folders.first()).isDir()) {
-        err(QStringLiteral("%1 não é uma pasta.").arg(folders.first()));
-        return Unreadable;
+    // A folder that is not there is a wrong argument; one whose files cannot be read is not.
+    if (const QString fault = CommandLine::folderFault(folders.first()); !fault.isEmpty()) {
+        err(fault);
+        return Usage;
     }
 
     validate::Validator validator(options);
