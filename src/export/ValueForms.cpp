@@ -395,7 +395,17 @@ QString moneyText(const QVariant &value)
     return FORMATA_VALOR(FORMATA_DECIMAL(value, 2), MoneyWidth);
 }
 
+QString exactAmountText(const QVariant &value)
+{
+    Decimal d;
+    if (!fromVariant(value, &d))
+        return value.toString();
+    if (d.fraction.size() < 2)
+        d.fraction.resize(2, '0');
+    return toText(d);
+}
+
 QString wideMoneyMessage(const QVariant &value)
 {
-    return QStringLiteral("VALOR MAIOR QUE O CAMPO (%1 POSIÇÕES): %2").arg(MoneyWidth).arg(FORMATA_DECIMAL(value, 2));
+    return QStringLiteral("VALOR MAIOR QUE O CAMPO (%1 POSIÇÕES): %2").arg(MoneyWidth).arg(exactAmountText(value));
 }

@@ -81,5 +81,10 @@ QString numberText(const QVariant &value, bool *ok = nullptr);
 constexpr int MoneyWidth = 16;
 // The money form of the files: FORMATA_VALOR(FORMATA_DECIMAL(value, 2), 16).
 QString moneyText(const QVariant &value);
+// An amount as the host holds it, for messages: never rounded, every digit
+// that counts, at least two decimals, "," as decimal separator. A floating
+// value shows the fewest digits that read back as the same double (DOUBLE
+// PRECISION holds 9999999999999999.99 as 10000000000000000, shown as such).
+QString exactAmountText(const QVariant &value);
 // What the log says of an amount wider than the money field.
 QString wideMoneyMessage(const QVariant &value);

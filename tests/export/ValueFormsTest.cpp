@@ -165,6 +165,25 @@ TEST(ValueForms, FormataValorAndMoney)
     EXPECT_EQ(moneyText(QVariant()), "0000000000000.00");
 }
 
+// Amounts in messages: every digit the value has, at least two decimals; a
+// double with the fewest digits that read back as it.
+TEST(ValueForms, ExactAmountText)
+{
+    const QList<std::pair<QVariant, const char *>> cases = {
+        {QStringLiteral("9999999999999999.99"), "9999999999999999,99"},
+        {QStringLiteral("-12345678901234.567"), "-12345678901234,567"},
+        {QStringLiteral("1234.500"), "1234,50"},
+        {9999999999999999.99, "10000000000000000,00"},
+        {12345678901234.56, "12345678901234,56"},
+        {0.1, "0,10"},
+        {qlonglong(-5), "-5,00"},
+        {QVariant(), "0,00"},
+        {QStringLiteral("abc"), "abc"},
+    };
+    for (const auto &[value, expected] : cases)
+        EXPECT_EQ(exactAmountText(value), expected) << value.toString().toStdString();
+}
+
 TEST(ValueForms, ArredondaReadsTheFormattedValueBack)
 {
     EXPECT_DOUBLE_EQ(ARREDONDA(2.675, 2), 2.68);
