@@ -1,6 +1,7 @@
 #include "export/ValueForms.h"
 
 #include "data/ValueTypes.h"
+#include "data/XmlText.h"
 
 #include <charconv>
 #include <cmath>
@@ -230,6 +231,22 @@ QString LIMPA_TEXTO(const QString &s)
         }
     }
     return trimLow(REMOVE_ACENTOS(r).toUpper());
+}
+
+QString sagresText(const QString &s, qsizetype maxLength)
+{
+    QString t = LIMPA_TEXTO(xmlCarriableText(s));
+    for (QChar &c : t)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    if (maxLength >= 0 && t.size() > maxLength)
+        t.truncate(maxLength);
+    return trimLow(t);
+}
+
+bool isSagresText(const QString &s)
+{
+    return sagresText(s) == s;
 }
 
 QString SO_NUMEROS(const QString &s)

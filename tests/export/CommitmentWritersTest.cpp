@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CommitmentsFixture.h"
+#include "export/registers/SupplierWriters.h"
+#include "validate/Validator.h"
 
 namespace {
 
@@ -587,3 +589,45 @@ TEST(CommitmentWriters, AmountsReachTheFileAndTheLogAsTheHostHoldsThem)
     }
 }
 
+// A supplier's name and a commitment's history as hostile as a host holds
+// them (tab, line feeds, carriage return, other controls, markup characters,
+// WIN1252 punctuation and a byte WIN1252 leaves undefined, which arrives as a
+// NUL) go out under the text rule, and the read-back of the files finds no
+// character it refuses.
+TEST(CommitmentWriters, HostileTextsGoOutAsTheReadBackAcceptsThem)
+{
+    // January: a supplier is sent in the first month that records it.
+    Commitment c;
+    c.datae = QStringLiteral("10.01.2014");
+    CommitmentsFixture f(
+        c.sql()
+        + QString::fromUtf8(
+            "UPDATE DESFOR SET CEPCI = 'Boa Vista', UF = 'RR', NOME = 'Acme' || ASCII_CHAR(9) || 'Comércio' || "
+            "ASCII_CHAR(10) || 'e' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Serviços' || ASCII_CHAR(1) || "
+            "ASCII_CHAR(27) || ' <Ltda> & \"Filhos\" D''Ávila € ‘X’ “Y” –' || _WIN1252 x'81' || 'Fim' WHERE CODIF = 10;\n"
+            "UPDATE DESPES SET PRODU = 'Aquisição de' || ASCII_CHAR(9) || 'material' || ASCII_CHAR(13) || "
+            "ASCII_CHAR(10) || 'de \"limpeza\" <urgente> & D''água' || ASCII_CHAR(7) || ' – 10€ ‘já’' WHERE PKEMP = 1;\n"));
+    const auto r = f.run(1, {{QStringLiteral("Fornecedores"), Fornecedores}, {QStringLiteral("Empenhos"), Empenhos}});
+    ASSERT_NE(r.outcome, RunOutcome::Failed) << f.dialogs.texts().join('\n').toStdString();
+    // As written, markup escaped.
+    const QString cadastros = QString::fromUtf8(f.output(1));
+    QString supplier;
+    for (const QString &e : elementsOf(cadastros, QStringLiteral("Fornecedor")))
+        if (childOf(e, "cpfCnpjCredor") == QLatin1String("11222333000181"))
+            supplier = e;
+    ASSERT_FALSE(supplier.isEmpty()) << cadastros.toStdString();
+    EXPECT_EQ(childOf(supplier, "nomeDenoOuRazaJuridica"),
+              QString::fromUtf8("ACME COMERCIO E  SERVICOS &lt;LTDA&gt; &amp;  FILHOS  D AVILA € ‘X’ “Y” –FIM"));
+    const QStringList commitments = elementsOf(r.body, QStringLiteral("Empenho"));
+    ASSERT_EQ(commitments.size(), 1) << r.body.toStdString();
+    EXPECT_EQ(childOf(commitments.first(), "historicoEmpenho"),
+              QString::fromUtf8("AQUISICAO DE MATERIALDE  LIMPEZA  &lt;URGENTE&gt; &amp; D AGUA – 10€ ‘JA’"));
+
+    validate::Validator v;
+    QList<validate::Finding> findings;
+    QString error;
+    ASSERT_NE(v.validateFolder(QFileInfo(f.outputPath(1)).path(), &findings, &error), validate::Outcome::Unreadable)
+        << error.toStdString();
+    for (const validate::Finding &finding : std::as_const(findings))
+        EXPECT_NE(finding.rule, QStringLiteral("CARACTERE NÃO ACEITO NO TEXTO")) << finding.textLine().toStdString();
+}

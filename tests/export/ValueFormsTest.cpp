@@ -53,6 +53,19 @@ TEST(ValueForms, LimpaTexto)
         EXPECT_EQ(LIMPA_TEXTO(u8(c.input)), u8(c.expected)) << c.input;
 }
 
+// The text rule cuts after cleaning, and a space the cut leaves at the end goes.
+TEST(ValueForms, TextRuleCutToALength)
+{
+    const WidthCase cases[] = {
+        {"Ação social", 5, "ACAO"},
+        {"a\tb\nc", 4, "A B"},
+        {"Ação social", -1, "ACAO SOCIAL"},
+        {"  ab  ", 0, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sagresText(u8(c.input), c.width), u8(c.expected)) << c.input << " " << c.width;
+}
+
 TEST(ValueForms, DigitsAndLineBreaks)
 {
     EXPECT_EQ(SO_NUMEROS("12.345.678/0001-90"), "12345678000190");
