@@ -239,8 +239,12 @@ QString sagresText(const QString &s, qsizetype maxLength)
     for (QChar &c : t)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n'))
             c = QLatin1Char(' ');
-    if (maxLength >= 0 && t.size() > maxLength)
+    if (maxLength >= 0 && t.size() > maxLength) {
         t.truncate(maxLength);
+        // Half a surrogate pair is no character.
+        if (!t.isEmpty() && t.back().isHighSurrogate())
+            t.chop(1);
+    }
     return trimLow(t);
 }
 

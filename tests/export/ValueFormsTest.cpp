@@ -61,6 +61,7 @@ TEST(ValueForms, TextRuleCutToALength)
         {"a\tb\nc", 4, "A B"},
         {"Ação social", -1, "ACAO SOCIAL"},
         {"  ab  ", 0, ""},
+        {"ab😀", 3, "AB"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(sagresText(u8(c.input), c.width), u8(c.expected)) << c.input << " " << c.width;
