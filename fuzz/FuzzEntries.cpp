@@ -258,6 +258,20 @@ QString checkCleaning(const QString &text)
     if (!isSubsequence(clean, text))
         return QStringLiteral("cleaning added or reordered characters");
 
+    // The text rule of the SAGRES text elements: what it gives is carriable,
+    // holds no control character and is what the read-back accepts.
+    const QString court = sagresText(text);
+    if (!isXmlCarriable(court))
+        return QStringLiteral("text rule leaves what XML cannot carry");
+    for (const QChar c : court)
+        if (c.unicode() < 0x20)
+            return QStringLiteral("text rule leaves a control character");
+    if (!isSagresText(court))
+        return QStringLiteral("text rule refuses its own text");
+    const int limit = text.isEmpty() ? 0 : int(text.at(0).unicode() % 64);
+    if (!isSagresText(sagresText(text, limit)) || sagresText(text, limit).size() > limit)
+        return QStringLiteral("text rule cut to a length is refused or too long");
+
     // The file writer takes any host text, and the file reads back whole.
     QByteArray buffer;
     {
@@ -269,26 +283,31 @@ QString checkCleaning(const QString &text)
         writer.attribute(QStringLiteral("nome"), text);
         writer.textElement(QStringLiteral("texto"), text);
         writer.textElement(QStringLiteral("limpo"), LIMPA_TEXTO(text));
+        writer.textElement(QStringLiteral("regra"), court);
         writer.endElement();
         QString error;
         writer.commit(&error);
     }
     QXmlStreamReader reader(buffer);
-    QString readText, readAttribute;
-    bool inText = false;
+    QString readText, readAttribute, readRule;
+    QString *into = nullptr;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("Item"))
             readAttribute = reader.attributes().value(QStringLiteral("nome")).toString();
         if (reader.isStartElement())
-            inText = reader.name() == QLatin1String("texto");
-        if (reader.isCharacters() && inText)
-            readText += reader.text();
+            into = reader.name() == QLatin1String("texto") ? &readText
+                   : reader.name() == QLatin1String("regra") ? &readRule
+                                                             : nullptr;
+        if (reader.isCharacters() && into)
+            *into += reader.text();
         if (reader.isEndElement())
-            inText = false;
+            into = nullptr;
     }
     if (reader.hasError())
         return QStringLiteral("the file written does not read: ") + reader.errorString();
+    if (readRule != court)
+        return QStringLiteral("text under the text rule reads back otherwise");
     // The reader gives a line end as LF; an escaped CR would come back.
     QString expectedText = clean;
     expectedText.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -2,12 +2,15 @@
 
 #include <QHash>
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <ibase.h>
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -164,22 +167,63 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
 
 namespace Firebird {
 
+namespace {
+
+// Qt hands a handle by value (FB_API_HANDLE is an unsigned int); older
+// drivers gave a pointer to it.
+template <typename Handle>
+Handle handleIn(const QVariant &v, const char *pointerType)
+{
+    if (!v.isValid() || !v.constData())
+        return 0;
+    const QByteArray type = v.typeName();
+    if (v.metaType().sizeOf() == int(sizeof(Handle)) && !type.endsWith('*'))
+        return *static_cast<const Handle *>(v.constData());
+    if (type == pointerType)
+        return **static_cast<Handle *const *>(v.constData());
+    return 0;
+}
+
+} // namespace
+
 void *attachmentHandle(const QSqlDatabase &db)
 {
     if (!db.isValid() || !db.isOpen() || !db.driver())
         return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || !v.constData())
-        return nullptr;
-    // Qt hands the handle by value (FB_API_HANDLE is an unsigned int); older
-    // drivers gave a pointer to it.
-    const QByteArray type = v.typeName();
-    isc_db_handle handle = 0;
-    if (v.metaType().sizeOf() == int(sizeof(isc_db_handle)) && !type.endsWith('*'))
-        handle = *static_cast<const isc_db_handle *>(v.constData());
-    else if (type == "isc_db_handle*")
-        handle = **static_cast<isc_db_handle *const *>(v.constData());
+    const isc_db_handle handle = handleIn<isc_db_handle>(db.driver()->handle(), "isc_db_handle*");
     return reinterpret_cast<void *>(quintptr(handle));
+}
+
+QList<OutputColumn> outputColumns(const QSqlQuery &prepared)
+{
+    if (!prepared.result())
+        return {};
+    isc_stmt_handle statement = handleIn<isc_stmt_handle>(prepared.result()->handle(), "isc_stmt_handle*");
+    if (!statement)
+        return {};
+    short slots = 32;
+    std::unique_ptr<XSQLDA, decltype(&std::free)> da(nullptr, &std::free);
+    for (;;) {
+        da.reset(static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(slots))));
+        if (!da)
+            return {};
+        da->version = SQLDA_VERSION1;
+        da->sqln = slots;
+        ISC_STATUS_ARRAY status;
+        if (isc_dsql_describe(status, &statement, SQLDA_VERSION1, da.get()))
+            return {};
+        if (da->sqld <= da->sqln)
+            break;
+        slots = da->sqld;
+    }
+    QList<OutputColumn> columns;
+    for (int i = 0; i < da->sqld; ++i) {
+        const XSQLVAR &v = da->sqlvar[i];
+        const int type = v.sqltype & ~1;
+        columns.append({QString::fromUtf8(v.aliasname, v.aliasname_length),
+                        v.sqlscale < 0 && (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64)});
+    }
+    return columns;
 }
 
 NoWaitResult probeNoWait(const QSqlDatabase &db, const QString &statement, QString *error)

@@ -1,16 +1,30 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
-// Transactions of the Firebird client that Qt's driver does not offer: one
-// that never waits for a lock, one that is committed on its own, and a lock
-// timeout on the transactions the driver starts.
+// What the Firebird client offers and Qt's driver does not: transactions that
+// never wait for a lock, or are committed on their own; a lock timeout on the
+// transactions the driver starts; the description of a prepared statement.
 namespace Firebird {
 
 // The engine's own handle of a Qt connection, for the calls Qt does not offer.
 // Null when the connection is not an open Firebird one.
 void *attachmentHandle(const QSqlDatabase &db);
+
+// One output column of a prepared statement, as the engine describes it.
+struct OutputColumn {
+    QString name;
+    // NUMERIC or DECIMAL with a scale: the driver hands such a value as a
+    // double, which cannot hold every one of them.
+    bool scaledExact = false;
+};
+// The output columns of a statement Qt's driver has prepared (not yet run);
+// empty when they cannot be had. The description came with the prepare: no
+// round trip.
+QList<OutputColumn> outputColumns(const QSqlQuery &prepared);
 
 enum class NoWaitResult { Done, LockConflict, Failed };
 

@@ -2,6 +2,10 @@
 
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlResult>
+
+#include <cstdlib>
+#include <memory>
 
 #include <algorithm>
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "data/FirebirdTransactions.h"
 #include "data/ServerWatch.h"
 
 namespace Sql {
@@ -137,7 +138,11 @@ bool Query::exec(const QString &statement)
 bool Query::prepare(const QString &statement)
 {
     m_statement = statement;
-    return m_q.prepare(statement);
+    if (!m_q.prepare(statement))
+        return false;
+    if (m_exactDecimals)
+        readDecimalsAsText();
+    return true;
 }
 
 void Query::bind(const QString &placeholder, const QVariant &value)
@@ -158,17 +163,29 @@ bool Query::exec()
 // statement null: the prepared one with its bound values.
 bool Query::run(const QString *statement)
 {
-    const QString &text = statement ? *statement : m_statement;
-    trace(m_connection, text);
     ++executed;
     bool ok = false;
     m_refused.clear();
     {
-        Watching w(watchOf(m_connection), text);
-        if (w.refused())
+        // Writes and locking reads are never rewritten: the watch sees them as written.
+        Watching w(watchOf(m_connection), m_statement);
+        if (w.refused()) {
             m_refused = ServerWatch::refusal();
-        else if (!(ok = statement ? m_q.exec(*statement) : m_q.exec()))
-            w.failed(m_q.lastError());
+        } else {
+            if (statement && m_exactDecimals) {
+                // Prepared first: what the columns are decides what runs.
+                ok = m_q.prepare(*statement);
+                if (ok)
+                    readDecimalsAsText();
+                trace(m_connection, m_statement);
+                ok = ok && m_q.exec();
+            } else {
+                trace(m_connection, m_statement);
+                ok = statement ? m_q.exec(*statement) : m_q.exec();
+            }
+            if (!ok)
+                w.failed(m_q.lastError());
+        }
     }
     m_rec = ok ? m_q.record() : QSqlRecord();
     m_lengths = fieldLengths(m_rec);
@@ -176,6 +193,34 @@ bool Query::run(const QString *statement)
     if (ok)
         widen(statement);
     return ok;
+}
+
+void Query::readDecimalsAsText()
+{
+    if (!m_q.isSelect())
+        return;
+    QStringList names, casts;
+    bool any = false;
+    for (const Firebird::OutputColumn &c : Firebird::outputColumns(m_q)) {
+        // A column without a name cannot be named again outside.
+        if (c.name.isEmpty())
+            return;
+        names << c.name;
+        // The widest, an INT64 with a scale: a sign, 19 digits and the point.
+        casts << (c.scaledExact ? QStringLiteral("VARCHAR(24)") : QString());
+        any = any || c.scaledExact;
+    }
+    if (!any)
+        return;
+    const QString text = castColumns(m_statement, names, casts);
+    QSqlQuery alt(QSqlDatabase::database(m_connection, false));
+    alt.setForwardOnly(true);
+    // A statement that cannot be a derived table (FOR UPDATE, WITH LOCK)
+    // runs as it is.
+    if (!alt.prepare(text))
+        return;
+    m_q = std::move(alt);
+    m_statement = text;
 }
 
 void Query::widen(const QString *statement)
@@ -294,18 +339,29 @@ bool isWideText(const QSqlField &field)
 
 QString widenedStatement(const QString &statement, const QSqlRecord &record, const QList<bool> &wide)
 {
+    QStringList names, casts;
+    for (int i = 0; i < record.count(); ++i) {
+        names << record.fieldName(i);
+        casts << (wide.value(i) ? QStringLiteral("BLOB SUB_TYPE TEXT") : QString());
+    }
+    return castColumns(statement, names, casts);
+}
+
+QString castColumns(const QString &statement, const QStringList &names, const QStringList &casts)
+{
     QString inner = statement.trimmed();
     while (inner.endsWith(QLatin1Char(';')))
         inner = inner.chopped(1).trimmed();
     QStringList columns, outer;
-    for (int i = 0; i < record.count(); ++i) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
         const QString column = QStringLiteral("C") + QString::number(i + 1);
         columns << column;
-        QString name = record.fieldName(i);
+        QString name = names.at(i);
         name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        outer << (wide.value(i) ? QStringLiteral("CAST(Q.") + column + QStringLiteral(" AS BLOB SUB_TYPE TEXT)")
-                                : QStringLiteral("Q.") + column)
-                     + QStringLiteral(" AS \"") + name + QLatin1Char('"');
+        QString value = QStringLiteral("Q.") + column;
+        if (!casts.value(i).isEmpty())
+            value = QStringLiteral("CAST(") + value + QStringLiteral(" AS ") + casts.at(i) + QLatin1Char(')');
+        outer << value + QStringLiteral(" AS \"") + name + QLatin1Char('"');
     }
     // The line break ends a comment the statement may end with.
     return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + inner

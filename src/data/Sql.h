@@ -43,6 +43,13 @@ class Query {
 public:
     explicit Query(const QSqlDatabase &db);
 
+    // Columns of an exact numeric type with a scale (NUMERIC, DECIMAL) come
+    // back as the decimal text the server writes ("-1234.50"), not as the
+    // driver's double, which cannot hold every such value (9999999999999999.99
+    // would read as 1e16). Floating columns keep their doubles: those are the
+    // values the host holds. Set before exec() or prepare().
+    void setExactDecimals(bool on) { m_exactDecimals = on; }
+
     bool exec(const QString &statement);
     bool prepare(const QString &statement);
     void bind(const QString &placeholder, const QVariant &value);
@@ -63,15 +70,17 @@ public:
 
 private:
     bool run(const QString *statement);
+    void readDecimalsAsText();
     void widen(const QString *statement);
 
     QSqlQuery m_q;
     QSqlRecord m_rec;
     QList<int> m_lengths; // field lengths of m_rec, read once per statement
     QList<bool> m_wide;   // columns read as text blobs (see widenedStatement())
-    QString m_statement;
+    QString m_statement;  // as prepared or run: the derived table when one is read
     QString m_connection;
     QString m_refused; // why the statement was not sent (see ServerWatch)
+    bool m_exactDecimals = false;
 };
 
 // The connection's character set (UTF8) can take up to four bytes per
@@ -82,5 +91,9 @@ private:
 // whose wide columns are cast, keeping names, order and parameters.
 bool isWideText(const QSqlField &field);
 QString widenedStatement(const QString &statement, const QSqlRecord &record, const QList<bool> &wide);
+
+// The statement as a derived table whose columns keep their names, order and
+// parameters; a column with a type in casts is cast to that type.
+QString castColumns(const QString &statement, const QStringList &names, const QStringList &casts);
 
 } // namespace Sql

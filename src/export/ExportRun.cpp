@@ -221,6 +221,7 @@ QList<QSqlRecord> ExportRun::select(const QString &statement)
     if (Sql::traceEnabled())
         t.start();
     Sql::Query q(m_dm->Conexao());
+    q.setExactDecimals(true);
     if (!q.exec(statement))
         throw RunFailure{q.lastError()};
     QList<QSqlRecord> rows;
@@ -271,6 +272,7 @@ bool RowStream::next()
 std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
 {
     auto s = std::make_unique<RowStream>(m_dm->Conexao());
+    s->m_q.setExactDecimals(true);
     QElapsedTimer t;
     if (Sql::traceEnabled()) {
         s->m_traceName = traceName(statement);

@@ -162,9 +162,12 @@ public:
     void ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
     void SALVA_LOG(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
                    const QString &tipo, const QString &conta);
+    // The statement's rows; amounts of exact columns (NUMERIC, DECIMAL) come
+    // as their decimal text, so that every digit the host holds reaches the
+    // files, the log and the reports (Sql::Query::setExactDecimals).
     QList<QSqlRecord> select(const QString &statement);
-    // The statement's rows one at a time, as they arrive; several streams may
-    // be open at once and merged.
+    // The statement's rows one at a time, as they arrive, amounts as select()
+    // gives them; several streams may be open at once and merged.
     std::unique_ptr<RowStream> stream(const QString &statement);
     // A command (UPDATE, DELETE) on the host connection; failure ends the run.
     void execute(const QString &statement);

@@ -1,6 +1,7 @@
 #include "export/ValueForms.h"
 
 #include "data/ValueTypes.h"
+#include "data/XmlText.h"
 
 #include <charconv>
 #include <cmath>
@@ -232,6 +233,26 @@ QString LIMPA_TEXTO(const QString &s)
     return trimLow(REMOVE_ACENTOS(r).toUpper());
 }
 
+QString sagresText(const QString &s, qsizetype maxLength)
+{
+    QString t = LIMPA_TEXTO(xmlCarriableText(s));
+    for (QChar &c : t)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    if (maxLength >= 0 && t.size() > maxLength) {
+        t.truncate(maxLength);
+        // Half a surrogate pair is no character.
+        if (!t.isEmpty() && t.back().isHighSurrogate())
+            t.chop(1);
+    }
+    return trimLow(t);
+}
+
+bool isSagresText(const QString &s)
+{
+    return sagresText(s) == s;
+}
+
 QString SO_NUMEROS(const QString &s)
 {
     QString r;
@@ -395,7 +416,17 @@ QString moneyText(const QVariant &value)
     return FORMATA_VALOR(FORMATA_DECIMAL(value, 2), MoneyWidth);
 }
 
+QString exactAmountText(const QVariant &value)
+{
+    Decimal d;
+    if (!fromVariant(value, &d))
+        return value.toString();
+    if (d.fraction.size() < 2)
+        d.fraction.resize(2, '0');
+    return toText(d);
+}
+
 QString wideMoneyMessage(const QVariant &value)
 {
-    return QStringLiteral("VALOR MAIOR QUE O CAMPO (%1 POSIÇÕES): %2").arg(MoneyWidth).arg(FORMATA_DECIMAL(value, 2));
+    return QStringLiteral("VALOR MAIOR QUE O CAMPO (%1 POSIÇÕES): %2").arg(MoneyWidth).arg(exactAmountText(value));
 }

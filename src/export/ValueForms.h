@@ -19,6 +19,16 @@ QString REMOVE_ACENTOS(const QString &s);
 // and acute accents deleted; accents removed; upper case; trimmed at both ends
 // (line feeds inside stay).
 QString LIMPA_TEXTO(const QString &s);
+// The one rule for the characters of a text element of the SAGRES files: the
+// writers send what it gives, and the read-back of the files accepts a text
+// only when the rule leaves it unchanged (isSagresText). Over the base layer
+// (xmlCarriableText: what XML cannot carry goes), LIMPA_TEXTO; then a tab or
+// line feed left inside becomes a space, as LIMPA_TEXTO does with a carriage
+// return: inside a name or a history it parts words, and no text of the
+// layout spans lines. With maxLength >= 0 the text is cut to that length
+// after cleaning, and a space the cut leaves at the end goes too.
+QString sagresText(const QString &s, qsizetype maxLength = -1);
+bool isSagresText(const QString &s);
 // The digits 0-9 of s, in order.
 QString SO_NUMEROS(const QString &s);
 // s without CR and LF.
@@ -81,5 +91,10 @@ QString numberText(const QVariant &value, bool *ok = nullptr);
 constexpr int MoneyWidth = 16;
 // The money form of the files: FORMATA_VALOR(FORMATA_DECIMAL(value, 2), 16).
 QString moneyText(const QVariant &value);
+// An amount as the host holds it, for messages: never rounded, every digit
+// that counts, at least two decimals, "," as decimal separator. A floating
+// value shows the fewest digits that read back as the same double (DOUBLE
+// PRECISION holds 9999999999999999.99 as 10000000000000000, shown as such).
+QString exactAmountText(const QVariant &value);
 // What the log says of an amount wider than the money field.
 QString wideMoneyMessage(const QVariant &value);

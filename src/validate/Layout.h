@@ -12,7 +12,7 @@ namespace validate {
 // What the text of a leaf element must look like.
 enum class Form {
     None,        // an element with children only
-    Text,        // cleaned text (upper case, no accents, no quotes, slashes, hyphens)
+    Text,        // a text the writers' text rule leaves unchanged (sagresText)
     FreeText,    // any text within its width (values stored by earlier runs)
     Digits,      // exactly `width` digits
     DigitsUpTo,  // 1 to `width` digits

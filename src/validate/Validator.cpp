@@ -2,6 +2,8 @@
 
 #include "validate/Layout.h"
 
+#include "export/ValueForms.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -91,20 +93,6 @@ bool allDigits(const QString &v)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
-}
-
-// Characters the cleaning of host text never leaves.
-bool cleanText(const QString &v)
-{
-    static const QString forbidden = QStringLiteral("'\"\\/\r-`´"
-                                                    "áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ");
-    for (QChar c : v) {
-        if (forbidden.contains(c) || c.isLower())
-            return false;
-        if (c.unicode() < 0x20 && c != QLatin1Char('\n'))
-            return false;
-    }
-    return v == v.trimmed();
 }
 
 QDate isoDate(const QString &v)
@@ -361,7 +349,8 @@ QString FileScan::leafRule(const Node &n, const QString &v) const
             return R::TooLong;
         if (v.size() < n.minLength)
             return R::TooShort;
-        if (!cleanText(v))
+        // The writers' own rule, so that the two never part ways.
+        if (!isSagresText(v))
             return R::Unclean;
         return {};
     case Form::FreeText:

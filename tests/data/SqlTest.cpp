@@ -4,17 +4,29 @@
 #include "data/Connections.h"
 #include "data/Sql.h"
 
+namespace {
+
+// A database of its own made by a script, and a connection to it.
+struct ScratchDatabase {
+    ScratchDatabase(const QString &name, const QString &script)
+        : path(TestDatabase::createWith(dir.file(name + ".fdb"), script)), c(name, path, DbSettings::fromEnvironment())
+    {
+    }
+    TestDir dir;
+    QString path;
+    Connections::Scoped c;
+};
+
+} // namespace
+
 // Values as the columns hold them, whatever the driver's client character set does to CHAR columns.
 TEST(Sql, FixedTextColumnsComeBackAsStored)
 {
-    TestDir dir;
-    const QString db = TestDatabase::createWith(
-        dir.file("t.fdb"),
-        "CREATE TABLE T (ID INTEGER, C1 CHAR(1), C4 CHAR(4), V10 VARCHAR(10), "
-        "N4 CHAR(4) CHARACTER SET NONE, VN VARCHAR(8) CHARACTER SET NONE);\n"
-        "INSERT INTO T VALUES (1, 'S', 'çã', 'ab  ', 'WXYZ', 'ABCDEFGH');\n"
-        "INSERT INTO T VALUES (2, NULL, 'ABCD', '', 'Q', 'a b');\n");
-    Connections::Scoped c("sqltest", db, DbSettings::fromEnvironment());
+    ScratchDatabase s("sqltest", "CREATE TABLE T (ID INTEGER, C1 CHAR(1), C4 CHAR(4), V10 VARCHAR(10), "
+                                 "N4 CHAR(4) CHARACTER SET NONE, VN VARCHAR(8) CHARACTER SET NONE);\n"
+                                 "INSERT INTO T VALUES (1, 'S', 'çã', 'ab  ', 'WXYZ', 'ABCDEFGH');\n"
+                                 "INSERT INTO T VALUES (2, NULL, 'ABCD', '', 'Q', 'a b');\n");
+    Connections::Scoped &c = s.c;
     ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
     Sql::Query q(c.db());
     ASSERT_TRUE(q.exec("SELECT C1, C4, V10, N4, VN FROM T ORDER BY ID"));
@@ -156,4 +168,62 @@ TEST(Sql, AWideTextThatCannotBeReadNamesItsTableAndColumn)
     EXPECT_FALSE(q.next());
     EXPECT_TRUE(q.lastError().startsWith(QString::fromUtf8("Um texto do banco de dados não pôde ser lido inteiro (W.S): ")))
         << q.lastError().toStdString();
+}
+
+// With exact decimals, a NUMERIC or DECIMAL with a scale comes back as the
+// text the server writes for it, whatever its width: the driver's double
+// would read 9999999999999999.99 as 1e16 and 1234567.89 as 1234567.8900000001.
+// Floating columns keep the double the host holds; whole numbers stay numbers.
+TEST(Sql, ExactDecimalsComeAsTheServerWritesThem)
+{
+    ScratchDatabase s(
+        "sqldecimals",
+        "CREATE TABLE D (ID INTEGER, N182 NUMERIC(18,2), D182 DECIMAL(18,2), N183 NUMERIC(18,3), N92 NUMERIC(9,2), "
+        "N42 NUMERIC(4,2), DP DOUBLE PRECISION, N180 NUMERIC(18,0));\n"
+        "INSERT INTO D VALUES (1, 9999999999999999.99, -9999999999999999.99, 12345678901234.567, 1234567.89, -0.07, "
+        "0.1, 123456789012345678);\n"
+        "INSERT INTO D VALUES (2, 0, -0.5, 0.001, NULL, 99.99, -1234.5, 0);\n");
+    Connections::Scoped &c = s.c;
+    ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
+    Sql::Query q(c.db());
+    q.setExactDecimals(true);
+    ASSERT_TRUE(q.exec("SELECT N182, D182, N183, N92, N42, N182 + D182 AS SOMA, DP, N180, ID FROM D ORDER BY ID"))
+        << q.lastError().toStdString();
+    const QList<QList<QVariant>> expected = {
+        {"9999999999999999.99", "-9999999999999999.99", "12345678901234.567", "1234567.89", "-0.07", "0.00", 0.1,
+         123456789012345678LL, 1},
+        {"0.00", "-0.50", "0.001", QVariant(), "99.99", "-0.50", -1234.5, 0LL, 2}};
+    for (const QList<QVariant> &row : expected) {
+        ASSERT_TRUE(q.next());
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant got = q.value(i);
+            EXPECT_EQ(got.isNull(), row.at(i).isNull()) << q.record().fieldName(i).toStdString();
+            if (row.at(i).isNull())
+                continue;
+            // Texts as texts, doubles as doubles, whole numbers as such.
+            EXPECT_EQ(got.typeId() == QMetaType::QString, row.at(i).typeId() == QMetaType::QString)
+                << q.record().fieldName(i).toStdString();
+            EXPECT_EQ(got.toString(), row.at(i).toString()) << q.record().fieldName(i).toStdString();
+        }
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(q.record().fieldName(5), "SOMA");
+
+    // The same through a prepared statement and its parameter.
+    Sql::Query p(c.db());
+    p.setExactDecimals(true);
+    ASSERT_TRUE(p.prepare("SELECT N182 FROM D WHERE ID = ?"));
+    p.bind(0, 1);
+    ASSERT_TRUE(p.exec()) << p.lastError().toStdString();
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.value(0), QVariant(QStringLiteral("9999999999999999.99")));
+
+    // A locking read cannot be a derived table: it runs as written, with the
+    // driver's doubles.
+    Sql::Query lock(c.db());
+    lock.setExactDecimals(true);
+    ASSERT_TRUE(lock.exec("SELECT ID, N42 FROM D WHERE ID = 2 WITH LOCK")) << lock.lastError().toStdString();
+    ASSERT_TRUE(lock.next());
+    EXPECT_EQ(lock.value(0).toInt(), 2);
+    EXPECT_EQ(lock.value(1).typeId(), QMetaType::Double);
 }

@@ -6,15 +6,16 @@
 
 // A host of exercise 2014 with one ordinary entity (1, unit 101) plus the
 // rows a test seeds, on which auxiliary-register writers run inside a real
-// export run.
+// export run. Schema changes (each committed alone) come before the seed.
 struct AuxRegistersFixture : ExportHost {
     using Result = WriterRun;
 
-    explicit AuxRegistersFixture(const QString &seed = QString())
-        : ExportHost({QStringLiteral("INSERT INTO CADCLI (MEXER, CLNT1) VALUES ('2014', 'PREFEITURA DE TESTE');\n"
-                                     "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, "
-                                     "'PREFEITURA', 2, 101);\n"),
-                      seed})
+    explicit AuxRegistersFixture(const QString &seed = QString(), const QStringList &schemaChanges = {})
+        : ExportHost(QStringList{QStringLiteral("INSERT INTO CADCLI (MEXER, CLNT1) VALUES ('2014', 'PREFEITURA DE "
+                                                "TESTE');\n"
+                                                "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, "
+                                                "'PREFEITURA', 2, 101);\n")}
+                     + schemaChanges + QStringList{seed})
     {
     }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "CommitmentsFixture.h"
+#include "export/registers/SupplierWriters.h"
+#include "validate/Validator.h"
 
 namespace {
 
@@ -28,13 +30,14 @@ struct Commitment {
     QVariant reforco = QStringLiteral("N");
     QVariant pkempa;
 
+    // The amount quoted: the server reads its text exactly.
     QString sql() const
     {
         return insertRow("DESPES", {{"PKEMP", pkemp}, {"PKEMPA", pkempa}, {"REFORCO", reforco}, {"NEMPG", nempg},
                                     {"FICHA", ficha}, {"CODIF", codif}, {"CATEGORIA", categoria}, {"GRUPO", grupo},
                                     {"MODALIDADE", modalidade}, {"ELEMENTO", elemento}, {"DESDOBRO", desdobro},
                                     {"CATEC", catec}, {"LICIT", licit}, {"PROCLIC", proclic}, {"TPEM", tpem},
-                                    {"DATAE", datae}, {"VADEM", QVariant(vadem.toDouble())}, {"PRODU", produ},
+                                    {"DATAE", datae}, {"VADEM", vadem}, {"PRODU", produ},
                                     {"VINGRUPO", vingrupo}, {"VINCODIGO", vincodigo}});
     }
 };
@@ -495,11 +498,12 @@ TEST(CommitmentWriters, OneStatementEachWhateverTheRows)
 } // namespace
 
 // An amount wider than the 16 places of its field is written whole and
-// logged; one that fits exactly is neither cut nor logged.
+// logged as the host holds it; one that fits exactly is neither cut nor logged.
 TEST(CommitmentWriters, AnAmountWiderThanItsFieldIsWrittenWholeAndLogged)
 {
     QString seed;
-    for (const auto &[pkemp, vadem] : {std::pair{1, "9999999999999.99"}, std::pair{2, "12345678901234.56"}}) {
+    for (const auto &[pkemp, vadem] : {std::pair{1, "9999999999999.99"}, std::pair{2, "12345678901234.56"},
+                                       std::pair{3, "9999999999999999.99"}}) {
         Commitment c;
         c.pkemp = pkemp;
         c.nempg = QString::number(40 + pkemp);
@@ -509,12 +513,121 @@ TEST(CommitmentWriters, AnAmountWiderThanItsFieldIsWrittenWholeAndLogged)
     CommitmentsFixture f(seed);
     const auto r = f.runAll(3);
     const QStringList found = elementsOf(r.body, QStringLiteral("Empenho"));
-    ASSERT_EQ(found.size(), 2) << r.body.toStdString();
+    ASSERT_EQ(found.size(), 3) << r.body.toStdString();
     EXPECT_EQ(childOf(found.at(0), "valorEmpenho"), QStringLiteral("9999999999999.99"));
     EXPECT_EQ(childOf(found.at(1), "valorEmpenho"), QStringLiteral("12345678901234.56"));
+    EXPECT_EQ(childOf(found.at(2), "valorEmpenho"), QStringLiteral("9999999999999999.99"));
     QStringList logged;
     for (const ErrorRow &e : r.errors)
         if (e.erro.startsWith("VALOR MAIOR QUE O CAMPO"))
             logged << e.id + "|" + e.erro;
-    EXPECT_EQ(logged, QStringList{"42|VALOR MAIOR QUE O CAMPO (16 POSIÇÕES): 12345678901234,56"});
+    EXPECT_EQ(logged, (QStringList{"42|VALOR MAIOR QUE O CAMPO (16 POSIÇÕES): 12345678901234,56",
+                                   "43|VALOR MAIOR QUE O CAMPO (16 POSIÇÕES): 9999999999999999,99"}));
+}
+
+// A withholding's amount as each kind of column holds it. An exact column
+// (NUMERIC, DECIMAL) reaches the file and the log digit for digit; a DOUBLE
+// PRECISION column holds a double, shown with the fewest digits that read
+// back as that double (9999999999999999.99 is held as 1e16, and 17 digits
+// would show 12345678901234.56 as 12345678901234.561).
+TEST(CommitmentWriters, AmountsReachTheFileAndTheLogAsTheHostHoldsThem)
+{
+    struct Case {
+        const char *amount;  // SQL literal
+        const char *written; // valorRetencao
+        const char *logged;  // the amount in the log, empty when nothing is logged
+    };
+    const QList<std::pair<QString, QList<Case>>> types = {
+        {"NUMERIC(18,2)",
+         {{"9999999999999999.99", "9999999999999999.99", "9999999999999999,99"},
+          {"-12345678901234.56", "12345678901234.56", "-12345678901234,56"},
+          {"0", "0000000000000.00", ""},
+          {"1234.56", "0000000001234.56", ""}}},
+        {"DECIMAL(18,2)", {{"-9999999999999999.99", "9999999999999999.99", "-9999999999999999,99"}}},
+        {"NUMERIC(18,3)",
+         {{"12345678901234.567", "12345678901234.57", "12345678901234,567"},
+          {"1234.565", "0000000001234.57", ""},
+          {"-0.004", "0000000000000.00", ""}}},
+        {"DOUBLE PRECISION",
+         {{"9999999999999999.99", "10000000000000000.00", "10000000000000000,00"},
+          {"12345678901234.56", "12345678901234.56", "12345678901234,56"},
+          {"-98765432109876.5", "98765432109876.50", "-98765432109876,50"},
+          {"0.1", "0000000000000.10", ""}}},
+    };
+    for (const auto &[type, cases] : types) {
+        QString seed = insertRow("RECDIS", {{"FICHA", 101}, {"EMPRESA", 1}, {"CODRE", "2188.01.01"}});
+        for (int k = 0; k < cases.size(); ++k) {
+            Commitment c;
+            c.pkemp = k + 1;
+            c.nempg = QString::number(60 + k);
+            seed += c.sql() + insertRow("ORDPAG", {{"ORDPG", k + 1}, {"ORDPGSEQ", k + 1}, {"EMPRESA", 1}})
+                    + insertRow("SUBORD", {{"ORDPG", k + 1}, {"PKEMP", k + 1}, {"NUMSUB", 1}})
+                    + QStringLiteral("INSERT INTO RECEIT (PKEMP, NUMSUB, FICHA, VAREC, DTLAN) VALUES (%1, 1, 101, %2, "
+                                     "'10.03.2014');\n")
+                          .arg(k + 1)
+                          .arg(QString::fromLatin1(cases.at(k).amount));
+        }
+        CommitmentsFixture f(seed, {QStringLiteral("ALTER TABLE RECEIT DROP VAREC;\n"),
+                                    QStringLiteral("ALTER TABLE RECEIT ADD VAREC %1;\n").arg(type)});
+        const auto r = f.run(3, {{QStringLiteral("Retencao"), Retencao}});
+        const QStringList found = elementsOf(r.body, QStringLiteral("Retencao"));
+        ASSERT_EQ(found.size(), cases.size()) << type.toStdString() << r.body.toStdString();
+        QHash<QString, QString> logged;
+        for (const ErrorRow &e : r.errors)
+            logged.insert(e.id, e.erro);
+        for (int k = 0; k < cases.size(); ++k) {
+            const Case &c = cases.at(k);
+            const QString nempg = QString::number(60 + k);
+            EXPECT_EQ(childOf(found.at(k), "numeroEmpenho"), seven(nempg));
+            EXPECT_EQ(childOf(found.at(k), "valorRetencao"), QString::fromLatin1(c.written))
+                << type.toStdString() << " " << c.amount;
+            const QString message = *c.logged ? QStringLiteral("VALOR MAIOR QUE O CAMPO (16 POSIÇÕES): ")
+                                                    + QString::fromLatin1(c.logged)
+                                              : QString();
+            EXPECT_EQ(logged.value(nempg), message) << type.toStdString() << " " << c.amount;
+        }
+    }
+}
+
+// A supplier's name and a commitment's history as hostile as a host holds
+// them (tab, line feeds, carriage return, other controls, markup characters,
+// WIN1252 punctuation and a byte WIN1252 leaves undefined, which arrives as a
+// NUL) go out under the text rule, and the read-back of the files finds no
+// character it refuses.
+TEST(CommitmentWriters, HostileTextsGoOutAsTheReadBackAcceptsThem)
+{
+    // January: a supplier is sent in the first month that records it.
+    Commitment c;
+    c.datae = QStringLiteral("10.01.2014");
+    CommitmentsFixture f(
+        c.sql()
+        + QString::fromUtf8(
+            "UPDATE DESFOR SET CEPCI = 'Boa Vista', UF = 'RR', NOME = 'Acme' || ASCII_CHAR(9) || 'Comércio' || "
+            "ASCII_CHAR(10) || 'e' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Serviços' || ASCII_CHAR(1) || "
+            "ASCII_CHAR(27) || ' <Ltda> & \"Filhos\" D''Ávila € ‘X’ “Y” –' || _WIN1252 x'81' || 'Fim' WHERE CODIF = 10;\n"
+            "UPDATE DESPES SET PRODU = 'Aquisição de' || ASCII_CHAR(9) || 'material' || ASCII_CHAR(13) || "
+            "ASCII_CHAR(10) || 'de \"limpeza\" <urgente> & D''água' || ASCII_CHAR(7) || ' – 10€ ‘já’' WHERE PKEMP = 1;\n"));
+    const auto r = f.run(1, {{QStringLiteral("Fornecedores"), Fornecedores}, {QStringLiteral("Empenhos"), Empenhos}});
+    ASSERT_NE(r.outcome, RunOutcome::Failed) << f.dialogs.texts().join('\n').toStdString();
+    // As written, markup escaped.
+    const QString cadastros = QString::fromUtf8(f.output(1));
+    QString supplier;
+    for (const QString &e : elementsOf(cadastros, QStringLiteral("Fornecedor")))
+        if (childOf(e, "cpfCnpjCredor") == QLatin1String("11222333000181"))
+            supplier = e;
+    ASSERT_FALSE(supplier.isEmpty()) << cadastros.toStdString();
+    EXPECT_EQ(childOf(supplier, "nomeDenoOuRazaJuridica"),
+              QString::fromUtf8("ACME COMERCIO E  SERVICOS &lt;LTDA&gt; &amp;  FILHOS  D AVILA € ‘X’ “Y” –FIM"));
+    const QStringList commitments = elementsOf(r.body, QStringLiteral("Empenho"));
+    ASSERT_EQ(commitments.size(), 1) << r.body.toStdString();
+    EXPECT_EQ(childOf(commitments.first(), "historicoEmpenho"),
+              QString::fromUtf8("AQUISICAO DE MATERIALDE  LIMPEZA  &lt;URGENTE&gt; &amp; D AGUA – 10€ ‘JA’"));
+
+    validate::Validator v;
+    QList<validate::Finding> findings;
+    QString error;
+    ASSERT_NE(v.validateFolder(QFileInfo(f.outputPath(1)).path(), &findings, &error), validate::Outcome::Unreadable)
+        << error.toStdString();
+    for (const validate::Finding &finding : std::as_const(findings))
+        EXPECT_NE(finding.rule, QStringLiteral("CARACTERE NÃO ACEITO NO TEXTO")) << finding.textLine().toStdString();
 }

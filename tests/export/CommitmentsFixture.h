@@ -25,8 +25,8 @@ inline QString withheldRevenues(const QList<QList<QVariant>> &rows)
 //   number, type 3); application code pair 100/0001; the ordainer of 020100
 //   (CPF 529.982.247-25).
 struct CommitmentsFixture : AuxRegistersFixture {
-    explicit CommitmentsFixture(const QString &seed = QString())
-        : AuxRegistersFixture(base() + seed)
+    explicit CommitmentsFixture(const QString &seed = QString(), const QStringList &schemaChanges = {})
+        : AuxRegistersFixture(base() + seed, schemaChanges)
     {
         root = QStringLiteral("EmpenhoseRP");
     }

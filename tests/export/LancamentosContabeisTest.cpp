@@ -228,8 +228,9 @@ TEST(LancamentosContabeis, HistoryOfTheEntry)
         {c40, c40},
         {"", "HISTÓRICO NÃO INFORMADO" + Complemento},
         {"   ", "HISTÓRICO NÃO INFORMADO" + Complemento},
-        // A description the cleaning empties is still the entry's own.
-        {"-- ´`", Complemento},
+        // A description the cleaning empties is still the entry's own; the
+        // text rule takes the complement's leading space away.
+        {"-- ´`", Complemento.trimmed()},
         // Only the first 150 characters count; line breaks go before the cleaning.
         {"Pagto. d'água - São João\r\n" + QString("x").repeated(200),
          "PAGTO. D AGUA  SAO JOAO" + QString("X").repeated(150 - 26)},

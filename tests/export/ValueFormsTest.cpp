@@ -53,6 +53,20 @@ TEST(ValueForms, LimpaTexto)
         EXPECT_EQ(LIMPA_TEXTO(u8(c.input)), u8(c.expected)) << c.input;
 }
 
+// The text rule cuts after cleaning, and a space the cut leaves at the end goes.
+TEST(ValueForms, TextRuleCutToALength)
+{
+    const WidthCase cases[] = {
+        {"Ação social", 5, "ACAO"},
+        {"a\tb\nc", 4, "A B"},
+        {"Ação social", -1, "ACAO SOCIAL"},
+        {"  ab  ", 0, ""},
+        {"ab😀", 3, "AB"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sagresText(u8(c.input), c.width), u8(c.expected)) << c.input << " " << c.width;
+}
+
 TEST(ValueForms, DigitsAndLineBreaks)
 {
     EXPECT_EQ(SO_NUMEROS("12.345.678/0001-90"), "12345678000190");
@@ -163,6 +177,25 @@ TEST(ValueForms, FormataValorAndMoney)
     EXPECT_EQ(moneyText(-2.675), "0000000000002.68");
     EXPECT_EQ(moneyText(QStringLiteral("1234.5")), "0000000001234.50");
     EXPECT_EQ(moneyText(QVariant()), "0000000000000.00");
+}
+
+// Amounts in messages: every digit the value has, at least two decimals; a
+// double with the fewest digits that read back as it.
+TEST(ValueForms, ExactAmountText)
+{
+    const QList<std::pair<QVariant, const char *>> cases = {
+        {QStringLiteral("9999999999999999.99"), "9999999999999999,99"},
+        {QStringLiteral("-12345678901234.567"), "-12345678901234,567"},
+        {QStringLiteral("1234.500"), "1234,50"},
+        {9999999999999999.99, "10000000000000000,00"},
+        {12345678901234.56, "12345678901234,56"},
+        {0.1, "0,10"},
+        {qlonglong(-5), "-5,00"},
+        {QVariant(), "0,00"},
+        {QStringLiteral("abc"), "abc"},
+    };
+    for (const auto &[value, expected] : cases)
+        EXPECT_EQ(exactAmountText(value), expected) << value.toString().toStdString();
 }
 
 TEST(ValueForms, ArredondaReadsTheFormattedValueBack)

@@ -109,7 +109,8 @@ QList<ItemChild> bankAccount()
                       return FORMATA_CODIGO(i.text(QStringLiteral("CONTA_XML")) + i.text(QStringLiteral("DVCONTA_XML")),
                                             12);
                   }),
-            raw("tipoContBancaria", "CONTA_TIPO")};
+            child("tipoContBancaria",
+                  [](const Item &i, const ItemContext &) { return sagresText(i.text(QStringLiteral("CONTA_TIPO"))); })};
 }
 
 // The account that receives a payment is never known to the journal.

@@ -179,14 +179,18 @@ private:
 // historicoRegiContabil: the description, cleaned, never shorter than 40.
 QString history(const QVariant &discri)
 {
+    const QString complement = QStringLiteral(" COMPLEMENTO DE HISTORICO COMPLEMENTO DE HISTORICO");
     QString text;
     if (!discri.isNull())
         text = LIMPA_TEXTO(REMOVE_QUEBRAS(discri.toString().left(150)));
+    // The fixed text keeps its accents: only texts of the host are cleaned.
     if (text.isNull())
-        text = QStringLiteral("HISTÓRICO NÃO INFORMADO");
+        return QStringLiteral("HISTÓRICO NÃO INFORMADO") + complement;
     if (text.size() < 40)
-        text += QStringLiteral(" COMPLEMENTO DE HISTORICO COMPLEMENTO DE HISTORICO");
-    return text;
+        text += complement;
+    // The text rule over the whole: a description the cleaning empties would
+    // leave the complement's leading space first.
+    return sagresText(text);
 }
 
 void writeHeader(SagresXmlWriter &xml, const EntryHeader &h, const QString &sequencia, const QString &historico)

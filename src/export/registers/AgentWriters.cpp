@@ -91,9 +91,9 @@ void AgentePolitico(ExportRun &run)
         x.startElement(QStringLiteral("AgentePolitico"));
         x.textElement(QStringLiteral("cpfAgenPolitico"), FORMATA_CODIGO(cpf, 11));
         x.textElement(QStringLiteral("numeroRgAgenPolitico"), FORMATA_CODIGO(text(row, "RG"), 11));
-        x.textElement(QStringLiteral("orgaoExpedidor"), LIMPA_TEXTO(text(row, "ORGAO")));
-        x.textElement(QStringLiteral("nome"), LIMPA_TEXTO(text(row, "NOME")));
-        x.textElement(QStringLiteral("email"), LIMPA_TEXTO(text(row, "EMAIL")));
+        x.textElement(QStringLiteral("orgaoExpedidor"), sagresText(text(row, "ORGAO")));
+        x.textElement(QStringLiteral("nome"), sagresText(text(row, "NOME")));
+        x.textElement(QStringLiteral("email"), sagresText(text(row, "EMAIL")));
         x.textElement(QStringLiteral("tipoAgenPolitico"), tipo);
         x.endElement();
     });

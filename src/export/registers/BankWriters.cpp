@@ -161,7 +161,7 @@ void CadastroContas(ExportRun &run, MemoCache *cache)
             w.error(5, TipoContas, conta, QStringLiteral("CONTA INVÁLIDA, DEVE TER MAIS DE 1 DIGITO"), SolucaoContas);
 
         const QStringList values = {FORMATA_CODIGO(banco, 3), FORMATA_CODIGO(agencia, 6), FORMATA_CODIGO(conta, 12),
-                                    classpi, LIMPA_TEXTO(recur)};
+                                    sagresText(classpi), sagresText(recur)};
         SagresXmlWriter &xml = w.xml();
         xml.startElement(QStringLiteral("CadastroContaBancaria"));
         xml.textElement(QStringLiteral("codigoBanco"), values[0]);
@@ -328,7 +328,7 @@ void ConciliacaoBancaria(ExportRun &run)
               xml.textElement(QStringLiteral("tipoContBancaria"), text(row, "TIPOCONTA"));
               xml.textElement(QStringLiteral("numeroSequencial"), FORMATA_CODIGO(text(row, "ID"), 8));
               xml.textElement(QStringLiteral("tipoConcBancaria"), text(row, "TIPOCONCILIA"));
-              xml.textElement(QStringLiteral("descricaoSobrValoConciliado"), text(row, "DESCRICAO"));
+              xml.textElement(QStringLiteral("descricaoSobrValoConciliado"), sagresText(text(row, "DESCRICAO")));
               xml.textElement(QStringLiteral("dataFatoConciliado"),
                               FORMATA_DATA(row.value(QStringLiteral("DATAFATO"))));
               xml.textElement(QStringLiteral("numeroChequedocumento"), text(row, "CHEQUE"));

@@ -251,7 +251,7 @@ void UnidadeOrcamentaria(ExportRun &run)
         SagresXmlWriter &xml = w.xml();
         xml.startElement(QStringLiteral("UnidadeOrcamentaria"));
         xml.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(unidade, 6));
-        xml.textElement(QStringLiteral("nomeUnidOrcamentaria"), LIMPA_TEXTO(nome).left(50));
+        xml.textElement(QStringLiteral("nomeUnidOrcamentaria"), sagresText(nome, 50));
         xml.textElement(QStringLiteral("cpfGestor"), FORMATA_CODIGO(cpf, 11));
         xml.textElement(QStringLiteral("tipoAtoJuridico"), QStringLiteral("4"));
         numberAndYear(xml, QStringLiteral("numeroAtoQueNomeGestor"), QStringLiteral("000001"), ano);

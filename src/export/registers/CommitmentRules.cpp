@@ -115,7 +115,7 @@ QString creditorNumber(const QString &audespNumero, const QString &audespTipo)
 
 QString description(const QString &produ)
 {
-    QString d = LIMPA_TEXTO(REMOVE_QUEBRAS(produ)).left(510);
+    QString d = sagresText(REMOVE_QUEBRAS(produ), 510);
     if (d.isEmpty())
         d = QStringLiteral("NADA FOI INFORMADO NO HISTORICO DO EMPENHO DE DESPESA");
     if (d.size() < 50)

@@ -10,9 +10,10 @@ namespace {
 const QString File = QStringLiteral("CadastrosAuxiliares");
 
 // A register name on one line, cut after cleaning so the limit counts what is sent.
+// Line breaks go before the text rule would part words with them.
 QString oneLine(const QString &text, int limit)
 {
-    return REMOVE_QUEBRAS(LIMPA_TEXTO(text)).left(limit);
+    return sagresText(REMOVE_QUEBRAS(LIMPA_TEXTO(text)), limit);
 }
 
 QString monthWindow(const RunState &s, const QString &column)

@@ -334,19 +334,24 @@ void Fornecedores(ExportRun &run)
     GRAVA_Fornecedores(run, w, ref);
 
     run.setStatusLine(QStringLiteral("10. FORNECEDORES"));
+    // The texts as recorded, under the text rule: a record keeps the tabs and
+    // line feeds LIMPA_TEXTO leaves, and older runs recorded texts too.
     w.run(QStringLiteral("SELECT * FROM SAGRES_FORNECEDOR WHERE REF = ") + Sql::quote(ref), [&](const QSqlRecord &row) {
+        const auto recorded = [&row](const char *column) {
+            return sagresText(text(row, QString::fromLatin1(column)));
+        };
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("Fornecedor"));
         x.textElement(QStringLiteral("cpfCnpjCredor"), text(row, QStringLiteral("CPFCNPJ")));
-        x.textElement(QStringLiteral("nomeDenoOuRazaJuridica"), text(row, QStringLiteral("NOME")));
-        x.textElement(QStringLiteral("endereco"), text(row, QStringLiteral("ENDERECO")));
+        x.textElement(QStringLiteral("nomeDenoOuRazaJuridica"), recorded("NOME"));
+        x.textElement(QStringLiteral("endereco"), recorded("ENDERECO"));
         x.textElement(QStringLiteral("numero"), text(row, QStringLiteral("NUMERO")));
-        x.textElement(QStringLiteral("bairro"), text(row, QStringLiteral("BAIRRO")));
+        x.textElement(QStringLiteral("bairro"), recorded("BAIRRO"));
         x.textElement(QStringLiteral("numeroCep"), text(row, QStringLiteral("CEP")));
-        x.textElement(QStringLiteral("telefone"), text(row, QStringLiteral("FONE")));
+        x.textElement(QStringLiteral("telefone"), recorded("FONE"));
         x.textElement(QStringLiteral("tipoCredor"), text(row, QStringLiteral("TIPO")));
-        x.textElement(QStringLiteral("siglaUf"), text(row, QStringLiteral("UF")));
-        x.textElement(QStringLiteral("municipio"), text(row, QStringLiteral("CIDADE")));
+        x.textElement(QStringLiteral("siglaUf"), recorded("UF"));
+        x.textElement(QStringLiteral("municipio"), recorded("CIDADE"));
         x.endElement();
     });
     w.finish();
