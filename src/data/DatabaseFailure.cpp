@@ -1,5 +1,7 @@
 #include "data/DatabaseFailure.h"
 
+#include <QRegularExpression>
+
 #include <QList>
 
 #include <utility>
@@ -134,9 +136,12 @@ QString connectionLostMessage(const QString &engineText)
 
 QString damagedMessage(const QString &databasePath, const QString &engineText)
 {
+    // The engine names the file it could not read: it may be another database than the host's.
+    static const QRegularExpression named(QStringLiteral("for file \"([^\"]+)\""));
+    const QRegularExpressionMatch m = named.match(engineText);
     return QStringLiteral("O banco de dados %1 está danificado: o servidor não consegue ler o arquivo (por exemplo, "
                           "um arquivo incompleto ou sobrescrito).")
-               .arg(databasePath)
+               .arg(m.hasMatch() ? m.captured(1) : databasePath)
            + CR
            + QStringLiteral("Nada foi gravado e os arquivos do mês não foram substituídos. Restaure a cópia de "
                             "segurança mais recente do banco ou peça ao responsável pelo servidor que o verifique "

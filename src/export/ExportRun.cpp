@@ -440,6 +440,8 @@ RunOutcome ExportRun::failure(const QString &message)
                    .arg(table.isEmpty() ? QString() : QStringLiteral(" da tabela ") + table);
     } else if (DatabaseFailure::classify(message) == DatabaseFailure::Cause::ConnectionLost) {
         text = DatabaseFailure::connectionLostMessage(message);
+    } else if (DatabaseFailure::classify(message) == DatabaseFailure::Cause::Damaged) {
+        text = DatabaseFailure::damagedMessage(m_dm->hostDatabasePath(), message);
     } else if (message.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive)) {
         text = QStringLiteral("Outro usuário alterou durante a exportação os registros que ela grava. Nada foi "
                               "gravado e os arquivos do mês não foram substituídos: gere os arquivos novamente.\r")

@@ -355,3 +355,38 @@ TEST(ExportRun, ADamagedPcaspDatabaseEndsTheRunBeforeAnyChange)
     EXPECT_FALSE(QFile::exists(f.out + "/3"));
     EXPECT_EQ(f.sendDates(), QStringList({"1|2014-02-10", "2|2014-02-10"}));
 }
+
+// A host database file cut short is named as damaged, with what to do, and is
+// never taken for another run holding the month or a reservation that failed.
+TEST(ExportRun, ACutHostDatabaseIsNamedAsDamaged)
+{
+    for (const double kept : {0.5, 0.8}) {
+        SCOPED_TRACE(kept);
+        TestDir dir;
+        TestHost host(dir);
+        TestDatabase::exec(host.hostDb, ClientRow + "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES "
+                                                    "(2, 'FUNDO', 2, 101);\n");
+        {
+            QFile db(host.hostDb);
+            ASSERT_TRUE(db.resize(qint64(db.size() * kept)));
+        }
+        ScriptedDialogs dialogs;
+        Tdm dm(host.env, dialogs);
+        if (dm.create()) {
+            ExportRun run(dm, dialogs);
+            ExportOptions o;
+            o.month = 3;
+            o.outputFolder = dir.file("saida") + "/";
+            QDir().mkpath(o.outputFolder);
+            o.entityCode = "2";
+            o.unitCode = "101";
+            o.cpfContador = TestCpfContador;
+            o.cpfGestor = TestCpfGestor;
+            EXPECT_NE(run.run(o), RunOutcome::WrittenOk);
+        }
+        const QString texts = dialogs.texts().join("\n");
+        EXPECT_TRUE(texts.contains("danificad")) << texts.toStdString();
+        EXPECT_FALSE(texts.contains("reservar a exportação")) << texts.toStdString();
+        EXPECT_FALSE(texts.contains("Outra exportação")) << texts.toStdString();
+    }
+}
