@@ -129,10 +129,14 @@ bool ensureTable(Step &s, const Table &t)
                 return false;
             s.report->done << QStringLiteral("Tabela %1 criada.").arg(t.name);
         }
-        Sql::Query q(s.db);
-        if (q.exec(QStringLiteral("SELECT FIRST 0 ") + t.names + QStringLiteral(" FROM ") + t.name))
-            return true;
-        const QString why = q.lastError();
+        QString why;
+        {
+            // Its transaction ends before a DROP may follow.
+            Sql::Query q(s.db);
+            if (q.exec(QStringLiteral("SELECT FIRST 0 ") + t.names + QStringLiteral(" FROM ") + t.name))
+                return true;
+            why = q.lastError();
+        }
         if (!why.contains(QLatin1String("unknown"), Qt::CaseInsensitive)) {
             s.failed = QStringLiteral("Leitura da tabela ") + t.name;
             s.engineText = why;
