@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 
 #include "config/IniFile.h"
-#include "data/UserDialogs.h"
+#include "base/UserDialogs.h"
 #include "export/ExportRun.h"
 
 // Lets the run go on at every question, so that nothing waits for a person;

@@ -24,8 +24,8 @@
 #include "config/HostEnvironment.h"
 #include "config/IniFile.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
 #include "export/ExportRun.h"
 #include "export/entries/LancamentosContabeis.h"
 
@@ -63,14 +63,14 @@ const char *const ItemColumns =
     "P.ESPECIFIC, P.IDENTIFICADOR_SUP_FINAN, E.CODLO_TCE";
 
 // The lines the export of the town hall (entity 1, consolidated) covers.
-QString monthCondition(Tdm &dm, int month)
+QString monthCondition(HostDatabase &dm, int month)
 {
     QStringList entities;
-    auto q = dm.qrAtualiza(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = 101"));
+    auto q = dm.runQuery(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = 101"));
     while (q->next())
         entities << q->value(0).toString();
     const MonthDates d = MonthDates::of(month, QStringLiteral("2014"));
-    return QStringLiteral(" WHERE A.DATAE >= ") + d.sDtIni + QStringLiteral(" AND A.DATAE <= ") + d.sDtFim
+    return QStringLiteral(" WHERE A.DATAE >= ") + d.firstDayText + QStringLiteral(" AND A.DATAE <= ") + d.lastDayText
            + QStringLiteral(" AND A.SEQ_SAGRES IS NOT NULL AND A.UG IN (") + entities.join(QLatin1Char(','))
            + QStringLiteral(")");
 }
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     const int month = atoi(argv[3]);
 
     BenchDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(programFolder(dir)), dialogs);
+    HostDatabase dm(HostEnvironment::withProgramFolder(programFolder(dir)), dialogs);
     if (!dm.create())
         return 1;
     const QString from = QStringLiteral(" FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO INNER JOIN "
@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     QElapsedTimer t;
 
     if (mode == QLatin1String("lines")) {
-        auto q = dm.qrAtualiza(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT A.SEQ_SAGRES)") + from
+        auto q = dm.runQuery(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT A.SEQ_SAGRES)") + from
                                + monthCondition(dm, month));
         if (!q->next())
             return 1;
@@ -113,7 +113,7 @@ int main(int argc, char **argv)
         t.start();
         const int n = 200;
         for (int i = 0; i < n; ++i) {
-            Sql::Query q(dm.Conexao());
+            Sql::Query q(dm.connection());
             if (!q.exec(QStringLiteral("SELECT ") + QString::number(i) + QStringLiteral(" FROM RDB$DATABASE")) || !q.next())
                 return 1;
         }
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("floor")) {
         const qint64 bytes = argc > 4 ? QByteArray(argv[4]).toLongLong() : 0;
         t.start();
-        Sql::Query q(dm.Conexao());
+        Sql::Query q(dm.connection());
         if (!q.exec(QStringLiteral("SELECT ") + QString::fromLatin1(ItemColumns) + from + monthCondition(dm, month)))
             return 1;
         qint64 lines = 0;
@@ -154,10 +154,10 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
     ExportOptions o = townHallMonth(month, out + QLatin1Char('/'));
     o.statementPlan = mode == QLatin1String("per-entry") ? StatementPlan::PerEntry : StatementPlan::Set;
-    // The data module creates the engine at start; the export only uses it.
-    if (!dm.PCASP_OBJ())
-        return 1;
     ExportRun run(dm, dialogs);
+    // The engine is made before the timing; the export only uses it.
+    if (!run.pcaspEngine())
+        return 1;
     qint64 ms = 0;
     quint64 statements = 0;
     long rssBefore = -1;

@@ -13,8 +13,8 @@
 
 #include "config/HostEnvironment.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
 #include "demo/DemoGenerator.h"
 #include "export/ExportRun.h"
 #include "export/ExportSetup.h"
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     std::printf("scale %d: generated in %.2f s\n", scale, t.elapsed() / 1000.0);
 
     BenchDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(folder), dialogs);
+    HostDatabase dm(HostEnvironment::withProgramFolder(folder), dialogs);
     if (!dm.create())
         return 1;
     QDir().mkpath(folder + QStringLiteral("/saida"));

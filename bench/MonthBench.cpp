@@ -22,7 +22,7 @@
 
 #include "config/HostEnvironment.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 #include "export/ExportRun.h"
 #include "export/ExportSetup.h"
 
@@ -90,9 +90,9 @@ struct StepObserver : ExportObserver {
 
 // A host that keeps no index beyond its primary keys: every other index,
 // and the constraints that own one, dropped.
-int dropSecondaryIndexes(Tdm &dm)
+int dropSecondaryIndexes(HostDatabase &dm)
 {
-    QSqlDatabase db = dm.Conexao();
+    QSqlDatabase db = dm.connection();
     QList<QPair<QString, QString>> ddl; // (statement, what)
     {
         Sql::Query q(db);
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     if (QByteArray(argv[1]) == "--drop-indexes") {
         BenchDialogs dialogs;
         qunsetenv("SERVER");
-        Tdm dm(HostEnvironment::withProgramFolder(programFolder(QDir(QString::fromLocal8Bit(argv[2])).absolutePath())),
+        HostDatabase dm(HostEnvironment::withProgramFolder(programFolder(QDir(QString::fromLocal8Bit(argv[2])).absolutePath())),
                dialogs);
         return dm.create() ? dropSecondaryIndexes(dm) : 1;
     }
@@ -149,7 +149,7 @@ int main(int argc, char **argv)
     Mark whole;
     whole.start();
     BenchDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(programFolder(dir)), dialogs);
+    HostDatabase dm(HostEnvironment::withProgramFolder(programFolder(dir)), dialogs);
     if (!dm.create())
         return 1;
     whole.print(QStringLiteral("opening the databases"));

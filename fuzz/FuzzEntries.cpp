@@ -12,10 +12,10 @@
 #include "config/IniFile.h"
 #include "config/PathResolver.h"
 #include "data/DataPacket.h"
-#include "data/XmlText.h"
-#include "export/CourtTables.h"
+#include "base/XmlText.h"
+#include "court/CourtTables.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace fuzzentry {
 
@@ -166,7 +166,7 @@ QString iniAndPaths(const uint8_t *data, size_t size)
     env.appData = appData;
     env.clientSeparator = QStringLiteral("\\");
     for (const QString &code : codes) {
-        const PathResult r = RETORNA_CAMINHO(env, code);
+        const PathResult r = resolvePath(env, code);
         if (!r.ok() && !r.path.isEmpty())
             return QStringLiteral("code %1 gave a path and an error").arg(code);
     }
@@ -174,7 +174,7 @@ QString iniAndPaths(const uint8_t *data, size_t size)
     env.clientSeparator = QStringLiteral("/");
     for (const QString &code : {QStringLiteral("D"), QStringLiteral("TD"), QStringLiteral("TB"),
                                 QStringLiteral("EXE"), QStringLiteral("BA2"), QStringLiteral("XYZ")}) {
-        const PathResult r = RETORNA_CAMINHO(env, code);
+        const PathResult r = resolvePath(env, code);
         if (!r.ok() && !r.path.isEmpty())
             return QStringLiteral("code %1 gave a path and an error").arg(code);
     }

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ui/ApplicationSetup.h"
-#include "app/ui/GuiDialogs.h"
-#include "app/ui/TFrmPrincipalRR2014.h"
-#include "app/ui/WindowRegistry.h"
+#include "widgets/ApplicationSetup.h"
+#include "widgets/GuiDialogs.h"
+#include "app/ui/MainWindow.h"
+#include "widgets/WindowRegistry.h"
 #include "config/HostEnvironment.h"
 #include "config/LaunchContract.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 
 namespace {
 
@@ -65,13 +65,13 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sagres-rr2014.png")));
 
     GuiDialogs dialogs;
-    Tdm dm(HostEnvironment::fromSystem(), dialogs);
+    HostDatabase dm(HostEnvironment::fromSystem(), dialogs);
     if (!dm.create())
         return 1;
 
     WindowRegistry registry;
     registerProgramWindows(registry);
-    TFrmPrincipalRR2014 window(dm, dialogs, registry, LaunchContract::parse(QApplication::arguments()));
+    MainWindow window(dm, dialogs, registry, LaunchContract::parse(QApplication::arguments()));
     if (window.refused())
         return 1;
     dialogs.setParent(&window);

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "data/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 // Thrown by endProgram so that the stack unwinds and connections close.
 struct CliExit {

@@ -20,12 +20,13 @@
 #include "config/LaunchContract.h"
 #include "config/PathResolver.h"
 #include "data/ServerWatch.h"
-#include "data/Tdm.h"
-#include "data/TerminationSignals.h"
+#include "data/HostDatabase.h"
+#include "base/TerminationSignals.h"
 #include "export/ExportRun.h"
+#include "export/RunStopPath.h"
 #include "export/ExportSetup.h"
-#include "export/FieldConversions.h"
-#include "export/Report.h"
+#include "court/FieldConversions.h"
+#include "export/ReportHeadings.h"
 #include "export/RunUnit.h"
 #include "runs/Manifest.h"
 #include "runs/RunDiff.h"
@@ -43,6 +44,8 @@ enum ExitCode {
 };
 
 std::atomic<bool> g_stopRequested{false};
+// How a Ctrl+C reaches the month being exported.
+RunStopPath g_stopPath;
 
 void out(const QString &text)
 {
@@ -92,7 +95,7 @@ private:
     QSet<QString> m_told;
 };
 
-int summary(Tdm &dm)
+int summary(HostDatabase &dm)
 {
     const HostEnvironment &env = dm.environment();
     out(QStringLiteral("Exercício: %1").arg(dm.exercicio()));
@@ -102,7 +105,7 @@ int summary(Tdm &dm)
                  dm.cliente(QStringLiteral("EST")).toString().trimmed()));
     out(QStringLiteral("INI: %1").arg(zeltIniPath(env)));
     for (const char *code : {"D", "B", "TD", "TB"}) {
-        const PathResult p = RETORNA_CAMINHO(env, QString::fromLatin1(code));
+        const PathResult p = resolvePath(env, QString::fromLatin1(code));
         out(QStringLiteral("Caminho %1: %2").arg(QString::fromLatin1(code), p.ok() ? p.path : p.error));
     }
     out(QStringLiteral("Banco: %1").arg(dm.hostDatabasePath()));
@@ -119,7 +122,7 @@ int summary(Tdm &dm)
         QStringLiteral("TCEPI_ORDENADOR")};
     out(QStringLiteral("Linhas por tabela:"));
     for (const QString &t : tables) {
-        auto q = dm.qrAtualiza(QStringLiteral("SELECT COUNT(*) FROM ") + t);
+        auto q = dm.runQuery(QStringLiteral("SELECT COUNT(*) FROM ") + t);
         const QString count = q->next() ? q->value(0).toString() : QStringLiteral("erro: ") + q->lastError();
         out(QStringLiteral("  %1 %2").arg(t, -22).arg(count));
     }
@@ -133,7 +136,7 @@ int summary(Tdm &dm)
 
 // --prepare-host: what the start-up did to the module's tables. A failure
 // has been shown by the start-up itself.
-int prepared(const Tdm &dm)
+int prepared(const HostDatabase &dm)
 {
     const ModuleSchema::Report &r = dm.moduleTables();
     if (!r.ok)
@@ -301,7 +304,7 @@ QString usageError(const QCommandLineParser &parser, const CliOptions &o)
 
 // A fault after the run placed its set cannot undo it: it is told as a
 // warning of its own, and the run keeps its exit code.
-void warnAfterPlacing(CliDialogs &dialogs, const Tdm &dm, const ExportOptions &o, const QString &what,
+void warnAfterPlacing(CliDialogs &dialogs, const HostDatabase &dm, const ExportOptions &o, const QString &what,
                       const QString &why)
 {
     dialogs.message(QStringLiteral("TCE-RR [SAGRES 2014]"),
@@ -316,11 +319,12 @@ void warnAfterPlacing(CliDialogs &dialogs, const Tdm &dm, const ExportOptions &o
 
 // One month's export with the options of the command line; its exit code,
 // and in *errors the rows it logged.
-int exportMonth(Tdm &dm, CliDialogs &dialogs, const HostEnvironment &env, const ExportOptions &o, int *errors)
+int exportMonth(HostDatabase &dm, CliDialogs &dialogs, const HostEnvironment &env, const ExportOptions &o, int *errors)
 {
     dialogs.setReportPrefix(QStringLiteral("%1-").arg(o.month, 2, 10, QLatin1Char('0')));
     CliObserver observer;
     ExportRun run(dm, dialogs, &observer);
+    run.setStopPath(&g_stopPath);
     observer.run = &run;
     configureExport(run);
     err(QStringLiteral("Gerando os arquivos de %1/%2, entidade %3, em %4%5/")
@@ -471,7 +475,7 @@ int main(int argc, char **argv)
         if (g_stopRequested.exchange(true))
             std::_Exit(ExitStopped);
         // A run waiting on the server sees the stop only once its statement ends.
-        ExportRun::cancelRunningStatements();
+        g_stopPath.stop();
     });
     // Reports are laid out with fonts, which need a GUI application; no
     // window is ever shown, so no display is needed.
@@ -560,7 +564,7 @@ int main(int argc, char **argv)
     CliDialogs dialogs(answer == QLatin1String("continue") ? CliDialogs::Policy::Continue : CliDialogs::Policy::Stop);
     dialogs.setReportFolder(env.programFolder);
     try {
-        Tdm dm(env, dialogs);
+        HostDatabase dm(env, dialogs);
         if (!dm.create())
             return ExitFailed;
         if (parser.isSet(opt.prepareHost))
@@ -584,7 +588,7 @@ int main(int argc, char **argv)
         o.unitCode = parser.value(opt.unit);
         o.entityName = parser.value(opt.entityName);
         if ((o.unitCode.isEmpty() || o.entityName.isEmpty()) && isDigits(o.entityCode)) {
-            auto q = dm.qrAtualiza(QStringLiteral("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ")
+            auto q = dm.runQuery(QStringLiteral("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ")
                                    + o.entityCode);
             if (q->next()) {
                 if (o.entityName.isEmpty())

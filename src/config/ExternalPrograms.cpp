@@ -5,7 +5,7 @@
 #include <QProcess>
 
 #include "config/IniFile.h"
-#include "data/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 namespace ExternalPrograms {
 

@@ -10,7 +10,7 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-#include "data/CheckedFile.h"
+#include "base/CheckedFile.h"
 
 // CSimpleIniA compares section and key names without regard to case.
 struct IniFile::Impl : CSimpleIniA {

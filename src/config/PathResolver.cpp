@@ -230,7 +230,7 @@ private:
 
 } // namespace
 
-PathResult RETORNA_CAMINHO(const HostEnvironment &env, const QString &code)
+PathResult resolvePath(const HostEnvironment &env, const QString &code)
 {
     const ZeltKeys keys = ZeltKeys::read(zeltIniPath(env));
     return Resolver(env, keys).resolve(code);

@@ -18,7 +18,8 @@ struct PathResult {
 // server use "/" only when SO_Servidor is exactly "LINUX", else "\".
 // Codes that ensure a folder create it (one level) on disk only when the
 // client separator is one this platform understands.
-PathResult RETORNA_CAMINHO(const HostEnvironment &env, const QString &code);
+// Host: RETORNA_CAMINHO
+PathResult resolvePath(const HostEnvironment &env, const QString &code);
 
 // "ZELT_8" cut: text up to and including the first "ZELT_8" (any case, written
 // back as "ZELT_8"), or text unchanged when it holds none.

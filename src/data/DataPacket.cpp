@@ -9,8 +9,8 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
-#include "data/CheckedFile.h"
-#include "data/XmlText.h"
+#include "base/CheckedFile.h"
+#include "base/XmlText.h"
 
 #include <climits>
 #include <cmath>

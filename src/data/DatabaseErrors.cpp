@@ -3,7 +3,7 @@
 #include "data/Connections.h"
 #include "data/DatabaseFailure.h"
 #include "data/DbSettings.h"
-#include "data/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include "data/Sql.h"
 
@@ -35,7 +35,7 @@ QString upperAscii(const QString &text)
     return out;
 }
 
-bool TRATA_ERRO_BANCO(const QString &message, UserDialogs &dialogs, const LockCheck &lockCheck)
+bool handleDatabaseError(const QString &message, UserDialogs &dialogs, const LockCheck &lockCheck)
 {
     const QString u = upperAscii(message);
     const QString caption = QStringLiteral("Erro");

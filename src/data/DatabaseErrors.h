@@ -21,7 +21,8 @@ using LockCheck = std::function<std::optional<DatabaseLock>()>;
 // Shows the user the message that fits a database error. Returns true when a
 // message was shown. A deadlock ends the program through dialogs.endProgram()
 // after every message has been shown.
-bool TRATA_ERRO_BANCO(const QString &message, UserDialogs &dialogs, const LockCheck &lockCheck);
+// Host: TRATA_ERRO_BANCO
+bool handleDatabaseError(const QString &message, UserDialogs &dialogs, const LockCheck &lockCheck);
 
 // Upper-cases a to z only; accented letters stay as they are, which the lock
 // rule's pattern depends on.

@@ -3,7 +3,7 @@
 #include <QDate>
 
 #include "data/Sql.h"
-#include "data/ValueTypes.h"
+#include "base/ValueTypes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The module's own tables in the host database. They are made by a versioned
-// step of their own, run when the program starts (Tdm::create) or by
+// step of their own, run when the program starts (HostDatabase::create) or by
 // `sagres-export --prepare-host`, never inside an export run: each statement
 // is committed on its own, and the step is safe to repeat after an
 // interruption at any point. The version reached is recorded in the host

@@ -275,22 +275,3 @@ struct SaveResult {
 // transaction calls confirmApplied() or revertApplied() after ending it.
 SaveResult saveChanges(RowSet &set, int maxErrors = -1);
 SaveResult saveChanges(const QList<RowSet *> &sets, int maxErrors = -1);
-
-// The register sets of the main data module.
-namespace RegisterSets {
-
-QString agenteStatement();
-QString gestorStatement();
-QString ordenadorStatement();
-
-// cdsAGENTE over TCEPI_AGENTEPOLITICO
-RowSet makeAgenteSet(const QSqlDatabase &db);
-// cdsGESTOR over TCEPI_GESTOR
-RowSet makeGestorSet(const QSqlDatabase &db);
-// cdsORDENADOR over TCEPI_ORDENADOR
-RowSet makeOrdenadorSet(const QSqlDatabase &db);
-// cdsAUX: statement, update table and key given by the caller
-RowSet makeAuxSet(const QSqlDatabase &db, const QString &statement = QString(),
-                  const QString &updateTable = QString(), const QStringList &keyFields = {});
-
-} // namespace RegisterSets

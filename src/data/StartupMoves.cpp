@@ -2,27 +2,27 @@
 
 #include <QStringList>
 
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 
 namespace {
 
-bool execOrReport(Tdm &dm, const QString &statement)
+bool execOrReport(HostDatabase &dm, const QString &statement)
 {
     QString error;
-    if (dm.qrAux(statement, &error))
+    if (dm.runCommand(statement, &error))
         return true;
-    dm.TRATA_ERRO_BANCO(error);
+    dm.handleDatabaseError(error);
     return false;
 }
 
 // Moves BALCO_TCE into COD_TCE when no row of table has a COD_TCE yet; once
 // one is filled, the move never runs again.
-bool moveBalcoTce(Tdm &dm, const QString &table)
+bool moveBalcoTce(HostDatabase &dm, const QString &table)
 {
-    auto count = dm.qrAtualiza(QStringLiteral("SELECT COUNT(*) AS TOT FROM ") + table +
+    auto count = dm.runQuery(QStringLiteral("SELECT COUNT(*) AS TOT FROM ") + table +
                                QStringLiteral(" WHERE COALESCE(COD_TCE, '') <> ''"));
     if (!count->lastError().isEmpty()) {
-        dm.TRATA_ERRO_BANCO(count->lastError());
+        dm.handleDatabaseError(count->lastError());
         return false;
     }
     const int total = count->next() ? count->value(0).toInt() : 0;
@@ -35,7 +35,7 @@ bool moveBalcoTce(Tdm &dm, const QString &table)
 
 } // namespace
 
-bool runStartupStatements(Tdm &dm)
+bool runStartupStatements(HostDatabase &dm)
 {
     return execOrReport(dm, QStringLiteral("UPDATE TCEPI_ORDENADOR SET UNIDADE = NULL WHERE UNIDADE = ''")) &&
            moveBalcoTce(dm, QStringLiteral("DESDIS")) && moveBalcoTce(dm, QStringLiteral("RECDIS"));

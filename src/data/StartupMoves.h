@@ -1,6 +1,6 @@
 #pragma once
 
-class Tdm;
+class HostDatabase;
 
 // Statements the main window runs once when it is first shown: the empty
 // ordainer units become NULL, and court codes kept in BALCO_TCE by an earlier
@@ -8,6 +8,6 @@ class Tdm;
 // while no card of that table has a COD_TCE yet.
 //
 // Runs through the main data module's command query, each statement
-// autocommitted. A failing statement is reported through TRATA_ERRO_BANCO and
+// autocommitted. A failing statement is reported through handleDatabaseError and
 // stops the rest; returns false then.
-bool runStartupStatements(Tdm &dm);
+bool runStartupStatements(HostDatabase &dm);

@@ -1,5 +1,7 @@
 #include "demo/DemoSupport.h"
 
+#include "court/FieldConversions.h"
+
 #include <QSqlError>
 
 namespace Demo {
@@ -28,19 +30,13 @@ QDate Random::dayIn(int year, int month, int fromDay)
 
 namespace {
 
-int checkDigit(const QString &digits, const QList<int> &weights)
+bool allDigits(const QString &s)
 {
-    int sum = 0;
-    for (int i = 0; i < weights.size(); ++i)
-        sum += digits.at(i).digitValue() * weights.at(i);
-    const int r = sum % 11;
-    return r < 2 ? 0 : 11 - r;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
 }
-
-const QList<int> cpfW1 = {10, 9, 8, 7, 6, 5, 4, 3, 2};
-const QList<int> cpfW2 = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-const QList<int> cnpjW1 = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-const QList<int> cnpjW2 = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
 
 bool allEqual(const QString &s)
 {
@@ -50,10 +46,9 @@ bool allEqual(const QString &s)
     return true;
 }
 
-QString withChecks(QString base, const QList<int> &w1, const QList<int> &w2, bool valid)
+QString withChecks(QString base, QString (*checkDigits)(const QString &), bool valid)
 {
-    base += QString::number(checkDigit(base, w1));
-    base += QString::number(checkDigit(base, w2));
+    base += checkDigits(base);
     if (!valid) {
         // Any change of the last digit breaks the second check digit.
         const int last = base.back().digitValue();
@@ -70,7 +65,7 @@ QString cpfDigits(Random &rng, bool valid)
     do {
         base = rng.digits(9);
     } while (allEqual(base));
-    return withChecks(base, cpfW1, cpfW2, valid);
+    return withChecks(base, cpfCheckDigits, valid);
 }
 
 QString cnpjDigits(Random &rng, bool valid)
@@ -80,7 +75,7 @@ QString cnpjDigits(Random &rng, bool valid)
         base = rng.digits(8);
     } while (allEqual(base));
     base += QStringLiteral("0001");
-    return withChecks(base, cnpjW1, cnpjW2, valid);
+    return withChecks(base, cnpjCheckDigits, valid);
 }
 
 QString formatCpf(const QString &d)
@@ -95,16 +90,12 @@ QString formatCnpj(const QString &d)
 
 bool cpfValid(const QString &d)
 {
-    if (d.size() != 11 || allEqual(d))
-        return false;
-    return checkDigit(d, cpfW1) == d.at(9).digitValue() && checkDigit(d, cpfW2) == d.at(10).digitValue();
+    return d.size() == 11 && allDigits(d) && isValidCpf(d);
 }
 
 bool cnpjValid(const QString &d)
 {
-    if (d.size() != 14 || allEqual(d))
-        return false;
-    return checkDigit(d, cnpjW1) == d.at(12).digitValue() && checkDigit(d, cnpjW2) == d.at(13).digitValue();
+    return d.size() == 14 && allDigits(d) && isValidCnpj(d);
 }
 
 QString money(qint64 cents)

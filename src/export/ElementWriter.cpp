@@ -2,12 +2,12 @@
 
 #include "data/Sql.h"
 #include "export/ExportRun.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 #include "export/SagresXml.h"
 
 ElementWriter::ElementWriter(ExportRun &run, const ElementInfo &info) : m_run(run), m_info(info)
 {
-    m_run.status().ESCREVE_ESTATUS_XML(m_info.element, m_info.fileBase, 0, QStringLiteral("2"));
+    m_run.status().writeStatus(m_info.element, m_info.fileBase, 0, QStringLiteral("2"));
     m_run.setStatusLine(m_info.caption);
 }
 
@@ -24,7 +24,7 @@ QList<QSqlRecord> ElementWriter::select(const QString &statement) const
 void ElementWriter::error(int seq, const QString &tipo, const QString &id, const QString &erro,
                           const QString &solucao)
 {
-    m_run.ESCREVE_ERRO(seq, tipo, id, erro, solucao);
+    m_run.logError(seq, tipo, id, erro, solucao);
     m_status = QStringLiteral("0");
 }
 
@@ -43,7 +43,7 @@ void ElementWriter::forEachRow(const QList<QSqlRecord> &rows, const std::functio
         m_status = QStringLiteral("3");
         return;
     }
-    m_run.state().ARQUIVOEXPORTAR = true;
+    m_run.state().anythingWritten = true;
     const int total = int(rows.size());
     m_position = 0;
     m_run.stepProgress(0, total);
@@ -70,8 +70,8 @@ void ElementWriter::finish()
         return;
     m_finished = true;
     m_run.advanceOverall();
-    m_run.status().ESCREVE_ESTATUS_XML(m_info.element, m_info.fileBase, m_position, m_status);
+    m_run.status().writeStatus(m_info.element, m_info.fileBase, m_position, m_status);
     m_run.processEvents();
-    if (m_run.state().Parar)
+    if (m_run.state().stopping)
         throw RunStopped{};
 }

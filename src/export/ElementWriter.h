@@ -6,15 +6,10 @@
 
 #include <functional>
 
+#include "base/RunFailure.h"
+
 class ExportRun;
 class SagresXmlWriter;
-
-// The silent abort of a run stopped by the user.
-struct RunStopped {};
-// A database or file error that ends the run.
-struct RunFailure {
-    QString message;
-};
 
 struct ElementInfo {
     QString element;  // status-list name, e.g. "Orcamento"

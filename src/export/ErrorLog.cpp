@@ -38,7 +38,7 @@ bool lessBySeqId(const ErrorRow &a, const ErrorRow &b)
 
 } // namespace
 
-bool ErrorLog::ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro,
+bool ErrorLog::logError(int seq, const QString &tipo, const QString &id, const QString &erro,
                             const QString &solucao)
 {
     ErrorRow row;
@@ -102,7 +102,7 @@ bool ErrorLog::load(const QString &path, QString *error)
     return true;
 }
 
-void TraceLog::SALVA_LOG(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
+void TraceLog::logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
                          const QString &tipo, const QString &conta)
 {
     if (!m_enabled)

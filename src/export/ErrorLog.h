@@ -34,7 +34,8 @@ public:
 
     // Appends a row unless one with the same SEQ and ID is there already;
     // returns true when appended.
-    bool ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
+    // Host: ESCREVE_ERRO
+    bool logError(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
 
     // Start of a run: the old file goes, an empty log is saved in its place.
     bool reset(const QString &programFolder, QString *error);
@@ -65,7 +66,8 @@ public:
     void clear() { m_rows.clear(); }
     const QList<TraceRow> &rows() const { return m_rows; }
 
-    void SALVA_LOG(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
+    // Host: SALVA_LOG
+    void logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
                    const QString &tipo, const QString &conta);
     bool save(const QString &path, QString *error) const;
 

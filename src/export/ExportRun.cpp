@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 
 #include "config/IniFile.h"
 #include "config/PathResolver.h"
@@ -15,12 +16,14 @@
 #include "data/FirebirdTransactions.h"
 #include "data/ServerWatch.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
+#include "export/RunStopPath.h"
 #include "export/RunUnit.h"
-#include "export/ValueForms.h"
+#include "pcasp/PcaspEngineFactory.h"
+#include "court/ValueForms.h"
 #include "runs/Manifest.h"
-#include "runs/RunRecord.h"
+#include "export/RunRecord.h"
 
 namespace {
 
@@ -33,19 +36,6 @@ const QString Section = QStringLiteral("PCERR");
 bool endsWithSeparator(const QString &path, const QString &clientSeparator)
 {
     return path.endsWith(QLatin1Char('/')) || (!clientSeparator.isEmpty() && path.endsWith(clientSeparator));
-}
-
-// The export running now and its watch, for a signal's thread to stop it and
-// cancel its statement; guarded so that neither is used while it goes away.
-std::mutex activeWatchMutex;
-ServerWatch *activeWatch = nullptr;
-ExportRun *activeRun = nullptr;
-
-void setActiveWatch(ServerWatch *watch, ExportRun *run = nullptr)
-{
-    std::lock_guard lock(activeWatchMutex);
-    activeWatch = watch;
-    activeRun = watch ? run : nullptr;
 }
 
 } // namespace
@@ -95,13 +85,24 @@ bool isDigits(const QString &text)
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-ExportRun::ExportRun(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer)
-    : m_dm(&dm), m_dialogs(&dialogs), m_observer(observer ? observer : &m_nullObserver), m_status(m_observer)
+ExportRun::ExportRun(HostDatabase &dm, UserDialogs &dialogs, ExportObserver *observer)
+    : m_dm(&dm), m_ownStopPath(std::make_unique<RunStopPath>()), m_dialogs(&dialogs),
+      m_observer(observer ? observer : &m_nullObserver), m_status(m_observer)
 {
 }
 
-void ExportRun::attach(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer)
+std::shared_ptr<PcaspEngine> ExportRun::pcaspEngine()
 {
+    if (!m_pcasp)
+        m_pcasp = std::make_unique<PcaspEngineFactory>(*m_dm);
+    return m_pcasp->engine();
+}
+
+void ExportRun::attach(HostDatabase &dm, UserDialogs &dialogs, ExportObserver *observer)
+{
+    // The engine reads through the data module it was made with.
+    if (m_dm != &dm)
+        m_pcasp.reset();
     m_dm = &dm;
     m_dialogs = &dialogs;
     m_observer = observer ? observer : &m_nullObserver;
@@ -110,18 +111,14 @@ void ExportRun::attach(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer)
 
 ExportRun::~ExportRun()
 {
-    setActiveWatch(nullptr);
+    releaseStopPaths();
 }
 
-void ExportRun::cancelRunningStatements()
+void ExportRun::releaseStopPaths()
 {
-    std::lock_guard lock(activeWatchMutex);
-    // The stop is marked before the statement fails, so that the run takes
-    // the failure for what it is: the user's stop.
-    if (activeRun)
-        activeRun->m_stopRequested = true;
-    if (activeWatch)
-        activeWatch->cancel();
+    m_ownStopPath->release(this);
+    if (m_stopPath)
+        m_stopPath->release(this);
 }
 
 QStringList ExportRun::fileNames()
@@ -132,7 +129,7 @@ QStringList ExportRun::fileNames()
 
 QString ExportRun::fileFolder() const
 {
-    return m_unit && !m_unit->stagingFolder().isEmpty() ? m_unit->stagingFolder() : m_state.CaminhoTXT;
+    return m_unit && !m_unit->stagingFolder().isEmpty() ? m_unit->stagingFolder() : m_state.runFolder;
 }
 
 QStringList ExportRun::auxiliaryWriterOrder()
@@ -151,6 +148,8 @@ QStringList ExportRun::commitmentWriterOrder()
 
 void ExportRun::registerWriter(const QString &name, ElementWriterFn writer)
 {
+    if (!auxiliaryWriterOrder().contains(name) && !commitmentWriterOrder().contains(name))
+        throw std::invalid_argument("no element of the files is named " + name.toStdString());
     m_writers.insert(name, std::move(writer));
 }
 
@@ -171,22 +170,22 @@ QString ExportRun::programFolder() const
     return m_dm->environment().programFolder;
 }
 
-void ExportRun::ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro,
+void ExportRun::logError(int seq, const QString &tipo, const QString &id, const QString &erro,
                              const QString &solucao)
 {
-    if (m_log.ESCREVE_ERRO(seq, tipo, id, erro, solucao))
+    if (m_log.logError(seq, tipo, id, erro, solucao))
         m_observer->errorLogChanged();
 }
 
-void ExportRun::SALVA_LOG(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
+void ExportRun::logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
                           const QString &tipo, const QString &conta)
 {
-    m_trace.SALVA_LOG(sequencia, natureza, valor, obs, tipo, conta);
+    m_trace.logReconciliation(sequencia, natureza, valor, obs, tipo, conta);
 }
 
 QString ExportRun::tablesFolder() const
 {
-    const PathResult td = RETORNA_CAMINHO(m_dm->environment(), QStringLiteral("TD"));
+    const PathResult td = resolvePath(m_dm->environment(), QStringLiteral("TD"));
     if (!td.ok())
         throw RunFailure{td.error};
     return td.path;
@@ -220,7 +219,7 @@ QList<QSqlRecord> ExportRun::select(const QString &statement)
     QElapsedTimer t;
     if (Sql::traceEnabled())
         t.start();
-    Sql::Query q(m_dm->Conexao());
+    Sql::Query q(m_dm->connection());
     q.setExactDecimals(true);
     if (!q.exec(statement))
         throw RunFailure{q.lastError()};
@@ -271,7 +270,7 @@ bool RowStream::next()
 
 std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
 {
-    auto s = std::make_unique<RowStream>(m_dm->Conexao());
+    auto s = std::make_unique<RowStream>(m_dm->connection());
     s->m_q.setExactDecimals(true);
     QElapsedTimer t;
     if (Sql::traceEnabled()) {
@@ -289,7 +288,7 @@ std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
 void ExportRun::execute(const QString &statement)
 {
     QString error;
-    if (!m_dm->qrAux(statement, &error))
+    if (!m_dm->runCommand(statement, &error))
         throw RunFailure{error};
 }
 
@@ -316,7 +315,7 @@ void ExportRun::processEvents()
     m_dialogs->processEvents();
     // A stop asked for from another thread is seen here, once.
     if (m_stopRequested.exchange(false))
-        m_state.Parar = true;
+        m_state.stopping = true;
     // A writer that logs a failed write and goes on must not meet the same
     // lock again row after row.
     if (m_unit && m_unit->watch() && m_unit->watch()->timedOut())
@@ -326,13 +325,13 @@ void ExportRun::processEvents()
 void ExportRun::requestStop()
 {
     if (std::this_thread::get_id() == m_runThread) {
-        m_state.Parar = true;
+        m_state.stopping = true;
         return;
     }
     m_stopRequested = true;
     // The run may be waiting on the server, where it would not see the flag.
     if (m_running)
-        cancelRunningStatements();
+        m_ownStopPath->stop();
 }
 
 void ExportRun::info(const QString &text)
@@ -342,7 +341,7 @@ void ExportRun::info(const QString &text)
 
 QString ExportRun::paramPath(QString *error) const
 {
-    const PathResult d = RETORNA_CAMINHO(m_dm->environment(), QStringLiteral("D"));
+    const PathResult d = resolvePath(m_dm->environment(), QStringLiteral("D"));
     if (!d.ok()) {
         if (error)
             *error = d.error;
@@ -387,6 +386,7 @@ RunOutcome ExportRun::run(const ExportOptions &options)
     m_courtTables.clear();
     m_courtTablesLoaded = false;
     m_endedBy = ConsistencyCheck();
+    m_inputAtFault = InputField::None;
     m_runThread = std::this_thread::get_id();
     m_startedAt = QDateTime::currentDateTimeUtc();
     m_running = true;
@@ -415,11 +415,11 @@ RunOutcome ExportRun::run(const ExportOptions &options)
         // stop, which the front end may not have handed on yet.
         m_observer->processEvents();
         if (m_stopRequested.exchange(false))
-            m_state.Parar = true;
-        outcome = m_state.Parar ? stopped() : failure(f.message);
+            m_state.stopping = true;
+        outcome = m_state.stopping ? stopped() : failure(f.message);
     }
     // Whatever did not reach its end is rolled back and its files dropped.
-    setActiveWatch(nullptr);
+    releaseStopPaths();
     m_unit.reset();
     closing();
     return outcome;
@@ -449,18 +449,18 @@ RunOutcome ExportRun::failure(const QString &message)
     }
     // The user knows the files by the folder they go to, not by where they wait.
     if (m_unit && !m_unit->stagingFolder().isEmpty())
-        text.replace(QDir::toNativeSeparators(m_unit->stagingFolder()), QDir::toNativeSeparators(m_state.CaminhoTXT));
+        text.replace(QDir::toNativeSeparators(m_unit->stagingFolder()), QDir::toNativeSeparators(m_state.runFolder));
     m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), text, UserDialogs::Icon::Error);
     return RunOutcome::Failed;
 }
 
 bool ExportRun::startUnit()
 {
-    m_state.CaminhoTXT =
+    m_state.runFolder =
         m_options.outputFolder + QString::number(m_options.month) + m_dm->environment().clientSeparator;
-    m_unit = std::make_unique<RunUnit>(m_dm->Conexao());
+    m_unit = std::make_unique<RunUnit>(m_dm->connection());
     QString error;
-    switch (m_unit->begin(m_options.month, m_state.exercicio, m_options.entityCode, m_state.CaminhoTXT,
+    switch (m_unit->begin(m_options.month, m_state.exercicio, m_options.entityCode, m_state.runFolder,
                           m_options.user, &error)) {
     case RunUnit::Start::Started:
         break;
@@ -471,14 +471,16 @@ bool ExportRun::startUnit()
         m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
         return false;
     }
-    setActiveWatch(m_unit->watch(), this);
+    m_ownStopPath->hold(this, m_unit->watch(), &m_stopRequested);
+    if (m_stopPath)
+        m_stopPath->hold(this, m_unit->watch(), &m_stopRequested);
     // What can fail before the first change is tried first: the folder the
     // files go to, and the PCASP database the entries file needs.
     if (!m_unit->prepareFolders(&error)) {
         m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), error, UserDialogs::Icon::Error);
         return false;
     }
-    if (m_entriesWriter && !m_dm->PCASP_OBJ())
+    if (m_entriesWriter && !pcaspEngine())
         return false; // the engine's failure has been shown
     return true;
 }
@@ -489,7 +491,7 @@ RunOutcome ExportRun::finishUnit(RunOutcome written)
         return written;
     // A stop asked for while the last file was written still comes before the commit.
     processEvents();
-    if (m_state.Parar)
+    if (m_state.stopping)
         throw RunStopped{};
     QStringList removed;
     QString error;
@@ -550,9 +552,15 @@ bool ExportRun::prepare()
     return true;
 }
 
+InputField ExportRun::fieldAtFault() const
+{
+    return m_inputAtFault != InputField::None ? m_inputAtFault : m_endedBy.field;
+}
+
 bool ExportRun::inputChecks()
 {
     if (m_options.month < 1 || m_options.month > 12) {
+        m_inputAtFault = InputField::Month;
         info(QStringLiteral("Escolha o Mês de Referência !"));
         return false;
     }
@@ -566,13 +574,15 @@ bool ExportRun::inputChecks()
         return false;
     }
     if (m_options.entityCode.trimmed().isEmpty()) {
+        m_inputAtFault = InputField::Entity;
         info(QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"));
         return false;
     }
     const QString typed = m_options.outputFolder;
     const bool separated = endsWithSeparator(typed, m_dm->environment().clientSeparator);
-    m_state.CaminhoTXT = separated ? typed.left(typed.size() - 1) : typed;
-    if (!separated || m_state.CaminhoTXT.isEmpty() || !QFileInfo(m_state.CaminhoTXT).isDir()) {
+    m_state.runFolder = separated ? typed.left(typed.size() - 1) : typed;
+    if (!separated || m_state.runFolder.isEmpty() || !QFileInfo(m_state.runFolder).isDir()) {
+        m_inputAtFault = InputField::Folder;
         info(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
         return false;
     }
@@ -645,9 +655,9 @@ bool ExportRun::buildEntityCondition()
                               UserDialogs::Icon::Warning);
             return false;
         }
-        m_state.FILTRO_EMPRESA_IN = QLatin1Char('(') + codes.join(QLatin1Char(',')) + QLatin1Char(')');
+        m_state.entityInList = QLatin1Char('(') + codes.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    m_state.FILTRO_EMPRESA = entityCondition(tipo, m_options.consolidated, entity, m_state.FILTRO_EMPRESA_IN);
+    m_state.entityFilter = entityCondition(tipo, m_options.consolidated, entity, m_state.entityInList);
     return true;
 }
 
@@ -672,9 +682,9 @@ RunOutcome ExportRun::writingPhase()
     }
     const QList<QSqlRecord> formato =
         select(QStringLiteral("SELECT COALESCE(FORMATO_EMP, 'P') AS \"FORMATO_EMP\" FROM CADCLI"));
-    m_state.TipoNEMPG = formato.isEmpty() ? QStringLiteral("P") : formato.first().value(0).toString().trimmed();
+    m_state.commitmentNumberForm = formato.isEmpty() ? QStringLiteral("P") : formato.first().value(0).toString().trimmed();
 
-    m_state.ARQUIVOEXPORTAR = false;
+    m_state.anythingWritten = false;
     m_status.clear();
     stepProgress(0, 0);
     m_observer->statusLine(QString());
@@ -682,14 +692,14 @@ RunOutcome ExportRun::writingPhase()
     // check (a bank-account save that failed) and must reach LOG_ERROS.XML.
     if (m_log.rows().isEmpty())
         m_log.clearFlag();
-    m_state.Parar = false;
+    m_state.stopping = false;
     m_state.zeros = QStringLiteral("000000");
     m_overall = 0;
     m_observer->overallProgress(0, OverallSteps);
 
     // The month folder was made, and proved writable, before the checks.
     processEvents();
-    if (m_state.Parar) {
+    if (m_state.stopping) {
         m_dialogs->message(Atencao, QStringLiteral("Operação Cancelada!!"), UserDialogs::Icon::Information);
         return RunOutcome::Stopped;
     }
@@ -724,7 +734,7 @@ RunOutcome ExportRun::writingPhase()
         m_dividerPercent = errorLogPositionAfterErrors(stored);
         return RunOutcome::WrittenWithErrors;
     }
-    return m_state.ARQUIVOEXPORTAR ? RunOutcome::WrittenOk : RunOutcome::NothingToExport;
+    return m_state.anythingWritten ? RunOutcome::WrittenOk : RunOutcome::NothingToExport;
 }
 
 void ExportRun::writeFile(const SagresFileFrame &frame, const QStringList &order)

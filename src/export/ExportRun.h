@@ -12,7 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "export/CourtTables.h"
+#include "court/CourtTables.h"
 #include "export/ElementWriter.h"
 #include "export/ErrorLog.h"
 #include "export/ExportObserver.h"
@@ -22,8 +22,12 @@
 
 #include "data/Sql.h"
 
+class PcaspEngine;
+class PcaspEngineFactory;
+class RunStopPath;
+
 class RunUnit;
-class Tdm;
+class HostDatabase;
 class UserDialogs;
 
 // How the accounting-entries file reads its items: one statement per kind
@@ -57,12 +61,17 @@ enum class RunOutcome {
 
 enum class CheckOutcome { Continue, EndRun };
 
+// The field of the export's form a failed input check is about, so that a
+// front end can put the user there.
+enum class InputField { None, Month, Entity, Folder, CpfContador, CpfGestor };
+
 // A consistency check, run in the order of its number; those numbered 13 and
 // above run after the entity condition has been built.
 struct ConsistencyCheck {
     int number = 0;
     QString name;
     std::function<CheckOutcome(ExportRun &)> run;
+    InputField field = InputField::None; // what the user fixes when it ends the run
 };
 
 using ElementWriterFn = std::function<void(ExportRun &)>;
@@ -99,12 +108,15 @@ private:
 // and the tests drive the same run.
 class ExportRun {
 public:
-    ExportRun(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer = nullptr);
+    ExportRun(HostDatabase &dm, UserDialogs &dialogs, ExportObserver *observer = nullptr);
     ~ExportRun();
 
-    // Writers of the three files, by name; names not registered are skipped.
+    // The order of the elements in their files: the one place it is kept.
     static QStringList auxiliaryWriterOrder();
     static QStringList commitmentWriterOrder();
+    // The writer of the element name, which must be one of the orders above
+    // (std::invalid_argument otherwise). An element with no writer
+    // registered is not written, as in tests that need only a few.
     void registerWriter(const QString &name, ElementWriterFn writer);
     // Replaces the frame-only accounting-entries file by its real writer.
     void setAccountingEntriesWriter(ElementWriterFn writer);
@@ -124,14 +136,18 @@ public:
     // The data module, dialogs and observer of the next run: a front end that
     // runs the export on a thread of its own gives it that thread's
     // connections and proxies of its own dialogs and observer.
-    void attach(Tdm &dm, UserDialogs &dialogs, ExportObserver *observer);
-    // From any thread (a signal's): stops the running export and ends the
-    // statement it waits on at the server, so that the stop is seen within a second.
-    static void cancelRunningStatements();
+    void attach(HostDatabase &dm, UserDialogs &dialogs, ExportObserver *observer);
+    // The front end's way for a signal to stop this run (RunStopPath::stop
+    // from any thread: the statement the run waits on ends at the server, so
+    // that the stop is seen within a second). Without one, only requestStop().
+    void setStopPath(RunStopPath *path) { m_stopPath = path; }
     bool isRunning() const { return m_running.load(); }
 
     // State and services for checks and writers.
-    Tdm &dm() const { return *m_dm; }
+    HostDatabase &dm() const { return *m_dm; }
+    // The PCASP engine of the attached data module, made at its first use;
+    // null after its failure has been shown.
+    std::shared_ptr<PcaspEngine> pcaspEngine();
     UserDialogs &dialogs() const { return *m_dialogs; }
     RunState &state() { return m_state; }
     const ExportOptions &options() const { return m_options; }
@@ -153,14 +169,18 @@ public:
     void courtTablesLoaded() { m_courtTablesLoaded = true; }
     // The consistency check that ended the last run; number 0 when none did.
     const ConsistencyCheck &endedBy() const { return m_endedBy; }
+    // The field of the input check that ended the last run, if one did.
+    InputField fieldAtFault() const;
     // The wait window around a long check.
     void waitWindow(bool shown) { m_observer->waitWindow(shown); }
     // The tables folder ("TD"); a folder that cannot be resolved ends the run.
     QString tablesFolder() const;
     QString programFolder() const;
 
-    void ESCREVE_ERRO(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
-    void SALVA_LOG(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
+    // Host: ESCREVE_ERRO
+    void logError(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
+    // Host: SALVA_LOG
+    void logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
                    const QString &tipo, const QString &conta);
     // The statement's rows; amounts of exact columns (NUMERIC, DECIMAL) come
     // as their decimal text, so that every digit the host holds reaches the
@@ -208,8 +228,13 @@ private:
     void info(const QString &text);
     QString paramPath(QString *error) const;
     void closing();
+    void releaseStopPaths();
 
-    Tdm *m_dm;
+    HostDatabase *m_dm;
+    std::unique_ptr<PcaspEngineFactory> m_pcasp;
+    RunStopPath *m_stopPath = nullptr;
+    // "Cancelar" from another thread goes the same way, whatever the front end.
+    std::unique_ptr<RunStopPath> m_ownStopPath;
     UserDialogs *m_dialogs;
     ExportObserver m_nullObserver;
     ExportObserver *m_observer;
@@ -226,6 +251,7 @@ private:
     ElementWriterFn m_writtenFilesCheck;
     QList<ConsistencyCheck> m_checks;
     ConsistencyCheck m_endedBy;
+    InputField m_inputAtFault = InputField::None;
     int m_overall = 0;
     int m_stepPosition = 0;
     int m_dividerPercent = 100;

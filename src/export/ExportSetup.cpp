@@ -10,13 +10,12 @@
 #include "export/registers/ProgrammeWriters.h"
 #include "export/registers/SupplierWriters.h"
 #include "export/entries/LancamentosContabeis.h"
-#include "validate/ExportValidation.h"
+#include "export/ExportValidation.h"
 
 void configureExport(ExportRun &run)
 {
     run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
-    // Writers of the auxiliary-registers file; the run calls them in the
-    // file's fixed order whatever the order here.
+    // Writers of the auxiliary-registers file; the run keeps their order.
     run.registerWriter(QStringLiteral("Orcamento"), Orcamento);
     run.registerWriter(QStringLiteral("UnidadeOrcamentaria"), UnidadeOrcamentaria);
     run.registerWriter(QStringLiteral("Programas"), Programas);

@@ -19,17 +19,17 @@ MonthDates MonthDates::of(int month, const QString &year)
     const QDate first(y, month, 1);
     if (!first.isValid())
         return m;
-    m.DtIni = month == 1 ? QDate(y, 1, 2) : first;
-    m.DtFim = first.addMonths(1).addDays(-1);
-    m.sDtIni = literal(first);
-    m.sDtFim = literal(m.DtFim);
+    m.firstDay = month == 1 ? QDate(y, 1, 2) : first;
+    m.lastDay = first.addMonths(1).addDays(-1);
+    m.firstDayText = literal(first);
+    m.lastDayText = literal(m.lastDay);
     m.valid = true;
     return m;
 }
 
 QString RunState::filtroEmpresa(const QString &column) const
 {
-    QString f = FILTRO_EMPRESA;
+    QString f = entityFilter;
     f.replace(QStringLiteral("TABEMPRESA.EMPRESA"), column);
     return f;
 }

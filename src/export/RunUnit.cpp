@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "data/CheckedFile.h"
+#include "base/CheckedFile.h"
 #include "data/DatabaseFailure.h"
 #include "data/FirebirdTransactions.h"
 #include "data/ModuleSchema.h"

@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 
-#include "data/XmlText.h"
+#include "base/XmlText.h"
 
 namespace {
 

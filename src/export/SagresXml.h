@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "data/CheckedFile.h"
+#include "base/CheckedFile.h"
 
 // The frame of one SAGRES file: root element, namespace declarations and the
 // PrestacaoContas header.

@@ -8,7 +8,7 @@ void StatusList::clear()
     m_current = -1;
 }
 
-void StatusList::ESCREVE_ESTATUS_XML(const QString &element, const QString &fileBase, int count,
+void StatusList::writeStatus(const QString &element, const QString &fileBase, int count,
                                      const QString &status)
 {
     if (status == QLatin1String("2")) {

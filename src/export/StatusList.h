@@ -23,7 +23,8 @@ public:
     const QList<StatusRow> &rows() const { return m_rows; }
     int currentRow() const { return m_current; }
 
-    void ESCREVE_ESTATUS_XML(const QString &element, const QString &fileBase, int count, const QString &status);
+    // Host: ESCREVE_ESTATUS_XML
+    void writeStatus(const QString &element, const QString &fileBase, int count, const QString &status);
     // A row the run adds of its own, complete at once (a file it removed).
     void addComplete(const QString &element, const QString &arquivo, const QString &status);
 

@@ -1,7 +1,7 @@
 #include "relations/AgentRegister.h"
 
 #include "data/ListRoutines.h"
-#include "export/FieldConversions.h"
+#include "court/FieldConversions.h"
 #include "relations/TypedValues.h"
 
 namespace AgentRegister {

@@ -5,8 +5,9 @@
 #include "data/ListRoutines.h"
 #include "data/RowSet.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 #include "relations/RegisterEditor.h"
+#include "relations/RegisterSets.h"
 
 const AssignmentKind &AssignmentKind::gestor()
 {
@@ -23,7 +24,7 @@ const AssignmentKind &AssignmentKind::gestor()
         QStringLiteral("Deseja Cadastrar o Mesmo Gestor para Todas a Unidades Orçamentárias?"),
         QStringLiteral("Gestores Cadastrados Com Sucesso!"),
         QStringLiteral("SELECT CODIGO, CPF, NOME FROM TCEPI_AGENTEPOLITICO WHERE (COALESCE(TIPO, 0) > 0) AND (CODIGO = "),
-        &Tdm::cdsGESTOR,
+        &RegisterSetStore::managers,
         &RegisterSets::gestorStatement,
     };
     return kind;
@@ -44,7 +45,7 @@ const AssignmentKind &AssignmentKind::ordenador()
         QStringLiteral("Deseja Cadastrar o Mesmo Ordenador de Despesa para Todas a Unidades Orçamentárias?"),
         QStringLiteral("Ordenadores de Despesa Cadastrados Com Sucesso!"),
         QStringLiteral("SELECT CODIGO,  CPF,  NOME FROM TCEPI_AGENTEPOLITICO WHERE (COALESCE(TIPO, 0) > 0) AND (CODIGO = "),
-        &Tdm::cdsORDENADOR,
+        &RegisterSetStore::ordainers,
         &RegisterSets::ordenadorStatement,
     };
     return kind;
@@ -117,10 +118,10 @@ QString listStatement(const AssignmentKind &kind)
 namespace {
 
 // The first row of a statement with one bound value.
-Lookup lookUp(Tdm &dm, const QString &sql, const QString &placeholder, const QVariant &value, QVariantList *row,
+Lookup lookUp(HostDatabase &dm, const QString &sql, const QString &placeholder, const QVariant &value, QVariantList *row,
               QString *error)
 {
-    Sql::Query q(dm.Conexao());
+    Sql::Query q(dm.connection());
     bool ok = q.prepare(sql);
     if (ok) {
         q.bind(placeholder, value);
@@ -140,13 +141,13 @@ Lookup lookUp(Tdm &dm, const QString &sql, const QString &placeholder, const QVa
 
 } // namespace
 
-Lookup findAgent(Tdm &dm, const AssignmentKind &kind, int code, QVariantList *agent, QString *error)
+Lookup findAgent(HostDatabase &dm, const AssignmentKind &kind, int code, QVariantList *agent, QString *error)
 {
     return lookUp(dm, kind.agentLookupStart + QStringLiteral(":CODIGO)"), QStringLiteral(":CODIGO"), code, agent,
                   error);
 }
 
-Lookup findUnit(Tdm &dm, const QString &code, QVariantList *unit, QString *error)
+Lookup findUnit(HostDatabase &dm, const QString &code, QVariantList *unit, QString *error)
 {
     // The exercise year as last read: a field left is no reason to read it again.
     const QString sql = QStringLiteral("SELECT U.UNIDADE, U.NOME FROM (\n") + UnitList::unordered(dm.exercicio())
@@ -156,10 +157,10 @@ Lookup findUnit(Tdm &dm, const QString &code, QVariantList *unit, QString *error
 
 AllUnits assignToAllUnits(RegisterEditor &editor, const AssignmentKind &kind)
 {
-    Tdm &dm = editor.dm();
+    HostDatabase &dm = editor.dm();
     RowSet &row = editor.edited();
     const auto failed = [&dm](const QString &message) {
-        dm.TRATA_ERRO_BANCO(message);
+        dm.handleDatabaseError(message);
         return AllUnits{AllUnits::Status::Failed, 0};
     };
 
@@ -169,7 +170,7 @@ AllUnits assignToAllUnits(RegisterEditor &editor, const AssignmentKind &kind)
         QString unidade, nome;
     } first;
     {
-        Sql::Query q(dm.Conexao());
+        Sql::Query q(dm.connection());
         if (!q.exec(UnitList::statement(year)))
             return failed(q.lastError());
         // A unit listed twice (names cut differently by the sources) is one
@@ -187,7 +188,7 @@ AllUnits assignToAllUnits(RegisterEditor &editor, const AssignmentKind &kind)
     const QVariant start = row.value(QStringLiteral("DTINI"));
     const QVariant end = row.value(QStringLiteral("DTFIM"));
 
-    TransactionGuard guard(dm.Conexao());
+    TransactionGuard guard(dm.connection());
     if (!guard.lastError().isEmpty())
         return failed(guard.lastError());
     // The row on screen keeps its own number when it is already stored.
@@ -201,13 +202,13 @@ AllUnits assignToAllUnits(RegisterEditor &editor, const AssignmentKind &kind)
         row.revertApplied();
         // Rejected rows were shown by the set's handler.
         if (rejected < 0)
-            dm.TRATA_ERRO_BANCO(row.lastError());
+            dm.handleDatabaseError(row.lastError());
         return {AllUnits::Status::Failed, 0};
     }
 
     // The other units in one statement, numbered by the table's trigger in
     // the order of the list.
-    Sql::Query insert(dm.Conexao());
+    Sql::Query insert(dm.connection());
     const QString sql = QStringLiteral("INSERT INTO ") + kind.table
                         + QStringLiteral(" (CODIGO, CODIGO_AG, UNIDADE, DTINI, DTFIM)\n"
                                          "SELECT 0, CAST(:CODIGO_AG AS INTEGER), U.UNIDADE, CAST(:DTINI AS DATE), "
@@ -235,12 +236,12 @@ AllUnits assignToAllUnits(RegisterEditor &editor, const AssignmentKind &kind)
     return {AllUnits::Status::Done, 1 + added};
 }
 
-bool deleteAll(Tdm &dm, const AssignmentKind &kind)
+bool deleteAll(HostDatabase &dm, const AssignmentKind &kind)
 {
     QString error;
-    if (dm.qrAux(kind.deleteAllStatement, &error))
+    if (dm.runCommand(kind.deleteAllStatement, &error))
         return true;
-    dm.TRATA_ERRO_BANCO(error);
+    dm.handleDatabaseError(error);
     return false;
 }
 

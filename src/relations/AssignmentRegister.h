@@ -6,7 +6,8 @@
 
 class RegisterEditor;
 class RowSet;
-class Tdm;
+class HostDatabase;
+class RegisterSetStore;
 
 // Who managed each budget unit (TCEPI_GESTOR) and who ordered its expenses
 // (TCEPI_ORDENADOR), each for a period. The two registers are alike but for
@@ -25,8 +26,8 @@ struct AssignmentKind {
     QString allUnitsSuccess;
     // Up to the code: the two windows space their column lists differently.
     QString agentLookupStart;
-    RowSet &(Tdm::*editedSet)();
-    // The statement of the data module's set that edits one row.
+    RowSet &(RegisterSetStore::*editedSet)();
+    // The statement of the shared set that edits one row.
     QString (*editedStatement)();
 
     static const AssignmentKind &gestor();
@@ -41,9 +42,9 @@ QString listStatement(const AssignmentKind &kind);
 enum class Lookup { Found, NotFound, Failed };
 // The agent of a typed code (agents of a type other than none or "0"):
 // CODIGO, CPF and NOME.
-Lookup findAgent(Tdm &dm, const AssignmentKind &kind, int code, QVariantList *agent, QString *error);
+Lookup findAgent(HostDatabase &dm, const AssignmentKind &kind, int code, QVariantList *agent, QString *error);
 // The unit of a typed host code, looked up in the unit list: UNIDADE and NOME.
-Lookup findUnit(Tdm &dm, const QString &code, QVariantList *unit, QString *error);
+Lookup findUnit(HostDatabase &dm, const QString &code, QVariantList *unit, QString *error);
 
 // The agent on screen for every unit of the unit list: the row being edited
 // takes the first unit, a new row is added for each further one, all with
@@ -57,7 +58,7 @@ struct AllUnits {
 AllUnits assignToAllUnits(RegisterEditor &editor, const AssignmentKind &kind);
 
 // "&Excluir Todos": the whole register, outside any explicit transaction.
-bool deleteAll(Tdm &dm, const AssignmentKind &kind);
+bool deleteAll(HostDatabase &dm, const AssignmentKind &kind);
 
 QString operationDone();
 QString agentNotFound();

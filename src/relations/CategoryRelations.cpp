@@ -3,7 +3,7 @@
 #include <QMap>
 
 #include "data/Sql.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int PairsPerStatement = 100;
 
 } // namespace
 
-CategoryRelations::CategoryRelations(Tdm &dm) : m_dm(dm), m_rows(dm.Conexao()), m_list(ReferenceList::Kind::SubElement)
+CategoryRelations::CategoryRelations(HostDatabase &dm) : m_dm(dm), m_rows(dm.connection()), m_list(ReferenceList::Kind::SubElement)
 {
     // Codes are written by the window's own statements, never by the set.
     m_rows.setKeyFields({Catec});
@@ -156,7 +156,7 @@ bool CategoryRelations::save(QString *error)
             order << pair;
         codes.insert(pair, isEmptyCode(code) ? QVariant() : QVariant(code));
     }
-    TransactionGuard guard(m_dm.Conexao(), QStringLiteral("SAGRES_CATEC"));
+    TransactionGuard guard(m_dm.connection(), QStringLiteral("SAGRES_CATEC"));
     if (!guard.lastError().isEmpty()) {
         *error = guard.lastError();
         return false;
@@ -173,7 +173,7 @@ bool CategoryRelations::save(QString *error)
                                 : QStringLiteral(" OR (ELEMENTO = ? AND DESDOBRO = ?)"));
             keys << pair.first << pair.second;
         }
-        Sql::Query q(m_dm.Conexao());
+        Sql::Query q(m_dm.connection());
         if (!q.prepare(QStringLiteral("UPDATE TABCATEC SET COD_TCE = CASE") + cases + QStringLiteral(" END WHERE ")
                        + where)) {
             *error = q.lastError();

@@ -6,7 +6,7 @@
 #include "data/RowSet.h"
 #include "relations/ReferenceList.h"
 
-class Tdm;
+class HostDatabase;
 
 // The economic categories' SAGRES codes (TABCATEC.COD_TCE, c.g.mm.ee.sss),
 // related to the court's sub-element list. A code belongs to the category's
@@ -16,7 +16,7 @@ class CategoryRelations {
 public:
     enum class CodeCheck { Empty, Listed, Unlisted, NoList };
 
-    explicit CategoryRelations(Tdm &dm);
+    explicit CategoryRelations(HostDatabase &dm);
 
     RowSet &rows() { return m_rows; }
     ReferenceList &list() { return m_list; }
@@ -56,7 +56,7 @@ public:
 private:
     bool store(const QVariant &code, const QString &description);
 
-    Tdm &m_dm;
+    HostDatabase &m_dm;
     RowSet m_rows;
     ReferenceList m_list;
     QHash<QString, QString> m_descriptions; // CATEC -> description shown

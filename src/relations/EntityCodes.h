@@ -6,7 +6,7 @@
 
 #include "data/RowSet.h"
 
-class Tdm;
+class HostDatabase;
 
 // The entities' SAGRES codes (TABEMPRESA.CODAUDESP) and the budget unit that
 // stands for each entity (TABEMPRESA.CODLO_TCE).

@@ -29,7 +29,7 @@ QStringList ReferenceList::fields() const
 
 QString ReferenceList::tablesFolder(const HostEnvironment &env)
 {
-    const PathResult td = RETORNA_CAMINHO(env, QStringLiteral("TD"));
+    const PathResult td = resolvePath(env, QStringLiteral("TD"));
     return td.ok() ? td.path : QString();
 }
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "data/RowSet.h"
-#include "export/CourtTables.h"
+#include "court/CourtTables.h"
 
 class HostEnvironment;
 

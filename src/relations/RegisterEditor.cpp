@@ -1,9 +1,9 @@
 #include "relations/RegisterEditor.h"
 
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 
-RegisterEditor::RegisterEditor(Tdm &dm, RowSet &edited, const QString &keyField)
-    : m_dm(dm), m_edited(edited), m_list(dm.Conexao()), m_key(keyField)
+RegisterEditor::RegisterEditor(HostDatabase &dm, RowSet &edited, const QString &keyField)
+    : m_dm(dm), m_edited(edited), m_list(dm.connection()), m_key(keyField)
 {
 }
 
@@ -15,7 +15,7 @@ RegisterEditor::~RegisterEditor()
 bool RegisterEditor::report(const QString &message)
 {
     m_lastError = message;
-    m_dm.TRATA_ERRO_BANCO(message);
+    m_dm.handleDatabaseError(message);
     return false;
 }
 
@@ -111,7 +111,7 @@ void RegisterEditor::cancel()
 {
     m_edited.cancelUpdates();
     // Our saves never leave a transaction open; one left by anything else ends here.
-    QSqlDatabase db = m_dm.Conexao();
+    QSqlDatabase db = m_dm.connection();
     if (db.isOpen())
         db.rollback();
     m_editing = false;

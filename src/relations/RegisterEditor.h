@@ -6,7 +6,7 @@
 
 #include "data/RowSet.h"
 
-class Tdm;
+class HostDatabase;
 
 // A statement of a list and the values bound to its named parameters
 // (names without the colon). Typed values travel here, never in the text.
@@ -20,7 +20,7 @@ struct ListQuery {
 // read-only list of rows to pick from, and the commands of the command bar.
 //
 // Database errors of saves and list loads are shown through the data
-// module's TRATA_ERRO_BANCO (the edited set's own handlers report rejected
+// module's handleDatabaseError (the edited set's own handlers report rejected
 // rows); navigation reports nothing and leaves the message to the window.
 // Nothing is lost on a failed save: rejected and rolled-back changes stay
 // pending in the edited set until cancel() or a later save().
@@ -28,12 +28,12 @@ class RegisterEditor {
 public:
     enum class Move { First, Prior, Next, Last };
 
-    RegisterEditor(Tdm &dm, RowSet &edited, const QString &keyField = QStringLiteral("CODIGO"));
+    RegisterEditor(HostDatabase &dm, RowSet &edited, const QString &keyField = QStringLiteral("CODIGO"));
     ~RegisterEditor();
     RegisterEditor(const RegisterEditor &) = delete;
     RegisterEditor &operator=(const RegisterEditor &) = delete;
 
-    Tdm &dm() const { return m_dm; }
+    HostDatabase &dm() const { return m_dm; }
     RowSet &edited() { return m_edited; }
     RowSet &list() { return m_list; }
     const QString &keyField() const { return m_key; }
@@ -81,7 +81,7 @@ private:
     bool openListQuietly(const ListQuery &query);
     bool report(const QString &message);
 
-    Tdm &m_dm;
+    HostDatabase &m_dm;
     RowSet &m_edited;
     RowSet m_list;
     QString m_key;

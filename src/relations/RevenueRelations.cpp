@@ -1,7 +1,8 @@
 #include "relations/RevenueRelations.h"
 
-#include "data/Tdm.h"
-#include "export/ValueForms.h"
+#include "data/HostDatabase.h"
+#include "court/ValueForms.h"
+#include "relations/RegisterSets.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ QString trimmed(const QVariant &v)
 
 } // namespace
 
-RevenueRelations::RevenueRelations(Tdm &dm, Mode mode)
-    : m_dm(dm), m_mode(mode), m_rows(dm.Conexao()), m_list(ReferenceList::Kind::Revenue)
+RevenueRelations::RevenueRelations(HostDatabase &dm, Mode mode)
+    : m_dm(dm), m_mode(mode), m_rows(dm.connection()), m_list(ReferenceList::Kind::Revenue)
 {
     if (mode == Mode::Receita) {
         m_rows.setUpdateTable(QStringLiteral("RECDIS"));
@@ -30,8 +31,8 @@ RevenueRelations::RevenueRelations(Tdm &dm, Mode mode)
     }
     // The window reopens the rows after the saves that need fresh ones.
     m_rows.setReadBack(false);
-    m_rows.setApplyErrorHandler([this](const QString &message) { m_dm.TRATA_ERRO_BANCO(message); });
-    m_rows.setPostErrorHandler([this](const QString &message) { m_dm.TRATA_ERRO_BANCO(message); });
+    m_rows.setApplyErrorHandler([this](const QString &message) { m_dm.handleDatabaseError(message); });
+    m_rows.setPostErrorHandler([this](const QString &message) { m_dm.handleDatabaseError(message); });
 }
 
 QString RevenueRelations::openingStatement(Mode mode)
@@ -75,7 +76,7 @@ bool RevenueRelations::entityItems(QList<EntityItem> *items, QString *error)
 {
     items->clear();
     items->append({std::nullopt, QStringLiteral("00 - CONSOLIDADO")});
-    RowSet &entities = m_dm.CdsEntidade();
+    RowSet entities = RegisterSets::makeEntitySet(m_dm.connection());
     if (!entities.open()) {
         *error = entities.lastError();
         return false;

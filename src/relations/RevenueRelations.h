@@ -8,7 +8,7 @@
 #include "data/RowSet.h"
 #include "relations/ReferenceList.h"
 
-class Tdm;
+class HostDatabase;
 
 // The revenue cards' SAGRES codes (RECDIS.COD_TCE, send mark EXP_TCE) and the
 // revenue deductions' codes (RECORC_DEDUCOES.COD_TCE), related to the court's
@@ -37,7 +37,7 @@ public:
         QString error; // a failure other than rejected rows
     };
 
-    RevenueRelations(Tdm &dm, Mode mode);
+    RevenueRelations(HostDatabase &dm, Mode mode);
 
     Mode mode() const { return m_mode; }
     RowSet &rows() { return m_rows; }
@@ -91,7 +91,7 @@ public:
     static QString onlyDigits(const QString &text);
 
 private:
-    Tdm &m_dm;
+    HostDatabase &m_dm;
     Mode m_mode;
     RowSet m_rows;
     ReferenceList m_list;

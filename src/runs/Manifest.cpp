@@ -9,7 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "data/CheckedFile.h"
+#include "base/CheckedFile.h"
 
 qint64 FileSummary::records() const
 {

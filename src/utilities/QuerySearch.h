@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-// The generic query window TfrmCosulta: a base statement, a search prefix (a
+// The generic query window QueryWindow: a base statement, a search prefix (a
 // column condition ending in "LIKE ") and the text the user typed.
 namespace QuerySearch {
 

@@ -4,8 +4,8 @@
 
 #include "config/LaunchContract.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ QString repairUpdateStatement(const RepairTarget &target, const QString &code, c
            + QStringLiteral(" = ") + Sql::quote(key);
 }
 
-RepairOutcome executeRepair(Tdm &dm, UserDialogs &dialogs, const RepairTarget &target, const QString &code,
+RepairOutcome executeRepair(HostDatabase &dm, UserDialogs &dialogs, const RepairTarget &target, const QString &code,
                             const QString &reference)
 {
     if (reference.isEmpty()) {
@@ -123,7 +123,7 @@ RepairOutcome executeRepair(Tdm &dm, UserDialogs &dialogs, const RepairTarget &t
         const QString check = repairCheckStatement(target, code);
         if (check.isEmpty())
             return RepairOutcome::Failed;
-        Sql::Query q(dm.Conexao());
+        Sql::Query q(dm.connection());
         if (!q.exec(check))
             return RepairOutcome::Failed;
         const bool found = q.next();
@@ -131,7 +131,7 @@ RepairOutcome executeRepair(Tdm &dm, UserDialogs &dialogs, const RepairTarget &t
             return RepairOutcome::Failed;
         if (!found)
             return RepairOutcome::NotFound;
-        Sql::Query update(dm.Conexao());
+        Sql::Query update(dm.connection());
         return update.exec(repairUpdateStatement(target, code, reference)) ? RepairOutcome::Done
                                                                            : RepairOutcome::Failed;
     }();

@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-class Tdm;
+class HostDatabase;
 class UserDialogs;
 
-// TfrmAcerto: moves one programme, action, budget unit or expense card to the
+// RegisterRepairWindow: moves one programme, action, budget unit or expense card to the
 // month a chosen reference "MM.YYYY" names, by setting its DT_INSERIR to the
 // first day of that month. Each kind of register is one row of a table; the
 // window and the repair are the same for all four.
@@ -43,7 +43,7 @@ QString repairUpdateStatement(const RepairTarget &target, const QString &code, c
 // "Executar": checks the input, that the register exists, and updates it,
 // each step with its message. Statements run on the main connection without
 // an explicit transaction.
-RepairOutcome executeRepair(Tdm &dm, UserDialogs &dialogs, const RepairTarget &target, const QString &code,
+RepairOutcome executeRepair(HostDatabase &dm, UserDialogs &dialogs, const RepairTarget &target, const QString &code,
                             const QString &reference);
 
 namespace RepairMessages {

@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 
 #include "data/Sql.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
 
 bool SendReferenceList::isBlank(const QVariant &value)
 {
@@ -16,8 +16,8 @@ bool SendReferenceList::isBlank(const QVariant &value)
     return value.toString().trimmed().isEmpty();
 }
 
-SendReferenceList::SendReferenceList(Tdm &dm, UserDialogs &dialogs, Definition definition)
-    : m_dm(dm), m_dialogs(dialogs), m_def(std::move(definition)), m_rows(dm.Conexao())
+SendReferenceList::SendReferenceList(HostDatabase &dm, UserDialogs &dialogs, Definition definition)
+    : m_dm(dm), m_dialogs(dialogs), m_def(std::move(definition)), m_rows(dm.connection())
 {
     m_rows.setUpdateTable(m_def.updateTable);
     m_rows.setKeyFields(m_def.keyFields);
@@ -33,7 +33,7 @@ bool SendReferenceList::open(const QString &statement)
     m_rows.setStatement(statement.isEmpty() ? m_def.statement : statement);
     if (m_rows.open())
         return true;
-    m_dm.TRATA_ERRO_BANCO(m_rows.lastError());
+    m_dm.handleDatabaseError(m_rows.lastError());
     return false;
 }
 
@@ -48,7 +48,7 @@ bool SendReferenceList::setAll(const QVariant &value, const QString &invalidMess
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         if (!m_rows.seek(row) || !m_rows.edit() || !m_rows.setValue(m_def.referenceField, value) || !m_rows.post()) {
             m_rows.cancel();
-            m_dm.TRATA_ERRO_BANCO(m_rows.lastError());
+            m_dm.handleDatabaseError(m_rows.lastError());
             return false;
         }
     }
@@ -60,7 +60,7 @@ bool SendReferenceList::save()
     if (!m_rows.isOpen())
         return false;
     if (!m_rows.post()) {
-        m_dm.TRATA_ERRO_BANCO(m_rows.lastError());
+        m_dm.handleDatabaseError(m_rows.lastError());
         return false;
     }
     m_refusals.clear();
@@ -74,9 +74,9 @@ bool SendReferenceList::save()
     }
     // The rows stay pending; the user corrects them and saves again.
     if (!result.error.isEmpty())
-        m_dm.TRATA_ERRO_BANCO(result.error);
+        m_dm.handleDatabaseError(result.error);
     else if (!m_refusals.isEmpty())
-        m_dm.TRATA_ERRO_BANCO(m_refusals.first());
+        m_dm.handleDatabaseError(m_refusals.first());
     return false;
 }
 

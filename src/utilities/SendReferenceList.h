@@ -6,7 +6,7 @@
 
 #include "data/RowSet.h"
 
-class Tdm;
+class HostDatabase;
 class UserDialogs;
 
 // A list of register rows whose send reference the user moves by hand: the
@@ -23,7 +23,7 @@ public:
         QString referenceField;        // the column "Alterar Todas" sets
     };
 
-    SendReferenceList(Tdm &dm, UserDialogs &dialogs, Definition definition);
+    SendReferenceList(HostDatabase &dm, UserDialogs &dialogs, Definition definition);
 
     RowSet &rows() { return m_rows; }
     UserDialogs &dialogs() const { return m_dialogs; }
@@ -51,7 +51,7 @@ public:
     static bool isBlank(const QVariant &value);
 
 private:
-    Tdm &m_dm;
+    HostDatabase &m_dm;
     UserDialogs &m_dialogs;
     Definition m_def;
     RowSet m_rows;
@@ -65,7 +65,7 @@ QString savedMessage(); // "Informações Salvas Com Sucesso!"
 
 } // namespace SendReferences
 
-// TfrmContaCorrentePI's list: every bank account with its entity.
+// BankAccountReferenceWindow's list: every bank account with its entity.
 namespace CurrentAccounts {
 
 SendReferenceList::Definition definition();
@@ -77,7 +77,7 @@ QString invalidDateMessage(); // "Data Inválida!"
 
 } // namespace CurrentAccounts
 
-// TfrmAcertaFornecedorPI's list: the suppliers already sent.
+// SupplierReferenceWindow's list: the suppliers already sent.
 namespace SentSuppliers {
 
 SendReferenceList::Definition definition();

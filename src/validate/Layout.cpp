@@ -444,6 +444,8 @@ const HostSource *hostSourceOf(const QString &element)
     return nullptr;
 }
 
+// The validator checks the written files on its own: it keeps its own
+// check digits on purpose, so a fault in the program's is not shared.
 bool cpfValid(const QString &d)
 {
     if (d.size() != 11)

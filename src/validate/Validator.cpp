@@ -2,7 +2,7 @@
 
 #include "validate/Layout.h"
 
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 #include <QDate>
 #include <QDir>

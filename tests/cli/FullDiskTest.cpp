@@ -10,7 +10,7 @@
 #include "data/Connections.h"
 #include "config/LaunchContract.h"
 #include "data/DataPacket.h"
-#include "export/CourtTables.h"
+#include "court/CourtTables.h"
 
 namespace {
 

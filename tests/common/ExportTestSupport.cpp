@@ -32,7 +32,7 @@ ExportHost::ExportHost(const QStringList &scripts)
     for (const QString &script : scripts)
         if (!script.isEmpty())
             exec(script);
-    dm = std::make_unique<Tdm>(host.env, dialogs);
+    dm = std::make_unique<HostDatabase>(host.env, dialogs);
     opened = dm->create();
     EXPECT_TRUE(opened);
     out = dir.file(QStringLiteral("saida"));
@@ -251,9 +251,9 @@ bool statementWaiting(QSqlDatabase monitor, const QString &prefix)
     return found;
 }
 
-QStringList tableRows(Tdm &dm, const QString &sql)
+QStringList tableRows(HostDatabase &dm, const QString &sql)
 {
-    Sql::Query q(dm.Conexao());
+    Sql::Query q(dm.connection());
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().toStdString();
     QStringList rows;
     while (q.next()) {
@@ -288,7 +288,7 @@ void registerEmptyCommitments(ExportRun &run)
 #include "data/FirebirdAdmin.h"
 #include "data/Sql.h"
 #include "data/DataPacket.h"
-#include "export/CourtTables.h"
+#include "court/CourtTables.h"
 
 const QString PassingChecksRows = QStringLiteral(
     "INSERT INTO VERSAO (NROSCRIPT) VALUES (7315);\n"
@@ -321,7 +321,7 @@ bool saveCodeTable(const QString &path, const QStringList &fields, const QList<Q
 
 bool writeCourtTables(const HostEnvironment &env, QString *error)
 {
-    const PathResult td = RETORNA_CAMINHO(env, QStringLiteral("TD"));
+    const PathResult td = resolvePath(env, QStringLiteral("TD"));
     if (!td.ok()) {
         if (error)
             *error = td.error;
@@ -370,14 +370,14 @@ QStringList amountsOfType(const QString &type)
             whole + QStringLiteral(";\n")};
 }
 
-ExportOptions townHallOptions(Tdm &dm, const QString &installation, int month)
+ExportOptions townHallOptions(HostDatabase &dm, const QString &installation, int month)
 {
     ExportOptions o;
     o.month = month;
     o.outputFolder = installation + "/saida/";
     QDir().mkpath(o.outputFolder);
     o.entityCode = "1";
-    auto q = dm.qrAtualiza("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1");
+    auto q = dm.runQuery("SELECT NOME, CODAUDESP FROM TABEMPRESA WHERE EMPRESA = 1");
     if (q->next()) {
         o.entityName = q->value(0).toString().trimmed();
         o.unitCode = q->value(1).toString().trimmed();

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "TestSupport.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 #include "export/ExportRun.h"
 
 // The client row of most export tests: the town hall of 2014.
@@ -53,7 +53,7 @@ struct ExportHost {
     TestDir dir;
     TestHost host{dir};
     ScriptedDialogs dialogs;
-    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<HostDatabase> dm;
     QString out;
     bool opened = false; // the data module connected
 
@@ -79,7 +79,7 @@ struct ExportHost {
 QStringList doublePrecisionAmounts();
 // The export of month for the town hall (entity 1) of a demo installation, into
 // installation/saida/ (made), with the test CPFs.
-ExportOptions townHallOptions(Tdm &dm, const QString &installation, int month);
+ExportOptions townHallOptions(HostDatabase &dm, const QString &installation, int month);
 // The same for any type of the two columns ("NUMERIC(18,3)").
 QStringList amountsOfType(const QString &type);
 
@@ -98,7 +98,7 @@ bool parsesAsXml(const QByteArray &document, QString *error = nullptr);
 
 // The rows a query on the host returns, each row's values joined by "|"
 // (dates as yyyy-MM-dd); a statement the database refuses fails the test.
-QStringList tableRows(Tdm &dm, const QString &sql);
+QStringList tableRows(HostDatabase &dm, const QString &sql);
 // The first value of the first row of sql on db, trimmed; a failed statement
 // fails the test and gives an empty text.
 QString firstValue(QSqlDatabase db, const QString &sql);

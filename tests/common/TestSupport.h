@@ -12,8 +12,8 @@
 #include <memory>
 #include <ostream>
 
-#include "data/UserDialogs.h"
-#include "export/Report.h"
+#include "base/UserDialogs.h"
+#include "base/Report.h"
 
 // Failures show texts as text.
 inline void PrintTo(const QString &text, std::ostream *os)

@@ -182,7 +182,7 @@ struct Resolver : ::testing::Test {
         env.clientSeparator = QStringLiteral("/");
     }
     QString iniPath() const { return dir.file("zelt.ini"); }
-    PathResult resolve(const QString &code) const { return RETORNA_CAMINHO(env, code); }
+    PathResult resolve(const QString &code) const { return resolvePath(env, code); }
 };
 
 } // namespace

@@ -23,7 +23,7 @@ struct Case {
 
 } // namespace
 
-TEST(TrataErroBanco, EachRuleShowsItsMessage)
+TEST(HandleDatabaseError, EachRuleShowsItsMessage)
 {
     const QString fkMsg = "violation of FOREIGN KEY constraint \"FK_GESTOR_AGENTE\" on table \"TCEPI_GESTOR\"";
     const QString pkMsg = "violation of PRIMARY or UNIQUE KEY constraint \"pk_tabela\" on table \"X\"";
@@ -58,7 +58,7 @@ TEST(TrataErroBanco, EachRuleShowsItsMessage)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs d;
-        EXPECT_TRUE(TRATA_ERRO_BANCO(c.message, d, noLockCheck));
+        EXPECT_TRUE(handleDatabaseError(c.message, d, noLockCheck));
         EXPECT_EQ(d.texts(), c.expected);
         for (const auto &call : d.calls) {
             EXPECT_EQ(call.caption, "Erro");
@@ -68,11 +68,11 @@ TEST(TrataErroBanco, EachRuleShowsItsMessage)
     }
 }
 
-TEST(TrataErroBanco, DeadlockShowsEveryMessageThenEndsTheProgram)
+TEST(HandleDatabaseError, DeadlockShowsEveryMessageThenEndsTheProgram)
 {
     const QString msg = "deadlock\nupdate conflicts with concurrent update\nFK_X\"";
     ScriptedDialogs d;
-    EXPECT_TRUE(TRATA_ERRO_BANCO(msg, d, noLockCheck));
+    EXPECT_TRUE(handleDatabaseError(msg, d, noLockCheck));
     ASSERT_EQ(d.calls.size(), 3);
     EXPECT_EQ(d.calls[0].caption, "Atenção");
     EXPECT_EQ(d.calls[0].icon, UserDialogs::Icon::Warning);
@@ -85,7 +85,7 @@ TEST(TrataErroBanco, DeadlockShowsEveryMessageThenEndsTheProgram)
     EXPECT_GE(d.processEventsCount, 1);
 }
 
-TEST(TrataErroBanco, LockRuleReadsTheClientRowThroughItsOwnConnection)
+TEST(HandleDatabaseError, LockRuleReadsTheClientRowThroughItsOwnConnection)
 {
     TestDir dir;
     const QString db = TestDatabase::createWith(dir.file("lock.fdb"),
@@ -98,7 +98,7 @@ TEST(TrataErroBanco, LockRuleReadsTheClientRowThroughItsOwnConnection)
 
     {
         ScriptedDialogs d;
-        TRATA_ERRO_BANCO(locked, d, check);
+        handleDatabaseError(locked, d, check);
         ASSERT_EQ(d.texts().size(), 1);
         EXPECT_EQ(d.texts()[0], Att + "Operação não permitida, banco de dados bloqueado para manutenção!" + CR2
                                     + "A Operação será cancelada." + CR2 + "Usuário responsável pelo bloqueio: MARIA"
@@ -107,24 +107,24 @@ TEST(TrataErroBanco, LockRuleReadsTheClientRowThroughItsOwnConnection)
     TestDatabase::exec(db, "UPDATE CADCLI SET BLOQBANCO = 'N';");
     {
         ScriptedDialogs d;
-        TRATA_ERRO_BANCO("Falha catastrófica no banco", d, check);
+        handleDatabaseError("Falha catastrófica no banco", d, check);
         EXPECT_EQ(d.texts(), QStringList{"Falha catastrófica no banco"});
     }
     {
         // The check cannot connect: nothing from rule 7, the general message instead.
         ScriptedDialogs d;
         const LockCheck broken = hostLockCheck([&] { return dir.file("missing.fdb"); }, DbSettings::fromEnvironment());
-        TRATA_ERRO_BANCO(locked, d, broken);
+        handleDatabaseError(locked, d, broken);
         EXPECT_EQ(d.texts(), QStringList{"Ocorreram Problemas..." + CR + locked});
     }
 }
 
-TEST(TrataErroBanco, AccentedLettersAreNotCapitalised)
+TEST(HandleDatabaseError, AccentedLettersAreNotCapitalised)
 {
     EXPECT_EQ(upperAscii("operação é"), QString("OPERAçãO é"));
 }
 
-TEST(TrataErroBanco, ALostServerConnectionIsToldInPortuguese)
+TEST(HandleDatabaseError, ALostServerConnectionIsToldInPortuguese)
 {
     const QString lost = "A conexão com o servidor do banco de dados foi perdida.\r"
                          "Verifique se o servidor está ligado e acessível pela rede e abra o sistema novamente."
@@ -145,7 +145,7 @@ TEST(TrataErroBanco, ALostServerConnectionIsToldInPortuguese)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDialogs d;
-        EXPECT_TRUE(TRATA_ERRO_BANCO(c.message, d, noLockCheck));
+        EXPECT_TRUE(handleDatabaseError(c.message, d, noLockCheck));
         EXPECT_EQ(d.texts(), c.expected);
         for (const auto &call : d.calls) {
             EXPECT_EQ(call.caption, "Erro");

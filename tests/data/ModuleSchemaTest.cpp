@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "data/Connections.h"
 #include "data/ModuleSchema.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST(ModuleSchema, MadeAtStartOnceAndFoundAfterwards)
         }
         for (int start = 0; start < 2; ++start) {
             ScriptedDialogs dialogs;
-            Tdm dm(host.env, dialogs);
+            HostDatabase dm(host.env, dialogs);
             ASSERT_TRUE(dm.create()) << dialogs.texts().join("\n").toStdString();
             EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.texts().join("\n").toStdString();
             EXPECT_TRUE(dm.moduleTables().ok);

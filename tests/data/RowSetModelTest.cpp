@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "data/Connections.h"
 #include "data/RowSetModel.h"
+#include "relations/RegisterSets.h"
 
 TEST(RowSetModel, ShowsEditsAndSortsTheSet)
 {

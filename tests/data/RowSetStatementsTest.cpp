@@ -9,6 +9,7 @@
 #include "data/Connections.h"
 #include "data/RowSet.h"
 #include "data/Sql.h"
+#include "relations/RegisterSets.h"
 
 // A row set's statements (open, apply, read-back, savepoints) go through the
 // one SQL place: each is a round trip that the statement counter and the

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "data/Connections.h"
 #include "data/RowSet.h"
+#include "relations/RegisterSets.h"
 
 namespace {
 

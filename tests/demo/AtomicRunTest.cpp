@@ -15,7 +15,7 @@
 #include "ExportTestSupport.h"
 #include "data/Connections.h"
 #include "export/RunUnit.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace {
 

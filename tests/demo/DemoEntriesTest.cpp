@@ -30,7 +30,7 @@ struct Entity {
 };
 const Entity TownHall{"1", "101", true};
 
-Written writeEntries(Tdm &dm, ScriptedDialogs &dialogs, const QString &out, int month, StatementPlan plan,
+Written writeEntries(HostDatabase &dm, ScriptedDialogs &dialogs, const QString &out, int month, StatementPlan plan,
               const Entity &entity = TownHall)
 {
     ExportRun run(dm, dialogs);
@@ -65,7 +65,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(DemoGenerator().generate(folder, 1, &error)) << error.toStdString();
-        dm = std::make_unique<Tdm>(HostEnvironment::withProgramFolder(folder), dialogs);
+        dm = std::make_unique<HostDatabase>(HostEnvironment::withProgramFolder(folder), dialogs);
         ASSERT_TRUE(dm->create());
         QDir().mkpath(out);
     }
@@ -79,7 +79,7 @@ protected:
     const QString folder = dir.file("demo");
     const QString out = dir.file("saida");
     ScriptedDialogs dialogs;
-    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<HostDatabase> dm;
 };
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "data/Connections.h"
 #include "demo/DemoGenerator.h"
 #include "export/ExportSetup.h"
-#include "export/Report.h"
+#include "export/ReportHeadings.h"
 #include "export/reports/ReportRenderer.h"
 
 namespace {
@@ -38,7 +38,7 @@ DemoRun exportMonth(const QString &installation, int month)
 {
     DemoRun r;
     ScriptedDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(installation), dialogs);
+    HostDatabase dm(HostEnvironment::withProgramFolder(installation), dialogs);
     if (!dm.create()) {
         ADD_FAILURE() << "the demo installation does not open: " << dialogs.texts().join('\n').toStdString();
         return r;

@@ -26,7 +26,7 @@ struct BankFixture : ExportHost {
     QStringList recorded() const
     {
         QStringList lines;
-        auto q = dm->qrAtualiza("SELECT EMPRESA, REF, ID FROM SAGRES_CONCILIA ORDER BY ID");
+        auto q = dm->runQuery("SELECT EMPRESA, REF, ID FROM SAGRES_CONCILIA ORDER BY ID");
         while (q->next())
             lines << QString("%1 %2 %3").arg(q->value(0).toString(), q->value(1).toString(), q->value(2).toString());
         return lines;
@@ -313,7 +313,7 @@ TEST(ConciliacaoBancaria, JoinsTheRunsTransaction)
 {
     BankFixture f(ReconciliationRows);
     const auto clientName = [&f] {
-        auto q = f.dm->qrAtualiza("SELECT CLNT1 FROM CADCLI");
+        auto q = f.dm->runQuery("SELECT CLNT1 FROM CADCLI");
         return q->next() ? q->value(0).toString() : QString();
     };
     // An earlier change of the same run, then the reconciliation.

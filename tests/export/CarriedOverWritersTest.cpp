@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommitmentsFixture.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace {
 
@@ -250,7 +250,7 @@ TEST(CarriedOverWriters, EveryOpenPayableIsSentOnceUnderItsKind)
     // What the original statement selects is sent the same; what it misses is
     // exactly the unprocessed payables of 2013 of element 91 or without class.
     const QString entity = QStringLiteral(" AND (B.EMPRESA IN (1,2,3) OR B.EMPRESA IS NULL) ");
-    auto q = f.dm->qrAtualiza(originalSelection(entity));
+    auto q = f.dm->runQuery(originalSelection(entity));
     ASSERT_TRUE(q->lastError().isEmpty()) << q->lastError().toStdString();
     QSet<QString> original;
     while (q->next()) {
@@ -499,7 +499,7 @@ TEST(CarriedOverWriters, SameFilesThroughAServer)
     f.host.setIni("Servidor", "localhost");
     f.host.setIni("SO_Servidor", "LINUX");
     f.host.setIni("Diretorio_Servidor", f.host.baseFolder);
-    f.dm = std::make_unique<Tdm>(f.host.env, f.dialogs);
+    f.dm = std::make_unique<HostDatabase>(f.host.env, f.dialogs);
     ASSERT_TRUE(f.dm->create()) << f.dialogs.texts().join("\n").toStdString();
     ASSERT_TRUE(f.dm->hostDatabasePath().startsWith("localhost:"));
     EXPECT_EQ(f.runAll(1).file.toStdString(), januaryEmbedded.file.toStdString());

@@ -47,7 +47,7 @@ struct ChecksHost : ExportHost {
         return outcome;
     }
 
-    QString tablesFolder() const { return RETORNA_CAMINHO(host.env, QStringLiteral("TD")).path; }
+    QString tablesFolder() const { return resolvePath(host.env, QStringLiteral("TD")).path; }
 
     QList<ScriptedDialogs::Call> callsOf(const QString &kind) const
     {
@@ -761,7 +761,7 @@ TEST(Checks, BankSagresFieldsAreFilledOnceAndAFailedSaveIsLogged)
                              "VALUES ('3', '001', '4321-9', '777-1', '1', 1, '1111', '2', '777', '1');\n";
     const auto fields = [](ExportHost &f) {
         QStringList out;
-        auto q = f.dm->qrAtualiza("SELECT CONTA, AGENCIA_XML, DVAGENCIA_XML, CONTA_XML, DV_CONTA_XML FROM DESCON "
+        auto q = f.dm->runQuery("SELECT CONTA, AGENCIA_XML, DVAGENCIA_XML, CONTA_XML, DV_CONTA_XML FROM DESCON "
                                   "ORDER BY CONTA");
         while (q->next())
             out << QStringList{q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),

@@ -4,6 +4,8 @@
 
 #include "ExportTestSupport.h"
 #include "config/IniFile.h"
+#include "export/RunStopPath.h"
+#include "export/checks/Checks.h"
 
 namespace {
 
@@ -46,10 +48,10 @@ TEST(MonthDates, DatesOfTheReferenceMonth)
         SCOPED_TRACE(c.month);
         const MonthDates m = MonthDates::of(c.month, c.year);
         ASSERT_TRUE(m.valid);
-        EXPECT_EQ(m.DtIni, c.dtIni);
-        EXPECT_EQ(m.DtFim, c.dtFim);
-        EXPECT_EQ(m.sDtIni, c.sIni);
-        EXPECT_EQ(m.sDtFim, c.sFim);
+        EXPECT_EQ(m.firstDay, c.dtIni);
+        EXPECT_EQ(m.lastDay, c.dtFim);
+        EXPECT_EQ(m.firstDayText, c.sIni);
+        EXPECT_EQ(m.lastDayText, c.sFim);
         EXPECT_EQ(m.monthText(), c.mes);
     }
     EXPECT_FALSE(MonthDates::of(0, "2014").valid);
@@ -62,17 +64,17 @@ TEST(EntityCondition, ThreeFormsAndTheColumnOfEachStatement)
     EXPECT_EQ(entityCondition("1", false, "7", ""), " AND (TABEMPRESA.EMPRESA IN (0,7)) ");
     EXPECT_EQ(entityCondition("1", true, "7", "(7,9)"), " AND (TABEMPRESA.EMPRESA IN (7,9) OR TABEMPRESA.EMPRESA IS NULL) ");
     RunState s;
-    s.FILTRO_EMPRESA = entityCondition("1", true, "7", "(7,9)");
+    s.entityFilter = entityCondition("1", true, "7", "(7,9)");
     EXPECT_EQ(s.filtroEmpresa("C.EMPRESA"), " AND (C.EMPRESA IN (7,9) OR C.EMPRESA IS NULL) ");
 }
 
 TEST(ErrorLog, OneRowPerSeqAndIdKeepingTheFirstWording)
 {
     ErrorLog log;
-    EXPECT_TRUE(log.ESCREVE_ERRO(5, "EMPENHOS", "0001", "primeiro", "s1"));
-    EXPECT_FALSE(log.ESCREVE_ERRO(5, "EMPENHOS", "0001", "segundo", "s2"));
-    EXPECT_TRUE(log.ESCREVE_ERRO(3, "FORNECEDORES", "0001", "outro", QString(300, 'x')));
-    EXPECT_TRUE(log.ESCREVE_ERRO(5, "EMPENHOS", "0000", "antes", "s"));
+    EXPECT_TRUE(log.logError(5, "EMPENHOS", "0001", "primeiro", "s1"));
+    EXPECT_FALSE(log.logError(5, "EMPENHOS", "0001", "segundo", "s2"));
+    EXPECT_TRUE(log.logError(3, "FORNECEDORES", "0001", "outro", QString(300, 'x')));
+    EXPECT_TRUE(log.logError(5, "EMPENHOS", "0000", "antes", "s"));
     ASSERT_EQ(log.rows().size(), 3);
     EXPECT_EQ(log.rows()[0].seq, 3);
     EXPECT_EQ(log.rows()[1].id, "0000");
@@ -93,10 +95,10 @@ TEST(ErrorLog, OneRowPerSeqAndIdKeepingTheFirstWording)
 TEST(StatusList, RowsFollowTheStatusRules)
 {
     StatusList list;
-    list.ESCREVE_ESTATUS_XML("Orcamento", "CadastrosAuxiliares", 0, "2");
-    list.ESCREVE_ESTATUS_XML("Orcamento", "CadastrosAuxiliares", 4, "0");
-    list.ESCREVE_ESTATUS_XML("Programas", "CadastrosAuxiliares", 0, "2");
-    list.ESCREVE_ESTATUS_XML("Programas", "CadastrosAuxiliares", 0, "1");
+    list.writeStatus("Orcamento", "CadastrosAuxiliares", 0, "2");
+    list.writeStatus("Orcamento", "CadastrosAuxiliares", 4, "0");
+    list.writeStatus("Programas", "CadastrosAuxiliares", 0, "2");
+    list.writeStatus("Programas", "CadastrosAuxiliares", 0, "1");
     ASSERT_EQ(list.rows().size(), 2);
     EXPECT_EQ(list.rows()[0].registros, "4");
     EXPECT_EQ(list.rows()[0].arquivo, "CadastrosAuxiliares.xml");
@@ -195,7 +197,7 @@ TEST(ExportRun, EntityConditionPerTypeAndConsolidation)
         ExportRun run(*f.dm, f.dialogs);
         QString seen;
         run.setChecks({{13, "spy", [&](ExportRun &r) {
-                            seen = r.state().FILTRO_EMPRESA;
+                            seen = r.state().entityFilter;
                             return CheckOutcome::EndRun;
                         }}});
         EXPECT_EQ(run.run(o), RunOutcome::EndedByCheck);
@@ -276,7 +278,7 @@ TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
     EXPECT_EQ(saved.rows()[0].solucao, "CORRIJA A FICHA 2");
 
     // January marks every expense card and bank account as introduced on 1 January.
-    auto q = f.dm->qrAtualiza("SELECT COUNT(*) FROM DESDIS WHERE DT_INSERIR = '01.01.2014'");
+    auto q = f.dm->runQuery("SELECT COUNT(*) FROM DESDIS WHERE DT_INSERIR = '01.01.2014'");
     ASSERT_TRUE(q->next());
     EXPECT_EQ(q->value(0).toInt(), 2);
 }
@@ -357,4 +359,70 @@ TEST(ExportRun, ExerciseYearIsMexerEvenWhenEmpty)
         EXPECT_EQ(h.dialogs.calls.last().text, c.message);
         EXPECT_TRUE(filesUnder(h.out).isEmpty());
     }
+}
+
+TEST(ExportRun, AFailedInputCheckNamesItsField)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ExportOptions &)> change;
+        InputField field;
+    };
+    const QList<Case> cases = {
+        {"no month", [](ExportOptions &o) { o.month = 0; }, InputField::Month},
+        {"no entity", [](ExportOptions &o) { o.entityCode = " "; }, InputField::Entity},
+        {"folder missing", [](ExportOptions &o) { o.outputFolder += "nao-existe/"; }, InputField::Folder},
+        {"no CPF of the accountant", [](ExportOptions &o) { o.cpfContador.clear(); }, InputField::CpfContador},
+        {"no CPF of the manager", [](ExportOptions &o) { o.cpfGestor.clear(); }, InputField::CpfGestor},
+        {"entity not registered", [](ExportOptions &o) { o.entityCode = "9"; }, InputField::None},
+    };
+    QList<ConsistencyCheck> cpfChecks;
+    for (const ConsistencyCheck &c : consistencyChecks())
+        if (c.number == 3 || c.number == 4)
+            cpfChecks << c;
+    ASSERT_EQ(cpfChecks.size(), 2);
+    ExportFixture f;
+    ExportRun run(*f.dm, f.dialogs);
+    run.setChecks(cpfChecks);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportOptions o = f.options();
+        c.change(o);
+        EXPECT_EQ(run.run(o), RunOutcome::EndedByCheck);
+        EXPECT_EQ(run.fieldAtFault(), c.field);
+    }
+    // The next run starts with no field at fault.
+    run.setChecks({});
+    run.run(f.options());
+    EXPECT_EQ(run.fieldAtFault(), InputField::None);
+}
+
+TEST(ExportRun, AWriterNameOutsideTheFilesIsRefused)
+{
+    ExportFixture f;
+    ExportRun run(*f.dm, f.dialogs);
+    EXPECT_THROW(run.registerWriter("Orcamentos", [](ExportRun &) {}), std::invalid_argument);
+    EXPECT_NO_THROW(run.registerWriter("Orcamento", [](ExportRun &) {}));
+    EXPECT_NO_THROW(run.registerWriter("RetencaoRestos", [](ExportRun &) {}));
+}
+
+TEST(RunStopPath, OnlyItsHolderLetsGoAndAStopReachesTheHolder)
+{
+    RunStopPath path;
+    std::atomic<bool> first{false};
+    std::atomic<bool> second{false};
+    const int runA = 0;
+    const int runB = 0;
+    path.hold(&runA, nullptr, &first);
+    // Another run ending (or going away) leaves the first one's stop in place.
+    path.release(&runB);
+    EXPECT_TRUE(path.isHeldBy(&runA));
+    path.stop();
+    EXPECT_TRUE(first.load());
+    EXPECT_FALSE(second.load());
+    path.release(&runA);
+    EXPECT_FALSE(path.isHeldBy(&runA));
+    first = false;
+    path.stop();
+    EXPECT_FALSE(first.load());
 }

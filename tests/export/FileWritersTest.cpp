@@ -7,9 +7,9 @@
 
 #include "ExportTestSupport.h"
 #include "config/IniFile.h"
-#include "data/CheckedFile.h"
+#include "base/CheckedFile.h"
 #include "export/ErrorLog.h"
-#include "export/Report.h"
+#include "base/Report.h"
 #include "export/SagresXml.h"
 #include "export/reports/ReportRenderer.h"
 
@@ -85,7 +85,7 @@ TEST(FileWriters, HostileTextStopsNoFile)
     EXPECT_NE(file.indexOf("obs=\"ATRIBUTO&lt;b&gt;&amp;&quot;' fim\""), -1) << file.toStdString();
 
     ErrorLog log;
-    log.ESCREVE_ERRO(7, hostile("CONCILIAÇÃO"), hostile("0001"), hostile("ERRO"), hostile("SOLUÇÃO"));
+    log.logError(7, hostile("CONCILIAÇÃO"), hostile("0001"), hostile("ERRO"), hostile("SOLUÇÃO"));
     ASSERT_TRUE(log.save(dir.path(), &error)) << error.toStdString();
     ErrorLog back;
     ASSERT_TRUE(back.load(dir.file(ErrorLog::fileName()), &error)) << error.toStdString();
@@ -96,7 +96,7 @@ TEST(FileWriters, HostileTextStopsNoFile)
 
     TraceLog trace;
     trace.setEnabled(true);
-    trace.SALVA_LOG("1", "D", 10.5, hostile("OBS"), "(0)", hostile("1.1.1"));
+    trace.logReconciliation("1", "D", 10.5, hostile("OBS"), "(0)", hostile("1.1.1"));
     ASSERT_TRUE(trace.save(dir.file("LancamentoContabil.xml"), &error)) << error.toStdString();
     DataPacket packet;
     ASSERT_TRUE(packet.load(dir.file("LancamentoContabil.xml"), &error)) << error.toStdString();
@@ -132,7 +132,7 @@ TEST(FileWriters, EveryKindFailsCleanlyWhenTheDiskRefuses)
          [](const QString &folder, QString *error) {
              ErrorLog log;
              for (int i = 0; i < 300; ++i)
-                 log.ESCREVE_ERRO(10, "FORNECEDORES", QString::number(i), "CPF INVÁLIDO", "CORRIJA O CADASTRO");
+                 log.logError(10, "FORNECEDORES", QString::number(i), "CPF INVÁLIDO", "CORRIJA O CADASTRO");
              return log.save(folder, error);
          }},
         {"trace", "LancamentoContabil.xml",
@@ -140,7 +140,7 @@ TEST(FileWriters, EveryKindFailsCleanlyWhenTheDiskRefuses)
              TraceLog trace;
              trace.setEnabled(true);
              for (int i = 0; i < 500; ++i)
-                 trace.SALVA_LOG(QString::number(i), "D", i, "LANCAMENTO", "(0)", "1.1.1.1.1");
+                 trace.logReconciliation(QString::number(i), "D", i, "LANCAMENTO", "(0)", "1.1.1.1.1");
              return trace.save(QDir(folder).filePath("LancamentoContabil.xml"), error);
          }},
         {"parameters file", "TCERRPARAM.ini",

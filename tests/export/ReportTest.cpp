@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "export/ErrorLog.h"
-#include "export/Report.h"
+#include "base/Report.h"
 #include "export/reports/ReportRenderer.h"
 
 TEST(Report, ErrorReportKeepsTheWholeSolutionAndPaginates)
@@ -12,7 +12,7 @@ TEST(Report, ErrorReportKeepsTheWholeSolutionAndPaginates)
     ErrorLog log;
     const QString longSolution = QString("CORRIJA O CADASTRO ").repeated(20); // 380 characters
     for (int i = 0; i < 60; ++i)
-        log.ESCREVE_ERRO(i % 3, "FORNECEDORES", QString::number(1000 + i), "CPF INVÁLIDO & <nome>", longSolution);
+        log.logError(i % 3, "FORNECEDORES", QString::number(1000 + i), "CPF INVÁLIDO & <nome>", longSolution);
 
     Report r;
     r.title = "RELATORIO DE ERROS EXPORTAÇÃO SAGRES";

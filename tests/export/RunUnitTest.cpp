@@ -52,7 +52,7 @@ void entriesFrame(ExportRun &r)
 {
     QString error;
     ASSERT_TRUE(r.xml().begin(r.fileFolder(), SagresFileFrame::lancamentosContabeis(), r.header(), &error));
-    r.state().ARQUIVOEXPORTAR = true;
+    r.state().anythingWritten = true;
     ASSERT_TRUE(r.xml().commit(&error));
 }
 
@@ -191,7 +191,7 @@ TEST(ExportRun, ASecondRunOfTheSameMonthAndEntityIsRefusedAtOnce)
     UnitFixture f;
     ASSERT_TRUE(f.opened);
     ScriptedDialogs otherDialogs;
-    Tdm other(f.host.env, otherDialogs);
+    HostDatabase other(f.host.env, otherDialogs);
     ASSERT_TRUE(other.create());
 
     RunOutcome second = RunOutcome::WrittenOk, otherMonth = RunOutcome::Failed;
@@ -289,7 +289,7 @@ TEST(ExportRun, TheRunsTransactionCarriesTheEnginesLockTimeout)
         QString seen;
         ExportRun run(*f.dm, f.dialogs);
         run.registerWriter("Orcamento", [&](ExportRun &r) {
-            seen = firstValue(r.dm().Conexao(), "SELECT MON$LOCK_TIMEOUT FROM MON$TRANSACTIONS "
+            seen = firstValue(r.dm().connection(), "SELECT MON$LOCK_TIMEOUT FROM MON$TRANSACTIONS "
                                                 "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
         });
         const RunOutcome outcome = run.run(f.options());
@@ -371,7 +371,7 @@ TEST(ExportRun, ACutHostDatabaseIsNamedAsDamaged)
             ASSERT_TRUE(db.resize(qint64(db.size() * kept)));
         }
         ScriptedDialogs dialogs;
-        Tdm dm(host.env, dialogs);
+        HostDatabase dm(host.env, dialogs);
         if (dm.create()) {
             ExportRun run(dm, dialogs);
             ExportOptions o;

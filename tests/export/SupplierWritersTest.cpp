@@ -77,7 +77,7 @@ struct SupplierFixture : ExportHost {
     void sql(const QString &statement)
     {
         QString error;
-        ASSERT_TRUE(dm->qrAux(statement, &error)) << error.toStdString();
+        ASSERT_TRUE(dm->runCommand(statement, &error)) << error.toStdString();
     }
 
     // "CPFCNPJ REF" of every recorded supplier, in key order.
@@ -411,7 +411,7 @@ TEST(Fornecedores, SelectionAnswersAsTheCorrelatedSubquery)
                                 "COALESCE(A.UF, (SELECT FIRST 1 CADCLI.EST FROM CADCLI)) AS UF FROM DESFOR A ";
         return columns
                + "INNER JOIN DESPES E ON E.CODIF = A.CODIF INNER JOIN DESDIS D ON D.FICHA = E.FICHA WHERE (E.DATAE <= "
-               + s.dates.sDtFim
+               + s.dates.lastDayText
                + ") AND (D.EXTRA = 'N') AND (E.VADEM <> 0) AND (NOT EXISTS(SELECT DESPES.NEMPG FROM DESPES "
                  "INNER JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE (DESPES.VADEM <> 0) AND (DESDIS.EXTRA = 'N') "
                  "AND (((DESPES.CATEGORIA = '3') AND (DESPES.GRUPO = '1') AND (DESPES.ELEMENTO IN "
@@ -419,8 +419,8 @@ TEST(Fornecedores, SelectionAnswersAsTheCorrelatedSubquery)
                  "AND (DESPES.ELEMENTO IN ('18','46','48')))) AND (DESPES.NEMPG = E.NEMPG)) OR (A.CODTIP in "
                  "('01','02')))"
                + s.filtroEmpresa("D.EMPRESA") + " UNION " + columns
-               + "INNER JOIN CONDIA_TCE E ON E.FORN_IDENT = A.AUDESP_NUMERO WHERE (E.DATAE >= " + s.dates.sDtIni
-               + ") AND (E.DATAE <= " + s.dates.sDtFim + ") AND (NOT A.INSMF IS NULL)" + s.filtroEmpresa("E.UG");
+               + "INNER JOIN CONDIA_TCE E ON E.FORN_IDENT = A.AUDESP_NUMERO WHERE (E.DATAE >= " + s.dates.firstDayText
+               + ") AND (E.DATAE <= " + s.dates.lastDayText + ") AND (NOT A.INSMF IS NULL)" + s.filtroEmpresa("E.UG");
     };
     const auto expense = [](int pkemp, const QVariant &nempg, int codif, int ficha, const QString &grupo,
                             const QString &elemento, const QVariant &vadem, const QString &date = "10.03.2014") {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "data/Tdm.h"
-#include "pcasp/TPCASP.h"
-#include "pcasp/TPCASPDataZELT.h"
+#include "data/HostDatabase.h"
+#include "pcasp/PcaspStateEngine.h"
+#include "pcasp/PcaspDatabaseAccess.h"
+#include "pcasp/PcaspEngineFactory.h"
 
 namespace {
 
@@ -17,35 +18,35 @@ struct PcaspHost {
                                             + estado + "');");
         if (!pcaspRows.isEmpty())
             TestDatabase::exec(host.pcaspDb, pcaspRows);
-        dm = std::make_unique<Tdm>(host.env, dialogs);
+        dm = std::make_unique<HostDatabase>(host.env, dialogs);
         EXPECT_TRUE(dm->create());
     }
 
     TestDir dir;
     TestHost host{dir};
     ScriptedDialogs dialogs;
-    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<HostDatabase> dm;
 };
 
 // The engine's data access, counting the statements it passes on.
-struct CountingAccess : IPCASPDataAccess {
-    explicit CountingAccess(Tdm &dm) : real(dm) {}
+struct CountingAccess : PcaspDataAccess {
+    explicit CountingAccess(HostDatabase &dm) : real(dm) {}
     DataPacket ExecutaConsulta(const QString &statement) override
     {
         statements << statement;
         return real.ExecutaConsulta(statement);
     }
-    TPCASPDataZELT real;
+    PcaspDatabaseAccess real;
     QStringList statements;
 };
 
-std::shared_ptr<IPCASP> engine(PcaspHost &h, const QString &estado, const QString &year,
+std::shared_ptr<PcaspEngine> engine(PcaspHost &h, const QString &estado, const QString &year,
                                std::shared_ptr<CountingAccess> *access = nullptr)
 {
     auto a = std::make_shared<CountingAccess>(*h.dm);
     if (access)
         *access = a;
-    return TPCASP::Create(estado, year, a);
+    return PcaspStateEngine::Create(estado, year, a);
 }
 
 const char *States =
@@ -99,11 +100,11 @@ TEST(Pcasp, CatecAndCodreForms)
              Case{"3.3..39", "3.3..39", "33" "3900"},
          }) {
         SCOPED_TRACE(c.value);
-        const TCatec t(QString::fromLatin1(c.value));
+        const ExpenseClassCode t(QString::fromLatin1(c.value));
         EXPECT_EQ(t.ToString(), c.dotted);
         EXPECT_EQ(t.ToString(rr), c.forRR);
     }
-    const TCatec t("3.1.90.11.01");
+    const ExpenseClassCode t("3.1.90.11.01");
     EXPECT_EQ(t.categoria, "3");
     EXPECT_EQ(t.grupo, "1");
     EXPECT_EQ(t.modalidade, "90");
@@ -113,13 +114,13 @@ TEST(Pcasp, CatecAndCodreForms)
     EXPECT_EQ(t.ToString(IndiceUF("AL")), "3190110100000000");
     EXPECT_EQ(t.ToString(-1), "");
     // A trailing dot opens one last, empty part.
-    EXPECT_EQ(TCatec("3.1.").elemento, "");
-    EXPECT_EQ(TCatec("3.1.").modalidade, "");
+    EXPECT_EQ(ExpenseClassCode("3.1.").elemento, "");
+    EXPECT_EQ(ExpenseClassCode("3.1.").modalidade, "");
 
-    EXPECT_EQ(TCodre("1112.02.00").ToString(rr), "11120200");
-    EXPECT_EQ(TCodre("1112.02.00.01.02").ToString(rr), "11120200");
-    EXPECT_EQ(TCodre("1112.02.00.01.02").ToString(IndiceUF("MT")), "1112020001");
-    EXPECT_EQ(TCodre("1112").ToString(IndiceUF("AL")), "1112");
+    EXPECT_EQ(RevenueCodeParts("1112.02.00").ToString(rr), "11120200");
+    EXPECT_EQ(RevenueCodeParts("1112.02.00.01.02").ToString(rr), "11120200");
+    EXPECT_EQ(RevenueCodeParts("1112.02.00.01.02").ToString(IndiceUF("MT")), "1112020001");
+    EXPECT_EQ(RevenueCodeParts("1112").ToString(IndiceUF("AL")), "1112");
 }
 
 TEST(Pcasp, CreationChoosesTheStatesWhoseTablesApply)
@@ -454,13 +455,14 @@ TEST(Pcasp, GetCamposRoraimaAnswersWordForWord)
     }
 }
 
-TEST(Pcasp, TheDataModuleKeepsOneEngine)
+TEST(Pcasp, TheFactoryKeepsOneEngine)
 {
     PcaspHost h("RR", "2014", States);
-    const auto e = h.dm->PCASP_OBJ();
+    PcaspEngineFactory pcasp(*h.dm);
+    const auto e = pcasp.engine();
     ASSERT_TRUE(e);
     EXPECT_EQ(e->GetUFPlano(), "RR");
-    EXPECT_EQ(h.dm->PCASP_OBJ(), e);
+    EXPECT_EQ(pcasp.engine(), e);
     EXPECT_TRUE(h.dialogs.calls.isEmpty());
 }
 
@@ -471,7 +473,7 @@ TEST(Pcasp, AnEngineThatCannotBeCreatedEndsTheProgram)
         PcaspHost h("RR", "2014");
         TestDatabase::exec(h.host.hostDb, "UPDATE CADCLI SET MEXER = 'ABCD';");
         ASSERT_TRUE(h.dm->reopenCliente());
-        EXPECT_FALSE(h.dm->PCASP_OBJ());
+        EXPECT_FALSE(PcaspEngineFactory(*h.dm).engine());
         ASSERT_FALSE(h.dialogs.calls.isEmpty());
         EXPECT_EQ(h.dialogs.calls[0].text, "'ABCD' não é um valor inteiro válido");
         EXPECT_TRUE(h.dialogs.ended);
@@ -482,9 +484,9 @@ TEST(Pcasp, AnEngineThatCannotBeCreatedEndsTheProgram)
         TestHost host(dir, "2014", false);
         TestDatabase::exec(host.hostDb, "INSERT INTO CADCLI (MEXER, EST) VALUES ('2014', 'RR');");
         ScriptedDialogs d;
-        Tdm dm(host.env, d);
+        HostDatabase dm(host.env, d);
         ASSERT_TRUE(dm.create());
-        EXPECT_FALSE(dm.PCASP_OBJ());
+        EXPECT_FALSE(PcaspEngineFactory(dm).engine());
         ASSERT_EQ(d.calls.size(), 2);
         EXPECT_EQ(d.calls[0].text.section('\r', 0, 0),
                   "Base de Dados do sistema não encontrada TCE_PCASP.FDB!!! O Sistema será finalizado.");

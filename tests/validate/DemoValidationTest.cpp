@@ -11,8 +11,8 @@
 #include "export/ElementWriter.h"
 #include "export/ExportSetup.h"
 #include "export/StatusList.h"
-#include "export/ValueForms.h"
-#include "validate/ExportValidation.h"
+#include "court/ValueForms.h"
+#include "export/ExportValidation.h"
 #include "validate/Validator.h"
 
 using validate::Finding;
@@ -56,7 +56,7 @@ MonthRun exportInProcess(const QString &installation, int month, const std::func
 {
     MonthRun r;
     ScriptedDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(installation), dialogs);
+    HostDatabase dm(HostEnvironment::withProgramFolder(installation), dialogs);
     if (!dm.create()) {
         ADD_FAILURE() << "the demo installation does not open: " << dialogs.texts().join('\n').toStdString();
         return r;
@@ -248,7 +248,7 @@ TEST_F(DemoValidation, EveryFindingIsExplained)
 TEST_F(DemoValidation, FindingsTraceToTheirHostRows)
 {
     ScriptedDialogs dialogs;
-    Tdm dm(HostEnvironment::withProgramFolder(installation), dialogs);
+    HostDatabase dm(HostEnvironment::withProgramFolder(installation), dialogs);
     ASSERT_TRUE(dm.create());
     const auto digits = [](QString v) {
         v.remove(QRegularExpression("[^0-9A-Za-z]"));
@@ -268,7 +268,7 @@ TEST_F(DemoValidation, FindingsTraceToTheirHostRows)
             const QString key = f.hostTable + "." + column;
             if (!columns.contains(key)) {
                 QSet<QString> values;
-                auto q = dm.qrAtualiza("SELECT " + column + " FROM " + f.hostTable);
+                auto q = dm.runQuery("SELECT " + column + " FROM " + f.hostTable);
                 while (q->next())
                     values.insert(digits(q->value(0).toString()));
                 columns.insert(key, values);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 #include "validate/Validator.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "export/checks/Checks.h"
 
 #include "export/checks/CheckSupport.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace Checks {
 

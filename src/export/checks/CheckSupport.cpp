@@ -1,10 +1,11 @@
 #include "export/checks/CheckSupport.h"
+#include "export/ReportHeadings.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace Checks {
 

@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "data/UserDialogs.h"
+#include "base/UserDialogs.h"
 #include "export/ExportRun.h"
-#include "export/Report.h"
+#include "base/Report.h"
 
 // What the consistency checks share: their message forms, the reports'
 // headings and the way their values are shown.

@@ -6,8 +6,8 @@ QList<ConsistencyCheck> consistencyChecks()
     return {
         {1, QStringLiteral("versão das tabelas"), tablesVersion},
         {2, QStringLiteral("unidades orçamentárias duplicadas (janeiro)"), unitsJanuary},
-        {3, QStringLiteral("CPF do contador"), cpfContador},
-        {4, QStringLiteral("CPF do gestor"), cpfGestor},
+        {3, QStringLiteral("CPF do contador"), cpfContador, InputField::CpfContador},
+        {4, QStringLiteral("CPF do gestor"), cpfGestor, InputField::CpfGestor},
         {5, QStringLiteral("restos a pagar de unidade inexistente"), payablesOfMissingUnits},
         {6, QStringLiteral("unidades orçamentárias duplicadas"), unitsEveryMonth},
         {7, QStringLiteral("agentes políticos, ordenadores e gestores cadastrados"), registersPresent},

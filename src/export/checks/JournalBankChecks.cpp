@@ -7,8 +7,8 @@
 
 #include "data/RowSet.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
-#include "export/ValueForms.h"
+#include "data/HostDatabase.h"
+#include "court/ValueForms.h"
 #include "export/checks/CheckSupport.h"
 
 namespace Checks {
@@ -80,8 +80,8 @@ CheckOutcome journalUpToDate(ExportRun &run)
     // latest date would read the whole year.
     const QList<QSqlRecord> rows = run.select(QStringLiteral("SELECT FIRST 1 DATAE AS \"DATA\" FROM CONDIA_TCE WHERE "
                                                              "DATAE >= ")
-                                              + run.state().dates.sDtIni);
-    if (!rows.isEmpty() && journalReaches(rows.first().value(0), run.state().dates.DtFim))
+                                              + run.state().dates.firstDayText);
+    if (!rows.isEmpty() && journalReaches(rows.first().value(0), run.state().dates.lastDay))
         return CheckOutcome::Continue;
     return endRun(run, QStringLiteral("TCE-RR"),
                   QStringLiteral("A data final informada para geração dos arquivos é maior que a ultima data "
@@ -127,9 +127,9 @@ CheckOutcome bankSagresFields(ExportRun &run)
     QString error;
     {
         // Inside the run's transaction: a failure undoes these updates only.
-        TransactionGuard transaction(run.dm().Conexao(), QStringLiteral("SAGRES_CONTAS_SAGRES"));
+        TransactionGuard transaction(run.dm().connection(), QStringLiteral("SAGRES_CONTAS_SAGRES"));
         for (qsizetype from = 0; from < changes.size() && error.isEmpty(); from += RowsPerBlock) {
-            Sql::Query q(run.dm().Conexao());
+            Sql::Query q(run.dm().connection());
             if (!q.exec(updateBlock(changes, from, std::min<qsizetype>(RowsPerBlock, changes.size() - from))))
                 error = q.lastError();
         }
@@ -142,7 +142,7 @@ CheckOutcome bankSagresFields(ExportRun &run)
     // accounts reach the court without agency or account.
     if (!error.isEmpty())
         for (const BankFields &f : changes)
-            run.ESCREVE_ERRO(
+            run.logError(
                 0, QStringLiteral("CONTAS BANCÁRIAS"), f.conta.trimmed(),
                 QStringLiteral("AGÊNCIA E CONTA DO SAGRES NÃO GRAVADAS NO CADASTRO DA CONTA BANCÁRIA"),
                 QStringLiteral("A CONTA SERÁ ENVIADA SEM AGÊNCIA E CONTA. CORRIJA O PROBLEMA ABAIXO E GERE "
@@ -161,7 +161,7 @@ CheckOutcome entriesWithoutSequence(ExportRun &run)
                        "((A.IE >=4) AND (A.IE < 32)) THEN '2'      WHEN (A.IE >= 32) THEN '3'    ELSE '0'    END AS "
                        "\"TIPO\",    E.CODLO_TCE FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO INNER "
                        "JOIN TABEMPRESA E ON E.EMPRESA = A.UG  WHERE     (A.DATAE >= ") +
-        s.dates.sDtIni + QStringLiteral(" AND A.DATAE <= ") + s.dates.sDtFim +
+        s.dates.firstDayText + QStringLiteral(" AND A.DATAE <= ") + s.dates.lastDayText +
         QStringLiteral(") AND (NOT A.BALCO IS NULL) AND (A.SEQ_SAGRES IS NULL) ") + ie + QStringLiteral(" ") +
         s.filtroEmpresa(QStringLiteral("E.EMPRESA")) + QStringLiteral(" ORDER BY A.SEQ_SAGRES"));
     if (rows.isEmpty())

@@ -47,7 +47,7 @@ CheckOutcome paymentsWithoutCommitment(ExportRun &run)
     const QList<QSqlRecord> rows = run.select(
         QStringLiteral("SELECT ORDPAG.ORDPG FROM ORDPAG  INNER JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG=ORDPAG.ORDPG WHERE "
                        "ID IS NULL AND ORDPAG.COMP='S' AND  ORDPAG.DTPAG>=") +
-        d.sDtIni + QStringLiteral(" AND  ORDPAG.DTPAG<=") + d.sDtFim);
+        d.firstDayText + QStringLiteral(" AND  ORDPAG.DTPAG<=") + d.lastDayText);
     if (rows.isEmpty())
         return CheckOutcome::Continue;
     return endRun(run, Interrompido, paymentsWithoutCommitmentText(), Icon::Warning);
@@ -60,8 +60,8 @@ QList<QSqlRecord> ordersWithoutApportionmentRows(ExportRun &run)
     // linear in their rows: where RATEIO_PAGAMENTO.ORDPG has no index, the
     // outer join reads the whole apportionment table once per order.
     const MonthDates &d = run.state().dates;
-    const QString monthOrders = QStringLiteral("ORDPAG.COMP='S' AND ORDPAG.DTPAG>=") + d.sDtIni
-                                + QStringLiteral(" AND ORDPAG.DTPAG<=") + d.sDtFim;
+    const QString monthOrders = QStringLiteral("ORDPAG.COMP='S' AND ORDPAG.DTPAG>=") + d.firstDayText
+                                + QStringLiteral(" AND ORDPAG.DTPAG<=") + d.lastDayText;
     struct Apportioned {
         int rows = 0;
         int withoutId = 0;
@@ -103,8 +103,8 @@ CheckOutcome ordersWithoutApportionment(ExportRun &run)
 
 CheckOutcome apportionmentAgainstPayments(ExportRun &run)
 {
-    const QString ini = run.state().dates.sDtIni;
-    const QString fim = run.state().dates.sDtFim;
+    const QString ini = run.state().dates.firstDayText;
+    const QString fim = run.state().dates.lastDayText;
     const QList<QSqlRecord> rows = run.select(
         QStringLiteral(
             "SELECT B.PKEMP,b.nempg,SUM(B.VALOR) RATEIO,(SELECT SUM(A.VAPAG) FROM DESSUB A WHERE A.DTPAG>=") +
@@ -136,7 +136,7 @@ CheckOutcome ordersWithSeveralCheques(ExportRun &run)
                        "DESFOR D ON D.CODIF = B.CODIF         INNER JOIN DESDIS C ON C.FICHA = B.FICHA         INNER "
                        "JOIN DESCON E ON E.CONTA = A.CONTA         INNER JOIN VINCODIGO G ON B.VINGRUPO = G.VINGRUPO "
                        "AND B.VINCODIGO = G.VINCODIGO  WHERE      (A.DTLAN >= ") +
-        s.dates.sDtIni + QStringLiteral(" AND A.DTLAN <= ") + s.dates.sDtFim +
+        s.dates.firstDayText + QStringLiteral(" AND A.DTLAN <= ") + s.dates.lastDayText +
         QStringLiteral(")  AND (B.VADEM > 0)  AND (A.CHEQN <> 'DESCONTO') ") +
         s.filtroEmpresa(QStringLiteral("C.EMPRESA")) +
         QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6  HAVING COUNT(*) > 1"));

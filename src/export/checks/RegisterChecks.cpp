@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "export/CourtTables.h"
-#include "export/ValueForms.h"
+#include "court/CourtTables.h"
+#include "court/ValueForms.h"
 #include "export/checks/CheckSupport.h"
 
 namespace Checks {

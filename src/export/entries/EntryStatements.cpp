@@ -73,7 +73,7 @@ QString grouping(const ItemKind &kind, const QString &group)
 } // namespace
 
 EntryStatements::EntryStatements(const RunState &state, const AmountTypes &amounts)
-    : m_dtIni(state.dates.sDtIni), m_dtFim(state.dates.sDtFim),
+    : m_dtIni(state.dates.firstDayText), m_dtFim(state.dates.lastDayText),
       m_filtroD(state.filtroEmpresa(QStringLiteral("D.UG"))), m_filtroUg(state.filtroEmpresa(QStringLiteral("A.UG"))),
       m_filtroEmpresa(state.filtroEmpresa(QStringLiteral("E.EMPRESA"))), m_amounts(amounts)
 {

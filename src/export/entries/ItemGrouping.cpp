@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "data/Sql.h"
-#include "data/ValueTypes.h"
+#include "base/ValueTypes.h"
 #include "export/ExportRun.h"
 #include "export/entries/EntrySource.h"
 #include "export/entries/TextOrder.h"

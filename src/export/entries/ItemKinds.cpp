@@ -1,8 +1,8 @@
 #include "export/entries/ItemKinds.h"
 
 #include "export/ElementWriter.h"
-#include "export/FieldConversions.h"
-#include "export/ValueForms.h"
+#include "court/FieldConversions.h"
+#include "court/ValueForms.h"
 #include "export/entries/ItemWriter.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "export/entries/ItemWriter.h"
 
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
 #include "export/ExportRun.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ const QString DiarioRazao = QStringLiteral("CORRIJA NO MODULO \"DIÁRIO RAZÃO\"
 
 } // namespace
 
-ItemContext::ItemContext(ExportRun &run) : m_run(run), m_revenue(run.dm().Conexao())
+ItemContext::ItemContext(ExportRun &run) : m_run(run), m_revenue(run.dm().connection())
 {
 }
 
@@ -23,7 +23,7 @@ QString ItemContext::year() const
 
 void ItemContext::error(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao)
 {
-    m_run.ESCREVE_ERRO(seq, tipo, id, erro, solucao);
+    m_run.logError(seq, tipo, id, erro, solucao);
     m_flag = QStringLiteral("0");
 }
 
@@ -74,12 +74,12 @@ void ItemContext::write(const ItemKind &kind, const QList<ItemRow> &rows, const 
 
         QString obs;
         if (kind.extra == ItemExtra::Commitment) {
-            item.empenho = FORMATA_CODIGO(FORMATA_EMPENHO(row.text(QStringLiteral("NDOC")), m_run.state().TipoNEMPG), 7);
+            item.empenho = FORMATA_CODIGO(FORMATA_EMPENHO(row.text(QStringLiteral("NDOC")), m_run.state().commitmentNumberForm), 7);
             obs = item.empenho;
         }
         const QString natureza = row.text(QStringLiteral("TIPONATULANCAMENTO"));
         const QString balco = row.text(balcoColumn);
-        m_run.SALVA_LOG(sequencia, natureza, valor.toDouble(), obs, tipo, balco);
+        m_run.logReconciliation(sequencia, natureza, valor.toDouble(), obs, tipo, balco);
         if (kind.extra == ItemExtra::Revenue)
             item.courtRevenue = DEVOLVE_RECEITA(row.text(QStringLiteral("CODRE")));
         for (const ItemCheck &check : kind.checks)

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "export/FieldConversions.h"
+#include "court/FieldConversions.h"
 #include "export/entries/ItemKinds.h"
 
 class ExportRun;

@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
 #include "export/ExportRun.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 #include "export/entries/EntrySource.h"
 #include "export/entries/EntryStatements.h"
 #include "export/entries/ItemGrouping.h"
 #include "export/entries/ItemWriter.h"
-#include "pcasp/IPCASP.h"
+#include "pcasp/PcaspEngine.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Fragments {
     QString group[22];
 };
 
-Fragments fragmentsOf(const IPCASP &pcasp, const QString &estado)
+Fragments fragmentsOf(const PcaspEngine &pcasp, const QString &estado)
 {
     Fragments f;
     for (const ItemKind &k : itemKinds()) {
@@ -294,7 +294,7 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
         }
 
         for (const EntryHeader &h : std::as_const(entry.headers)) {
-            run.state().ARQUIVOEXPORTAR = true;
+            run.state().anythingWritten = true;
             if (entry.nonZero) {
                 writeHeader(xml, h, sequencia, historico);
                 for (const QString &code : std::as_const(entry.codes)) {
@@ -319,20 +319,20 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
 
 void Gera_LancamentosContabeis(ExportRun &run)
 {
-    const std::shared_ptr<IPCASP> pcasp = run.dm().PCASP_OBJ();
+    const std::shared_ptr<PcaspEngine> pcasp = run.pcaspEngine();
     if (!pcasp)
         throw RunFailure{QStringLiteral("O motor PCASP não está disponível: o arquivo LancamentosContabeis.xml não "
                                         "foi gerado.")};
     const Fragments fragments = fragmentsOf(*pcasp, run.dm().cliente(QStringLiteral("EST")).toString().trimmed());
 
     StatusList &status = run.status();
-    status.ESCREVE_ESTATUS_XML(Element, FileBase, 0, QStringLiteral("2"));
+    status.writeStatus(Element, FileBase, 0, QStringLiteral("2"));
     run.setStatusLine(QStringLiteral("LANCAMENTO CONTABIL"));
     QString condition = QStringLiteral("1");
     run.processEvents();
     // The header row is opened and closed at once, with the upper bar's count as it stands.
-    status.ESCREVE_ESTATUS_XML(Element, FileBase, run.stepPosition(), QStringLiteral("1"));
-    status.ESCREVE_ESTATUS_XML(ItemElement, FileBase, 0, QStringLiteral("2"));
+    status.writeStatus(Element, FileBase, run.stepPosition(), QStringLiteral("1"));
+    status.writeStatus(ItemElement, FileBase, 0, QStringLiteral("2"));
     run.setStatusLine(QStringLiteral("LANCAMENTO CONTABIL ITEM"));
     ItemContext ctx(run);
 
@@ -353,8 +353,8 @@ void Gera_LancamentosContabeis(ExportRun &run)
     run.advanceOverall();
     if (!ctx.flag().trimmed().isEmpty())
         condition = ctx.flag();
-    status.ESCREVE_ESTATUS_XML(ItemElement, FileBase, run.stepPosition(), condition);
+    status.writeStatus(ItemElement, FileBase, run.stepPosition(), condition);
     run.processEvents();
-    if (run.state().Parar)
+    if (run.state().stopping)
         throw RunStopped{};
 }

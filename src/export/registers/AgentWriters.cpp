@@ -1,8 +1,8 @@
 #include "export/registers/AgentWriters.h"
 
 #include "export/ExportRun.h"
-#include "export/FieldConversions.h"
-#include "export/ValueForms.h"
+#include "court/FieldConversions.h"
+#include "court/ValueForms.h"
 
 namespace {
 
@@ -56,15 +56,15 @@ void AgentePolitico(ExportRun &run)
     const bool january = s.dates.monthText() == QLatin1String("01");
     // January carries every agent registered so far; later months only the new ones.
     if (january)
-        s.FILTRA_DATA = QStringLiteral(" AND (DATA <= ") + s.dates.sDtFim + QStringLiteral(")");
+        s.dateFilter = QStringLiteral(" AND (DATA <= ") + s.dates.lastDayText + QStringLiteral(")");
     else
-        s.FILTRA_DATA = QStringLiteral(" AND (DATA >= ") + s.dates.sDtIni + QStringLiteral(" AND DATA <= ")
-                        + s.dates.sDtFim + QStringLiteral(")");
+        s.dateFilter = QStringLiteral(" AND (DATA >= ") + s.dates.firstDayText + QStringLiteral(" AND DATA <= ")
+                        + s.dates.lastDayText + QStringLiteral(")");
 
     const QString sql = QStringLiteral("SELECT CODIGO, CPF, RG, ORGAO, NOME, MUNICIPIO, UF, EMAIL, TIPO, DATA\n"
                                        "FROM TCEPI_AGENTEPOLITICO\n"
                                        "WHERE (NOT TIPO IS NULL) ")
-                        + s.FILTRA_DATA;
+                        + s.dateFilter;
 
     const int seq = 11;
     const QString tipoErro = QStringLiteral("AGENTE POLITICO");

@@ -9,11 +9,11 @@
 #include "data/InsertBlock.h"
 #include "data/RowSet.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
 #include "export/ExportRun.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace {
 
@@ -44,12 +44,12 @@ QString accountsStatement(RunState &state)
 {
     QString caixa;
     if (state.month == 1) {
-        state.FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_TCE NOT LIKE '111110100%' ");
+        state.dateFilter = QStringLiteral(" WHERE DESCON.BALCO_TCE NOT LIKE '111110100%' ");
         caixa = QStringLiteral(" UNION SELECT   '000' AS BANCO,   '000000' AS AGENCIA,   '000000000000' AS CONTA,   "
                                "'111110100' AS BALCO_TCE,   '1' AS CLASSPI,   'CONTA CAIXA' AS RECUR FROM CADCLI");
     } else {
-        state.FILTRA_DATA = QStringLiteral(" WHERE DESCON.BALCO_TCE NOT LIKE '111110100%' AND (DESCON.DT_INSERIR >= ")
-                            + state.dates.sDtIni + QStringLiteral(" AND DESCON.DT_INSERIR<= ") + state.dates.sDtFim
+        state.dateFilter = QStringLiteral(" WHERE DESCON.BALCO_TCE NOT LIKE '111110100%' AND (DESCON.DT_INSERIR >= ")
+                            + state.dates.firstDayText + QStringLiteral(" AND DESCON.DT_INSERIR<= ") + state.dates.lastDayText
                             + QStringLiteral(")");
     }
     return QStringLiteral("select\n"
@@ -66,7 +66,7 @@ QString accountsStatement(RunState &state)
                           "            n.BALCO_TCE = DESCON.BALCO_TCE and\n"
                           "            N.CLASSPI = DESCON.CLASSPI ) as \"RECUR\"\n"
                           "from DESCON ")
-           + state.FILTRA_DATA + state.filtroEmpresa(QStringLiteral("DESCON.EMPRESA"))
+           + state.dateFilter + state.filtroEmpresa(QStringLiteral("DESCON.EMPRESA"))
            + QStringLiteral("group by COALESCE(DESCON.BANCO, '000'),\n"
                             "   COALESCE(DESCON.AGENCIA_XML, '000000'),\n"
                             "   (DESCON.CONTA_XML||DESCON.DV_CONTA_XML),\n"
@@ -208,8 +208,8 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     const QList<QSqlRecord> rows =
         run.select(reconciliationStatement(d, run.state().filtroEmpresa(QStringLiteral("B.EMPRESA"))));
 
-    Tdm &dm = run.dm();
-    QSqlDatabase db = dm.Conexao();
+    HostDatabase &dm = run.dm();
+    QSqlDatabase db = dm.connection();
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
@@ -227,7 +227,7 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     QString dbError;
     // Only this entity's lines: another entity's lines of the month carry the
     // numbers already sent for it and could only come back renumbered.
-    if (!dm.qrAux(QStringLiteral("DELETE FROM SAGRES_CONCILIA WHERE REF = ") + Sql::quote(REF)
+    if (!dm.runCommand(QStringLiteral("DELETE FROM SAGRES_CONCILIA WHERE REF = ") + Sql::quote(REF)
                       + QStringLiteral(" AND EMPRESA = ") + EMPRESA,
                   &dbError))
         return fail(dbError);
@@ -238,7 +238,7 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
         return true;
     }
 
-    run.state().ARQUIVOEXPORTAR = true;
+    run.state().anythingWritten = true;
     const int total = int(rows.size());
     run.stepProgress(0, total);
 
@@ -291,7 +291,7 @@ void ConciliacaoBancaria(ExportRun &run)
     const RunState &state = run.state();
     const QString entity = run.options().entityCode.trimmed();
     const QString janeiro = QStringLiteral("01.") + state.exercicio;
-    const QString ref = state.dates.DtFim.toString(QStringLiteral("MM.yyyy"));
+    const QString ref = state.dates.lastDay.toString(QStringLiteral("MM.yyyy"));
 
     // A failed save keeps the lines the month had; the log says so and the
     // next generation records the month again.

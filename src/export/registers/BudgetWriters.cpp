@@ -5,7 +5,7 @@
 #include "export/ElementWriter.h"
 #include "export/ExportRun.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace {
 
@@ -151,9 +151,9 @@ void UnidadeOrcamentaria(ExportRun &run)
                           QStringLiteral("2. UNIDADE ORCAMENTARIA")});
     RunState &s = run.state();
     const bool january = s.month == 1;
-    const QString &ini = s.dates.sDtIni;
-    const QString &fim = s.dates.sDtFim;
-    s.FILTRA_DATA = january ? QString()
+    const QString &ini = s.dates.firstDayText;
+    const QString &fim = s.dates.lastDayText;
+    s.dateFilter = january ? QString()
                             : QStringLiteral(" AND (T.DT_INSERIR >= ") + ini + QStringLiteral(" AND T.DT_INSERIR<= ")
                                   + fim + QStringLiteral(")");
     const QString manager =
@@ -171,7 +171,7 @@ void UnidadeOrcamentaria(ExportRun &run)
                        "    LEFT JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG\n"
                        "  WHERE (D.EXTRA = 'N') AND ((NOT T.CODLO IS NULL) AND (T.CODLO <> ''))\n"
                        "   ")
-        + manager + s.FILTRA_DATA
+        + manager + s.dateFilter
         + QStringLiteral("\nUNION SELECT DISTINCT P.CODLO_ANT AS \"UNIDADE\",\n"
                          "    CAST(SUBSTRING(COALESCE(T.NOME,'') FROM 1 FOR 60) AS VARCHAR(60)),\n"
                          "    CAST(SUBSTRING(COALESCE(A.CPF,'') FROM 1 FOR 15) AS VARCHAR(15)),\n"
@@ -185,7 +185,7 @@ void UnidadeOrcamentaria(ExportRun &run)
                          "  WHERE (NOT E.EMPRESA IS NULL) AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> ''))\n"
                          "   ")
         + manager
-        + s.FILTRA_DATA
+        + s.dateFilter
         // The manager is joined on the payable's own unit code: the manager
         // register offers these codes even when TABUNIDADE lacks them, and
         // such a payable must reach the check of a missing unit below.
@@ -204,7 +204,7 @@ void UnidadeOrcamentaria(ExportRun &run)
                          "    LEFT JOIN TCEPI_AGENTEPOLITICO A ON A.CODIGO = G.CODIGO_AG\n"
                          "  WHERE (D.BALCO LIKE '3211%') AND (C.VADEM > 0)\n"
                          "    AND ((NOT P.CODLO_ANT IS NULL) AND (P.CODLO_ANT <> ''))")
-        + s.FILTRA_DATA + QStringLiteral("\n   ") + manager;
+        + s.dateFilter + QStringLiteral("\n   ") + manager;
     if (january)
         sql += QStringLiteral("\nUNION SELECT DISTINCT T.CODLO AS \"UNIDADE\",\n"
                               "    CAST(SUBSTRING(COALESCE(T.NOME,'') FROM 1 FOR 60) AS VARCHAR(60)),\n"

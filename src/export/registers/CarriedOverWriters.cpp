@@ -2,13 +2,13 @@
 
 #include <QSqlRecord>
 
-#include "data/Tdm.h"
-#include "export/CourtTables.h"
+#include "data/HostDatabase.h"
+#include "court/CourtTables.h"
 #include "export/ElementWriter.h"
 #include "export/ExportRun.h"
-#include "export/FieldConversions.h"
+#include "court/FieldConversions.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 using namespace CommitmentRules;
 
@@ -123,10 +123,10 @@ void RestosInscritos(ExportRun &run, LookupPlan plan)
         if (plan == LookupPlan::Set)
             ordainers = firstByKey(w.select(OrdainersByUnit));
         else
-            ordainerOf = std::make_unique<PerRowLookup>(run.dm().Conexao(), OrdainerPerRow);
+            ordainerOf = std::make_unique<PerRowLookup>(run.dm().connection(), OrdainerPerRow);
     }
     w.forEachRow(rows, [&](const QSqlRecord &row) {
-        const PreparedRow r(row, Kind::CarriedOver, s.exercicio, s.TipoNEMPG, *tables);
+        const PreparedRow r(row, Kind::CarriedOver, s.exercicio, s.commitmentNumberForm, *tables);
         const QString unidade = r.text("UNIDADE");
         bool registered = false;
         QVariant agCpf;
@@ -179,8 +179,8 @@ void RetencaoRestos(ExportRun &run, LookupPlan plan)
 {
     ElementWriter w(run, {QStringLiteral("RetencaoRP"), File, QStringLiteral("18. RETENÇÃO RESTOS")});
     const RunState &s = run.state();
-    const QString month = QStringLiteral("(A.DTLAN >= ") + s.dates.sDtIni + QStringLiteral(" AND A.DTLAN <= ")
-                          + s.dates.sDtFim + QStringLiteral(")");
+    const QString month = QStringLiteral("(A.DTLAN >= ") + s.dates.firstDayText + QStringLiteral(" AND A.DTLAN <= ")
+                          + s.dates.lastDayText + QStringLiteral(")");
     const QList<QSqlRecord> rows =
         w.select(QStringLiteral("SELECT DISTINCT B.CODLO_ANT AS UNIDADE, B.NEMPG, A.PKEMP, B.DATAE, SUM(A.VAREC) AS "
                                 "VAREC\n"
@@ -197,8 +197,8 @@ void RetencaoRestos(ExportRun &run, LookupPlan plan)
     // The document is the payment distribution marked DESCONTO in the month;
     // the withholding type is that of the commitment's first withholding of
     // any month. "First" is the order the rows were stored in.
-    const QString distribution = QStringLiteral("(R.DTLAN >= ") + s.dates.sDtIni + QStringLiteral(" AND R.DTLAN <= ")
-                                 + s.dates.sDtFim + QStringLiteral(") AND R.CHEQN = 'DESCONTO'");
+    const QString distribution = QStringLiteral("(R.DTLAN >= ") + s.dates.firstDayText + QStringLiteral(" AND R.DTLAN <= ")
+                                 + s.dates.lastDayText + QStringLiteral(") AND R.CHEQN = 'DESCONTO'");
     QHash<QString, QVariant> documents, revenues;
     std::unique_ptr<PerRowLookup> documentOf, revenueOf;
     if (!rows.isEmpty()) {
@@ -214,10 +214,10 @@ void RetencaoRestos(ExportRun &run, LookupPlan plan)
                                  "  ORDER BY A.PKEMP, A.RDB$DB_KEY")));
         } else {
             documentOf = std::make_unique<PerRowLookup>(
-                run.dm().Conexao(), QStringLiteral("SELECT R.ID FROM RATEIO_PAGAMENTO R  WHERE R.PKEMP = ? AND ")
+                run.dm().connection(), QStringLiteral("SELECT R.ID FROM RATEIO_PAGAMENTO R  WHERE R.PKEMP = ? AND ")
                                         + distribution + QStringLiteral(" ORDER BY R.RDB$DB_KEY"));
             revenueOf = std::make_unique<PerRowLookup>(
-                run.dm().Conexao(), QStringLiteral("SELECT D.CODRE FROM RECEIT A LEFT JOIN RECDIS D ON D.FICHA = "
+                run.dm().connection(), QStringLiteral("SELECT D.CODRE FROM RECEIT A LEFT JOIN RECDIS D ON D.FICHA = "
                                                    "A.FICHA WHERE A.PKEMP = ? ORDER BY A.RDB$DB_KEY"));
         }
     }
@@ -233,7 +233,7 @@ void RetencaoRestos(ExportRun &run, LookupPlan plan)
         x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(text(row, "UNIDADE"), 6));
         x.textElement(QStringLiteral("anoEmisRp"), FORMATA_DATA(row.value(QStringLiteral("DATAE"))).left(4));
         x.textElement(QStringLiteral("numeroEmpenho"),
-                      FORMATA_CODIGO(FORMATA_EMPENHO(text(row, "NEMPG"), s.TipoNEMPG), 7));
+                      FORMATA_CODIGO(FORMATA_EMPENHO(text(row, "NEMPG"), s.commitmentNumberForm), 7));
         x.textElement(QStringLiteral("naDocumento"), FORMATA_CODIGO(document, 6));
         x.textElement(QStringLiteral("tipoRetencao"), withholdingType(codre));
         x.textElement(QStringLiteral("valorRetencao"),

@@ -1,11 +1,11 @@
 #include "export/registers/CommitmentRules.h"
 
 #include "data/Sql.h"
-#include "export/CourtTables.h"
+#include "court/CourtTables.h"
 #include "export/ElementWriter.h"
-#include "export/FieldConversions.h"
+#include "court/FieldConversions.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace CommitmentRules {
 

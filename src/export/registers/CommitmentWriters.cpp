@@ -2,12 +2,12 @@
 
 #include <QSqlRecord>
 
-#include "export/CourtTables.h"
+#include "court/CourtTables.h"
 #include "export/ElementWriter.h"
 #include "export/ExportRun.h"
-#include "export/FieldConversions.h"
+#include "court/FieldConversions.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 #include "export/registers/CommitmentRules.h"
 
 using namespace CommitmentRules;
@@ -49,7 +49,7 @@ QString commitmentsOfTheMonth(const RunState &s)
                "  LEFT JOIN TABCATEC T ON T.CATEC = A.CATEC\n"
                "WHERE (A.VADEM > 0) AND (B.EXTRA = 'N')\n"
                "  AND (A.DATAE >= ")
-           + s.dates.sDtIni + QStringLiteral(" AND A.DATAE <= ") + s.dates.sDtFim + QStringLiteral(") ")
+           + s.dates.firstDayText + QStringLiteral(" AND A.DATAE <= ") + s.dates.lastDayText + QStringLiteral(") ")
            + s.filtroEmpresa(QStringLiteral("B.EMPRESA"))
            // A reinforcement shares its number with the commitment it reinforces:
            // the date and the amount keep the order of the two the same every time.
@@ -66,7 +66,7 @@ void Empenhos(ExportRun &run)
     const CourtTables *tables = rows.isEmpty() ? nullptr : &run.courtTables();
 
     w.forEachRow(rows, [&](const QSqlRecord &row) {
-        const PreparedRow r(row, Kind::Commitment, s.exercicio, s.TipoNEMPG, *tables);
+        const PreparedRow r(row, Kind::Commitment, s.exercicio, s.commitmentNumberForm, *tables);
         if (!r.creditorExempt && r.taxpayerMissing)
             w.error(Seq, Tipo, r.text("CODIF"), QStringLiteral("CPF/CNPJ DO CREDOR INVALIDO"),
                     QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
@@ -111,7 +111,7 @@ void Retencao(ExportRun &run)
                        "  INNER JOIN SUBORD O ON O.PKEMP = A.PKEMP AND O.NUMSUB = A.NUMSUB\n"
                        "  INNER JOIN ORDPAG P ON P.ORDPG = O.ORDPG\n"
                        "WHERE (A.DTLAN >= ")
-        + s.dates.sDtIni + QStringLiteral(" AND A.DTLAN <= ") + s.dates.sDtFim + QStringLiteral(") ")
+        + s.dates.firstDayText + QStringLiteral(" AND A.DTLAN <= ") + s.dates.lastDayText + QStringLiteral(") ")
         + s.filtroEmpresa(QStringLiteral("C.EMPRESA"))
         + QStringLiteral(" AND C.EXTRA = 'N' GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4");
     w.run(sql, [&](const QSqlRecord &row) {
@@ -120,7 +120,7 @@ void Retencao(ExportRun &run)
         x.startElement(QStringLiteral("Retencao"));
         x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(text(row, "UNIDADE"), 6));
         x.textElement(QStringLiteral("numeroEmpenho"),
-                      FORMATA_CODIGO(FORMATA_EMPENHO(text(row, "NEMPG"), s.TipoNEMPG), 7));
+                      FORMATA_CODIGO(FORMATA_EMPENHO(text(row, "NEMPG"), s.commitmentNumberForm), 7));
         x.textElement(QStringLiteral("numeroDocuPagamento"),
                       FORMATA_CODIGO(ordpgseq.isEmpty() ? QStringLiteral("1") : ordpgseq, 6));
         x.textElement(QStringLiteral("tipoRetencao"), withholdingType(text(row, "CODRE")));

@@ -3,7 +3,7 @@
 #include "export/ElementWriter.h"
 #include "export/ExportRun.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ QString monthWindow(const RunState &s, const QString &column)
 {
     if (s.month == 1)
         return QString();
-    return QStringLiteral(" WHERE (") + column + QStringLiteral(" >= ") + s.dates.sDtIni + QStringLiteral(" AND ")
-           + column + QStringLiteral("<= ") + s.dates.sDtFim + QStringLiteral(")");
+    return QStringLiteral(" WHERE (") + column + QStringLiteral(" >= ") + s.dates.firstDayText + QStringLiteral(" AND ")
+           + column + QStringLiteral("<= ") + s.dates.lastDayText + QStringLiteral(")");
 }
 
 void numberAndYear(SagresXmlWriter &xml, const QString &element, const QString &numero, const QString &ano)
@@ -38,11 +38,11 @@ void Programas(ExportRun &run)
 {
     ElementWriter w(run, {QStringLiteral("Programas"), File, QStringLiteral("3. PROGRAMAS")});
     RunState &s = run.state();
-    s.FILTRA_DATA = monthWindow(s, QStringLiteral("A.DT_INSERIR"));
+    s.dateFilter = monthWindow(s, QStringLiteral("A.DT_INSERIR"));
     w.run(QStringLiteral("SELECT DISTINCT A.PROGRAMA, A.NOME, B.OBJETIVOS\n"
                          "FROM TABPROGRAMA A\n"
                          "LEFT JOIN PPATABPROGRAMAS B ON B.PROGRAMA = A.PROGRAMA ")
-              + s.FILTRA_DATA,
+              + s.dateFilter,
           [&](const QSqlRecord &row) {
               const QString programa = row.value("PROGRAMA").toString();
               const QString nome = row.value("NOME").toString();
@@ -65,7 +65,7 @@ void Acao(ExportRun &run)
 {
     ElementWriter w(run, {QStringLiteral("Acao"), File, QStringLiteral("4. AÇÃO")});
     RunState &s = run.state();
-    s.FILTRA_DATA = monthWindow(s, QStringLiteral("TABPROJATIV.DT_INSERIR"));
+    s.dateFilter = monthWindow(s, QStringLiteral("TABPROJATIV.DT_INSERIR"));
     w.run(QStringLiteral("SELECT DISTINCT TABPROJATIV.PROJATIV, TABPROJATIV.NOME,\n"
                          "  CASE\n"
                          "    WHEN TABPROJATIV.TIPO = '1' THEN '1'\n"
@@ -74,7 +74,7 @@ void Acao(ExportRun &run)
                          "  END AS TIPO\n"
                          "FROM TABPROJATIV\n"
                          "LEFT JOIN DESORC ON DESORC.PROJATIV = TABPROJATIV.PROJATIV ")
-              + s.FILTRA_DATA,
+              + s.dateFilter,
           [&](const QSqlRecord &row) {
               const QString projativ = row.value("PROJATIV").toString();
               const QString nome = row.value("NOME").toString();
@@ -100,7 +100,7 @@ void Decretos(ExportRun &run)
                          "DTLAN, DATAPUB\n"
                          "FROM CADDECRETO\n"
                          "WHERE (DTLAN >= ")
-              + s.dates.sDtIni + QStringLiteral(" AND DTLAN <= ") + s.dates.sDtFim + QStringLiteral(")"),
+              + s.dates.firstDayText + QStringLiteral(" AND DTLAN <= ") + s.dates.lastDayText + QStringLiteral(")"),
           [&](const QSqlRecord &row) {
               const QString decreto = row.value("DECRETO").toString();
               const QString lei = row.value("LEI").toString();

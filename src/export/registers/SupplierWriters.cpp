@@ -6,12 +6,12 @@
 #include "data/InsertBlock.h"
 #include "data/RowSet.h"
 #include "data/Sql.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
 #include "export/ExportRun.h"
-#include "export/FieldConversions.h"
+#include "court/FieldConversions.h"
 #include "export/SagresXml.h"
-#include "export/ValueForms.h"
+#include "court/ValueForms.h"
 
 namespace {
 
@@ -196,7 +196,7 @@ QString supplierSelection(ExportRun &run)
     // names none.
     const QString ofMonth = QStringLiteral("  INNER JOIN DESPES E ON E.CODIF = A.CODIF\n"
                                            "  INNER JOIN DESDIS D ON D.FICHA = E.FICHA\n");
-    const QString where = QStringLiteral("  WHERE (E.DATAE <= ") + s.dates.sDtFim
+    const QString where = QStringLiteral("  WHERE (E.DATAE <= ") + s.dates.lastDayText
                           + QStringLiteral(") AND (D.EXTRA = 'N') AND (E.VADEM <> 0)")
                           + s.filtroEmpresa(QStringLiteral("D.EMPRESA"));
     QString sql = columns + ofMonth
@@ -215,7 +215,7 @@ QString supplierSelection(ExportRun &run)
     sql += QStringLiteral("\nUNION\n") + columns
            + QStringLiteral("  INNER JOIN CONDIA_TCE E ON E.FORN_IDENT = A.AUDESP_NUMERO\n"
                             "  WHERE (E.DATAE >= ")
-           + s.dates.sDtIni + QStringLiteral(") AND (E.DATAE <= ") + s.dates.sDtFim
+           + s.dates.firstDayText + QStringLiteral(") AND (E.DATAE <= ") + s.dates.lastDayText
            + QStringLiteral(") AND (NOT A.INSMF IS NULL)") + s.filtroEmpresa(QStringLiteral("E.UG"));
     if (s.month == 1) {
         // The entity code was checked to be digits by the run before any writer.
@@ -234,12 +234,12 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
 {
     SupplierRecording result;
     run.setStatusLine(QStringLiteral("10. GRAVANDO ... FORNECEDORES"));
-    Tdm &dm = run.dm();
+    HostDatabase &dm = run.dm();
     const QString ref = Sql::quote(REF);
 
     // The month is rewritten as a whole or not at all: a failure half-way must
     // not leave the month without the records its earlier file was built from.
-    TransactionGuard tx(dm.Conexao(), QStringLiteral("SAGRES_FORNECEDOR_GRAVA"));
+    TransactionGuard tx(dm.connection(), QStringLiteral("SAGRES_FORNECEDOR_GRAVA"));
     if (!tx.lastError().isEmpty())
         throw RunFailure{tx.lastError()};
     const QSet<QString> previous =
@@ -252,14 +252,14 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     const QList<QSqlRecord> rows = run.select(supplierSelection(run));
     result.selected = int(rows.size());
     if (!rows.isEmpty()) {
-        run.state().ARQUIVOEXPORTAR = true;
+        run.state().anythingWritten = true;
         run.stepProgress(0, result.selected);
         QSet<QString> known; // every supplier recorded so far, any month
         for (const QSqlRecord &r : run.select(QStringLiteral("SELECT CPFCNPJ FROM SAGRES_FORNECEDOR")))
             known.insert(comparable(r.value(0).toString()));
         // Records go in blocks; a block the server refuses is tried again a
         // record at a time, so that only the refused ones are left out and logged.
-        InsertBlock block(dm.Conexao(), QStringLiteral("SAGRES_FORNECEDOR"));
+        InsertBlock block(dm.connection(), QStringLiteral("SAGRES_FORNECEDOR"));
         QList<PendingSupplier> pending;
         const auto flush = [&] {
             if (pending.isEmpty())
@@ -270,7 +270,7 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
             } else {
                 for (const PendingSupplier &s : std::as_const(pending)) {
                     QString message;
-                    if (InsertBlock::insertOne(dm.Conexao(), QStringLiteral("SAGRES_FORNECEDOR"), s.values, &message)) {
+                    if (InsertBlock::insertOne(dm.connection(), QStringLiteral("SAGRES_FORNECEDOR"), s.values, &message)) {
                         result.recorded << s.cpfCnpj;
                         continue;
                     }
@@ -330,7 +330,7 @@ void Fornecedores(ExportRun &run)
         run.select(QStringLiteral("SELECT count(*) AS TOT FROM SAGRES_FORNECEDOR WHERE REF = ") + Sql::quote(january));
     if (count.isEmpty() || count.first().value(0).toInt() == 0)
         GRAVA_Fornecedores(run, w, january);
-    const QString ref = run.state().dates.DtFim.toString(QStringLiteral("MM.yyyy"));
+    const QString ref = run.state().dates.lastDay.toString(QStringLiteral("MM.yyyy"));
     GRAVA_Fornecedores(run, w, ref);
 
     run.setStatusLine(QStringLiteral("10. FORNECEDORES"));

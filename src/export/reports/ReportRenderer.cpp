@@ -8,8 +8,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
-#include "data/CheckedFile.h"
-#include "data/XmlText.h"
+#include "base/CheckedFile.h"
+#include "base/XmlText.h"
 
 namespace ReportRenderer {
 

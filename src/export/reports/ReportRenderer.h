@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "export/Report.h"
+#include "base/Report.h"
 
 class QTextDocument;
 class QPagedPaintDevice;

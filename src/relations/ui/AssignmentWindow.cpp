@@ -1,5 +1,7 @@
 #include "relations/ui/AssignmentWindow.h"
 
+#include "relations/RegisterSets.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,20 +12,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/ui/BackdropHost.h"
-#include "app/ui/ControlKinds.h"
-#include "app/ui/DateField.h"
-#include "app/ui/ListGrid.h"
-#include "app/ui/WindowParts.h"
-#include "app/ui/WindowRegistry.h"
+#include "widgets/BackdropHost.h"
+#include "widgets/ControlKinds.h"
+#include "widgets/DateField.h"
+#include "widgets/ListGrid.h"
+#include "widgets/WindowParts.h"
+#include "widgets/WindowRegistry.h"
 #include "config/LaunchContract.h"
 #include "data/RowSetModel.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
 #include "relations/TypedValues.h"
 #include "relations/ui/RecordForm.h"
-#include "relations/ui/TFrmPesqAgentePublico.h"
-#include "relations/ui/TFrmPesqUnidadeOrc.h"
+#include "relations/ui/AgentSearchWindow.h"
+#include "relations/ui/BudgetUnitSearchWindow.h"
 
 namespace {
 
@@ -47,18 +49,18 @@ QToolButton *searchButton(const QString &name, const QString &tip, QWidget *pare
 
 } // namespace
 
-AssignmentWindow *AssignmentWindow::TFrmAgPoliticoGestorUnidade(WindowContext &context, QWidget *parent)
+AssignmentWindow *AssignmentWindow::createUnitManagers(WindowContext &context, QWidget *parent)
 {
     return new AssignmentWindow(context, AssignmentKind::gestor(), parent);
 }
 
-AssignmentWindow *AssignmentWindow::TFrmAgPoliticoOrdenador(WindowContext &context, QWidget *parent)
+AssignmentWindow *AssignmentWindow::createExpenseOrdainers(WindowContext &context, QWidget *parent)
 {
     return new AssignmentWindow(context, AssignmentKind::ordenador(), parent);
 }
 
 AssignmentWindow::AssignmentWindow(WindowContext &context, const AssignmentKind &kind, QWidget *parent)
-    : RegisterWindow(context, (context.dm.*kind.editedSet)(), parent), m_kind(kind)
+    : RegisterWindow(context, (sharedRegisterSets(context).*kind.editedSet)(), parent), m_kind(kind)
 {
     setObjectName(kind.objectName);
     setWindowTitle(kind.caption);
@@ -248,7 +250,7 @@ void AssignmentWindow::showLookup(AssignmentRegister::Lookup result, const QStri
         plainMessage(notFound);
         break;
     case AssignmentRegister::Lookup::Failed:
-        context().dm.TRATA_ERRO_BANCO(error);
+        context().dm.handleDatabaseError(error);
         break;
     }
 }
@@ -298,7 +300,7 @@ void AssignmentWindow::pesquisarAgente()
 {
     if (!inEditMode())
         return;
-    TFrmPesqAgentePublico search(context().dm, context().dialogs, this);
+    AgentSearchWindow search(context().dm, context().dialogs, this);
     pick(search, agentFields(), {QStringLiteral("CODIGO"), QStringLiteral("CPF"), QStringLiteral("NOME")});
 }
 
@@ -306,7 +308,7 @@ void AssignmentWindow::pesquisarUnidade()
 {
     if (!inEditMode())
         return;
-    TFrmPesqUnidadeOrc search(context().dm, context().dialogs, this);
+    BudgetUnitSearchWindow search(context().dm, context().dialogs, this);
     pick(search, unitFields(), {QStringLiteral("UNIDADE"), QStringLiteral("NOME")});
 }
 

@@ -9,8 +9,8 @@ class QLineEdit;
 class QToolButton;
 class SearchWindow;
 
-// The twin windows TFrmAgPoliticoGestorUnidade (managers, TCEPI_GESTOR) and
-// TFrmAgPoliticoOrdenador (expense ordainers, TCEPI_ORDENADOR): an agent of
+// The twin windows createUnitManagers (managers, TCEPI_GESTOR) and
+// createExpenseOrdainers (expense ordainers, TCEPI_ORDENADOR): an agent of
 // the register and a budget unit for a period, typed or picked through the
 // search windows, with the command that gives the agent every unit.
 class AssignmentWindow : public RegisterWindow {
@@ -19,8 +19,10 @@ class AssignmentWindow : public RegisterWindow {
 public:
     AssignmentWindow(WindowContext &context, const AssignmentKind &kind, QWidget *parent = nullptr);
 
-    static AssignmentWindow *TFrmAgPoliticoGestorUnidade(WindowContext &context, QWidget *parent = nullptr);
-    static AssignmentWindow *TFrmAgPoliticoOrdenador(WindowContext &context, QWidget *parent = nullptr);
+    // Host: TFrmAgPoliticoGestorUnidade
+    static AssignmentWindow *createUnitManagers(WindowContext &context, QWidget *parent = nullptr);
+    // Host: TFrmAgPoliticoOrdenador
+    static AssignmentWindow *createExpenseOrdainers(WindowContext &context, QWidget *parent = nullptr);
 
     const AssignmentKind &kind() const { return m_kind; }
     QLabel *lblTitulo() const { return m_title; }

@@ -12,11 +12,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/ui/ListGrid.h"
-#include "app/ui/WindowParts.h"
+#include "widgets/ListGrid.h"
+#include "widgets/WindowParts.h"
 #include "data/RowSetModel.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ QString text(const QSqlRecord &row, const QString &field)
 
 } // namespace
 
-CodePicker::CodePicker(Tdm &dm, UserDialogs &dialogs, ReferenceList::Kind kind, QWidget *parent)
+CodePicker::CodePicker(HostDatabase &dm, UserDialogs &dialogs, ReferenceList::Kind kind, QWidget *parent)
     : ListWindow(parent), m_dm(dm), m_dialogs(dialogs), m_list(kind)
 {
     setWindowTitle(caption());
@@ -154,7 +154,7 @@ bool CodePicker::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-TFLista::TFLista(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
+RevenueCodePicker::RevenueCodePicker(HostDatabase &dm, UserDialogs &dialogs, QWidget *parent)
     : CodePicker(dm, dialogs, ReferenceList::Kind::Revenue, parent)
 {
     setObjectName(QStringLiteral("FLista"));
@@ -164,13 +164,13 @@ TFLista::TFLista(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
     grid()->horizontalHeader()->setSectionsClickable(false);
 }
 
-void TFLista::presetCode(const QString &code, bool editable)
+void RevenueCodePicker::presetCode(const QString &code, bool editable)
 {
     edCodigo()->setText(code);
     edCodigo()->setEnabled(editable);
 }
 
-void TFLista::showEvent(QShowEvent *event)
+void RevenueCodePicker::showEvent(QShowEvent *event)
 {
     CodePicker::showEvent(event);
     if (m_shown)
@@ -189,7 +189,7 @@ void TFLista::showEvent(QShowEvent *event)
         edDescricao()->setFocus(Qt::OtherFocusReason);
 }
 
-void TFLista::setVisible(bool visible)
+void RevenueCodePicker::setVisible(bool visible)
 {
     // The dialog hands its focus field a Tab focus on showing, which selects
     // the preset code: the first key typed would replace it.
@@ -200,7 +200,7 @@ void TFLista::setVisible(bool visible)
     }
 }
 
-void TFLista::filter(const QString &code, const QString &description)
+void RevenueCodePicker::filter(const QString &code, const QString &description)
 {
     RowSet &rows = list().rows();
     if (code.isEmpty() && description.isEmpty()) {
@@ -215,7 +215,7 @@ void TFLista::filter(const QString &code, const QString &description)
     });
 }
 
-TFListaCATEC::TFListaCATEC(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
+SubElementPicker::SubElementPicker(HostDatabase &dm, UserDialogs &dialogs, QWidget *parent)
     : CodePicker(dm, dialogs, ReferenceList::Kind::SubElement, parent)
 {
     setObjectName(QStringLiteral("FListaCATEC"));
@@ -233,19 +233,19 @@ TFListaCATEC::TFListaCATEC(Tdm &dm, UserDialogs &dialogs, QWidget *parent)
     });
 }
 
-void TFListaCATEC::setCategory(const QString &elemento, const QString &desdobro)
+void SubElementPicker::setCategory(const QString &elemento, const QString &desdobro)
 {
     m_elemento = elemento.trimmed();
     m_desdobro = desdobro.trimmed();
 }
 
-QString TFListaCATEC::helpMessage()
+QString SubElementPicker::helpMessage()
 {
     return QStringLiteral("Atulize o Arquivo XML, faça o Download do Módulo:\r\rArquivos Auxiliares (Tabdef)\r\rInstale "
                           "o Aplicativo ");
 }
 
-void TFListaCATEC::showEvent(QShowEvent *event)
+void SubElementPicker::showEvent(QShowEvent *event)
 {
     CodePicker::showEvent(event);
     if (m_shown)
@@ -266,7 +266,7 @@ void TFListaCATEC::showEvent(QShowEvent *event)
     grid()->setFocus(Qt::OtherFocusReason);
 }
 
-void TFListaCATEC::filter(const QString &code, const QString &description)
+void SubElementPicker::filter(const QString &code, const QString &description)
 {
     const QString elemento = m_elemento;
     const QString upper = description.toUpper();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/ListWindow.h"
+#include "widgets/ListWindow.h"
 #include "relations/ReferenceList.h"
 
 class ListGrid;
@@ -8,7 +8,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class Tdm;
+class HostDatabase;
 class UserDialogs;
 
 // The modal code pickers of the relationship windows ("LISTA"): a band with
@@ -42,7 +42,7 @@ public:
     static QString caption();
 
 protected:
-    CodePicker(Tdm &dm, UserDialogs &dialogs, ReferenceList::Kind kind, QWidget *parent);
+    CodePicker(HostDatabase &dm, UserDialogs &dialogs, ReferenceList::Kind kind, QWidget *parent);
 
     UserDialogs &dialogs() const { return m_dialogs; }
     // Loads the list; false (after the message) when it is missing or damaged.
@@ -54,7 +54,7 @@ protected:
     QHBoxLayout *buttonRow() const { return m_buttons; }
 
 private:
-    Tdm &m_dm;
+    HostDatabase &m_dm;
     UserDialogs &m_dialogs;
     ReferenceList m_list;
     QLabel *m_title, *m_status;
@@ -64,13 +64,14 @@ private:
     QHBoxLayout *m_buttons;
 };
 
-// The revenue code picker of TFM9. The kind set before showing selects the
+// The revenue code picker of RevenueRelationsWindow. The kind set before showing selects the
 // list ("11" revenue, "15" deductions: both read the revenue code list).
-class TFLista : public CodePicker {
+// Host form: TFLista
+class RevenueCodePicker : public CodePicker {
     Q_OBJECT
 
 public:
-    TFLista(Tdm &dm, UserDialogs &dialogs, QWidget *parent = nullptr);
+    RevenueCodePicker(HostDatabase &dm, UserDialogs &dialogs, QWidget *parent = nullptr);
 
     void setKind(const QString &kind) { m_kind = kind; }
     // The code field's starting text (the search runs on show when given).
@@ -86,13 +87,14 @@ private:
     bool m_shown = false;
 };
 
-// The sub-element picker of TFrmRelacionarCATEC: the sub-elements of the
+// The sub-element picker of CategoryRelationsWindow: the sub-elements of the
 // calling category's element (the whole list when the element has none).
-class TFListaCATEC : public CodePicker {
+// Host form: TFListaCATEC
+class SubElementPicker : public CodePicker {
     Q_OBJECT
 
 public:
-    TFListaCATEC(Tdm &dm, UserDialogs &dialogs, QWidget *parent = nullptr);
+    SubElementPicker(HostDatabase &dm, UserDialogs &dialogs, QWidget *parent = nullptr);
 
     void setCategory(const QString &elemento, const QString &desdobro);
     QPushButton *btnAjuda() const { return m_help; }

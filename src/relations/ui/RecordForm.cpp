@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "app/ui/DateField.h"
+#include "widgets/DateField.h"
 #include "data/RowSet.h"
-#include "data/UserDialogs.h"
+#include "base/UserDialogs.h"
 #include "relations/TypedValues.h"
 
 RecordForm::RecordForm(UserDialogs &dialogs, QObject *parent) : QObject(parent), m_dialogs(dialogs) {}

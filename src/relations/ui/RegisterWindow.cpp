@@ -1,20 +1,28 @@
 #include "relations/ui/RegisterWindow.h"
+#include "relations/RegisterSets.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QStyle>
 
-#include "app/ui/BackdropHost.h"
-#include "app/ui/BrowseEditSwitch.h"
-#include "app/ui/ControlKinds.h"
-#include "app/ui/ListGrid.h"
-#include "app/ui/UnsavedEditsGuard.h"
-#include "app/ui/WindowRegistry.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "widgets/BackdropHost.h"
+#include "widgets/BrowseEditSwitch.h"
+#include "widgets/ControlKinds.h"
+#include "widgets/ListGrid.h"
+#include "widgets/UnsavedEditsGuard.h"
+#include "widgets/WindowRegistry.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
 #include "relations/TypedValues.h"
 #include "relations/ui/RecordForm.h"
+
+RegisterSetStore &sharedRegisterSets(WindowContext &context)
+{
+    if (!context.registerSets)
+        context.registerSets = std::make_shared<RegisterSetStore>(context.dm);
+    return *context.registerSets;
+}
 
 RegisterWindow::RegisterWindow(WindowContext &context, RowSet &edited, QWidget *parent)
     : QDialog(parent), m_context(context), m_editor(context.dm, edited),
@@ -250,6 +258,6 @@ void RegisterWindow::loadListRow(int row)
     if (m_editMode || !m_editor.list().seek(row))
         return;
     if (!m_editor.load(m_editor.list().value(m_editor.keyField())))
-        m_context.dm.TRATA_ERRO_BANCO(m_editor.lastError());
+        m_context.dm.handleDatabaseError(m_editor.lastError());
     showRow();
 }

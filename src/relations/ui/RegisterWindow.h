@@ -10,7 +10,11 @@ class QLabel;
 class QPushButton;
 class RecordForm;
 class StyledGlyphButton;
+class RegisterSetStore;
 struct WindowContext;
+
+// The register sets of the context, made at the first call.
+RegisterSetStore &sharedRegisterSets(WindowContext &context);
 
 // The editing window the registers share: a command bar ("&Inserir",
 // "&Alterar", "&Excluir"), the four navigation buttons, "&Ok", "&Cancelar"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/ui/RowSetGrid.h"
+#include "widgets/RowSetGrid.h"
 
 // The editing grid of the relationship windows over a row set: rows are
 // changed in place, never added or removed (Insert and moving past the last

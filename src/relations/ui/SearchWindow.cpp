@@ -8,14 +8,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/ui/ListGrid.h"
-#include "app/ui/WindowParts.h"
-#include "data/Tdm.h"
-#include "data/UserDialogs.h"
+#include "widgets/ListGrid.h"
+#include "widgets/WindowParts.h"
+#include "data/HostDatabase.h"
+#include "base/UserDialogs.h"
 #include "relations/TypedValues.h"
 
-SearchWindow::SearchWindow(Tdm &dm, UserDialogs &dialogs, const QString &title, QWidget *parent)
-    : ListWindow(dm.Conexao(), parent), m_dm(dm), m_dialogs(dialogs)
+SearchWindow::SearchWindow(HostDatabase &dm, UserDialogs &dialogs, const QString &title, QWidget *parent)
+    : ListWindow(dm.connection(), parent), m_dm(dm), m_dialogs(dialogs)
 {
     setWindowTitle(title);
 
@@ -116,7 +116,7 @@ void SearchWindow::pesquisar()
     for (auto it = q->parameters.cbegin(); it != q->parameters.cend(); ++it)
         result.setParameter(it.key(), it.value());
     if (!result.open())
-        m_dm.TRATA_ERRO_BANCO(result.lastError());
+        m_dm.handleDatabaseError(result.lastError());
     m_grid->reload();
     if (result.isOpen())
         resultOpened();

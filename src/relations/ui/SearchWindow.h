@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/ui/ListWindow.h"
+#include "widgets/ListWindow.h"
 #include "relations/RegisterEditor.h"
 
 class ListGrid;
@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class Tdm;
+class HostDatabase;
 class UserDialogs;
 
 // The search windows of the registers: three search options, a text field,
@@ -42,9 +42,9 @@ public:
     static QString statusText(int row, int rows);
 
 protected:
-    SearchWindow(Tdm &dm, UserDialogs &dialogs, const QString &title, QWidget *parent);
+    SearchWindow(HostDatabase &dm, UserDialogs &dialogs, const QString &title, QWidget *parent);
 
-    Tdm &dm() const { return m_dm; }
+    HostDatabase &dm() const { return m_dm; }
     // The search for the typed text, or nullopt with *problem when the text
     // cannot be searched with that option.
     virtual std::optional<ListQuery> query(Option option, const QString &text, QString *problem) = 0;
@@ -54,7 +54,7 @@ protected:
 private:
     void updateStatus();
 
-    Tdm &m_dm;
+    HostDatabase &m_dm;
     UserDialogs &m_dialogs;
     QLineEdit *m_field;
     QRadioButton *m_options[3];

@@ -9,13 +9,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ui/BackdropHost.h"
-#include "app/ui/UnsavedEditsGuard.h"
-#include "app/ui/WindowParts.h"
+#include "widgets/BackdropHost.h"
+#include "widgets/UnsavedEditsGuard.h"
+#include "widgets/WindowParts.h"
 #include "data/RowSetModel.h"
-#include "data/Tdm.h"
+#include "data/HostDatabase.h"
 
-SendReferenceWindow::SendReferenceWindow(Tdm &dm, UserDialogs &dialogs, SendReferenceList::Definition definition,
+SendReferenceWindow::SendReferenceWindow(HostDatabase &dm, UserDialogs &dialogs, SendReferenceList::Definition definition,
                                          QWidget *parent)
     : QDialog(parent), m_dm(dm), m_list(dm, dialogs, std::move(definition))
 {

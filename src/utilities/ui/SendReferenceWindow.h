@@ -3,14 +3,14 @@
 #include <QDialog>
 #include <QList>
 
-#include "app/ui/RowSetGrid.h"
+#include "widgets/RowSetGrid.h"
 #include "utilities/SendReferenceList.h"
 
 class QLabel;
 class QPushButton;
 class QTableView;
 class RowSetModel;
-class Tdm;
+class HostDatabase;
 class UserDialogs;
 
 // The window both send-reference lists share: a title band, the filter band
@@ -49,10 +49,10 @@ protected:
         QList<GridColumn> columns;
     };
 
-    SendReferenceWindow(Tdm &dm, UserDialogs &dialogs, SendReferenceList::Definition definition, QWidget *parent);
+    SendReferenceWindow(HostDatabase &dm, UserDialogs &dialogs, SendReferenceList::Definition definition, QWidget *parent);
     void build(const Layout &layout);
 
-    Tdm &dm() { return m_dm; }
+    HostDatabase &dm() { return m_dm; }
     // The statement "Filtrar" reopens the list with.
     virtual QString filterStatement() const = 0;
     // The value "Alterar Todas" gives every row; null when none was chosen.
@@ -75,7 +75,7 @@ private:
     void reopen(const QString &statement);
     void refreshGrid(int row);
 
-    Tdm &m_dm;
+    HostDatabase &m_dm;
     SendReferenceList m_list;
     Layout m_layout;
     RowSetModel *m_model = nullptr;

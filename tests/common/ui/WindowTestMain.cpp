@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/ApplicationSetup.h"
+#include "widgets/ApplicationSetup.h"
 
 // The main of every window test program: windows need a QApplication, and
 // the tests run offscreen unless a platform is named, prepared as the window
