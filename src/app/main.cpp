@@ -12,6 +12,7 @@
 #include "config/HostEnvironment.h"
 #include "config/LaunchContract.h"
 #include "data/HostDatabase.h"
+#include "app/ui/RegisteredWindows.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -10,6 +11,16 @@
 
 class ExportRun;
 class SagresXmlWriter;
+
+// A column of a row as text, NULL as "".
+inline QString recordText(const QSqlRecord &row, const QString &field)
+{
+    return row.value(field).toString();
+}
+inline QString recordText(const QSqlRecord &row, const char *field)
+{
+    return row.value(QLatin1String(field)).toString();
+}
 
 struct ElementInfo {
     QString element;  // status-list name, e.g. "Orcamento"

@@ -28,62 +28,8 @@
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção");
-const QString CR = QStringLiteral("\r");
-const QString Section = QStringLiteral("PCERR");
-
-// The typed folder must end with a separator: this computer's own, or "/"
-// which Qt takes on every platform.
-bool endsWithSeparator(const QString &path, const QString &clientSeparator)
-{
-    return path.endsWith(QLatin1Char('/')) || (!clientSeparator.isEmpty() && path.endsWith(clientSeparator));
-}
 
 } // namespace
-
-QString invalidIntegerMessage(const QString &text)
-{
-    return QLatin1Char('\'') + text + QStringLiteral("' não é um valor inteiro válido");
-}
-
-QString cpfAsMaskShows(const QString &typed)
-{
-    static const QString mask = QStringLiteral("___.___.___-__");
-    const auto isSlot = [](qsizetype i) { return i != 3 && i != 7 && i != 11; };
-    bool shaped = typed.size() == mask.size();
-    for (qsizetype i = 0; shaped && i < typed.size(); ++i) {
-        const QChar c = typed.at(i);
-        shaped = isSlot(i) ? (c.isDigit() && c.unicode() < 128) || c == QLatin1Char('_') || c == QLatin1Char(' ')
-                           : c == mask.at(i);
-    }
-    QString shown = mask;
-    if (shaped) {
-        for (qsizetype i = 0; i < typed.size(); ++i)
-            if (isSlot(i) && typed.at(i) != QLatin1Char(' '))
-                shown[i] = typed.at(i);
-        return shown;
-    }
-    const QString digits = SO_NUMEROS(typed);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < shown.size() && next < digits.size(); ++i)
-        if (isSlot(i))
-            shown[i] = digits.at(next++);
-    return shown;
-}
-
-int errorLogPositionAfterErrors(const QString &stored)
-{
-    bool ok = false;
-    const int percent = stored.trimmed().toInt(&ok);
-    return ok && percent >= 0 && percent < 99 ? percent : 70;
-}
-
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 ExportRun::ExportRun(HostDatabase &dm, UserDialogs &dialogs, ExportObserver *observer)
     : m_dm(&dm), m_ownStopPath(std::make_unique<RunStopPath>()), m_dialogs(&dialogs),
@@ -202,96 +148,6 @@ CourtTables &ExportRun::courtTables()
     return m_courtTables;
 }
 
-namespace {
-
-// What tells the statements of one file apart in the trace: the head and the condition.
-QString traceName(const QString &statement)
-{
-    const QString text = statement.simplified();
-    const qsizetype where = text.lastIndexOf(QLatin1String(" WHERE "));
-    return text.left(60) + (where > 60 ? QStringLiteral(" ...") + text.mid(where, 140) : QString());
-}
-
-} // namespace
-
-QList<QSqlRecord> ExportRun::select(const QString &statement)
-{
-    QElapsedTimer t;
-    if (Sql::traceEnabled())
-        t.start();
-    Sql::Query q(m_dm->connection());
-    q.setExactDecimals(true);
-    if (!q.exec(statement))
-        throw RunFailure{q.lastError()};
-    QList<QSqlRecord> rows;
-    QSqlRecord shape = q.record();
-    while (q.next()) {
-        QSqlRecord r = shape;
-        for (int i = 0; i < r.count(); ++i)
-            r.setValue(i, q.value(i));
-        rows.append(r);
-    }
-    // Some errors only surface while rows are fetched (a singleton select
-    // that finds two rows): they end the run like any other.
-    if (q.raw().lastError().isValid())
-        throw RunFailure{q.lastError()};
-    if (t.isValid())
-        std::fprintf(stderr, "[sql time] %.1f ms, %lld rows: %s\n", t.nsecsElapsed() / 1e6, qint64(rows.size()),
-                     qPrintable(traceName(statement)));
-    return rows;
-}
-
-RowStream::~RowStream()
-{
-    if (!m_traceName.isNull())
-        std::fprintf(stderr, "[sql time] exec %.1f ms, fetch %.1f ms, %lld rows: %s\n", m_execNs / 1e6,
-                     m_fetchNs / 1e6, m_rows, qPrintable(m_traceName));
-}
-
-bool RowStream::next()
-{
-    if (!m_traceName.isNull()) {
-        QElapsedTimer t;
-        t.start();
-        const bool more = m_q.next();
-        m_fetchNs += t.nsecsElapsed();
-        if (more) {
-            ++m_rows;
-            return true;
-        }
-    } else if (m_q.next()) {
-        return true;
-    }
-    // The end of the rows and a failed fetch look alike until the error is asked.
-    if (m_q.raw().lastError().isValid())
-        throw RunFailure{m_q.lastError()};
-    return false;
-}
-
-std::unique_ptr<RowStream> ExportRun::stream(const QString &statement)
-{
-    auto s = std::make_unique<RowStream>(m_dm->connection());
-    s->m_q.setExactDecimals(true);
-    QElapsedTimer t;
-    if (Sql::traceEnabled()) {
-        s->m_traceName = traceName(statement);
-        t.start();
-    }
-    if (!s->m_q.exec(statement))
-        throw RunFailure{s->m_q.lastError()};
-    if (t.isValid())
-        s->m_execNs = t.nsecsElapsed();
-    s->m_record = s->m_q.record();
-    return s;
-}
-
-void ExportRun::execute(const QString &statement)
-{
-    QString error;
-    if (!m_dm->runCommand(statement, &error))
-        throw RunFailure{error};
-}
-
 void ExportRun::setStatusLine(const QString &text)
 {
     m_observer->statusLine(text);
@@ -337,40 +193,6 @@ void ExportRun::requestStop()
 void ExportRun::info(const QString &text)
 {
     m_dialogs->message(Atencao, text, UserDialogs::Icon::Information);
-}
-
-QString ExportRun::paramPath(QString *error) const
-{
-    const PathResult d = resolvePath(m_dm->environment(), QStringLiteral("D"));
-    if (!d.ok()) {
-        if (error)
-            *error = d.error;
-        return QString();
-    }
-    return d.path + findFileNoCase(d.path, paramFileName());
-}
-
-bool ExportRun::loadSavedChoices(ExportOptions *options, QString *error) const
-{
-    const QString path = paramPath(error);
-    if (path.isEmpty())
-        return false;
-    IniFile ini(path);
-    options->outputFolder = ini.value(Section, QStringLiteral("XML_CAMINHO"));
-    options->unitCode = ini.value(Section, QStringLiteral("XML_UNIDADE"));
-    options->cpfContador = ini.value(Section, QStringLiteral("XML_CONTADOR"));
-    options->cpfGestor = ini.value(Section, QStringLiteral("XML_GESTOR"));
-    return true;
-}
-
-bool ExportRun::savePanelPosition(int percent, QString *error) const
-{
-    const QString path = paramPath(error);
-    if (path.isEmpty())
-        return false;
-    IniFile ini(path);
-    ini.setValue(Section, QStringLiteral("PNLERRO"), QString::number(percent));
-    return ini.save(error);
 }
 
 RunOutcome ExportRun::run(const ExportOptions &options)
@@ -532,12 +354,7 @@ bool ExportRun::prepare()
         m_dialogs->message(Atencao, error, UserDialogs::Icon::Error);
         return false;
     }
-    IniFile ini(path);
-    ini.setValue(Section, QStringLiteral("XML_CAMINHO"), m_options.outputFolder);
-    ini.setValue(Section, QStringLiteral("XML_UNIDADE"), m_options.unitCode);
-    ini.setValue(Section, QStringLiteral("XML_CONTADOR"), cpfAsMaskShows(m_options.cpfContador));
-    ini.setValue(Section, QStringLiteral("XML_GESTOR"), cpfAsMaskShows(m_options.cpfGestor));
-    if (!ini.save(&error)) {
+    if (!saveChoices(path, &error)) {
         m_dialogs->message(Atencao, error, UserDialogs::Icon::Error);
         return false;
     }
@@ -552,43 +369,6 @@ bool ExportRun::prepare()
     return true;
 }
 
-InputField ExportRun::fieldAtFault() const
-{
-    return m_inputAtFault != InputField::None ? m_inputAtFault : m_endedBy.field;
-}
-
-bool ExportRun::inputChecks()
-{
-    if (m_options.month < 1 || m_options.month > 12) {
-        m_inputAtFault = InputField::Month;
-        info(QStringLiteral("Escolha o Mês de Referência !"));
-        return false;
-    }
-    if (m_state.exercicio.size() != 4) {
-        info(QStringLiteral("O Exercício (") + m_state.exercicio + QStringLiteral(") não é Válido!"));
-        return false;
-    }
-    m_state.dates = MonthDates::of(m_options.month, m_state.exercicio);
-    if (!m_state.dates.valid) {
-        info(QStringLiteral("O Exercício (") + m_state.exercicio + QStringLiteral(") não é Válido!"));
-        return false;
-    }
-    if (m_options.entityCode.trimmed().isEmpty()) {
-        m_inputAtFault = InputField::Entity;
-        info(QStringLiteral("Entidade Contábil, Não Pode Ficar Vázio!"));
-        return false;
-    }
-    const QString typed = m_options.outputFolder;
-    const bool separated = endsWithSeparator(typed, m_dm->environment().clientSeparator);
-    m_state.runFolder = separated ? typed.left(typed.size() - 1) : typed;
-    if (!separated || m_state.runFolder.isEmpty() || !QFileInfo(m_state.runFolder).isDir()) {
-        m_inputAtFault = InputField::Folder;
-        info(QStringLiteral("Caminho Onde Serão Salvos o Arquivos Não Existe ou Está Inacessível!"));
-        return false;
-    }
-    return true;
-}
-
 bool ExportRun::runChecks(bool afterEntityCondition)
 {
     for (const ConsistencyCheck &c : m_checks) {
@@ -599,65 +379,6 @@ bool ExportRun::runChecks(bool afterEntityCondition)
             return false;
         }
     }
-    return true;
-}
-
-bool ExportRun::buildEntityCondition()
-{
-    const QString entity = m_options.entityCode.trimmed();
-    // The code is pasted into statements: only a number may get there.
-    if (!isDigits(entity)) {
-        m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), invalidIntegerMessage(entity),
-                          UserDialogs::Icon::Error);
-        return false;
-    }
-    const QList<QSqlRecord> tipoRows = select(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = ") + entity);
-    if (tipoRows.isEmpty()) {
-        m_dialogs->message(QStringLiteral("TCE-RR"),
-                          QStringLiteral("A Entidade Contábil %1 não existe no cadastro de entidades (TABEMPRESA)!")
-                                  .arg(entity)
-                              + CR
-                              + QStringLiteral("Confira o código no cadastro de entidades do sistema ZELT: módulo "
-                                               "contas, menu \"Cadastro Auxiliares\" - \"14-Entidades Contábeis\"."),
-                          UserDialogs::Icon::Warning);
-        return false;
-    }
-    const QString tipo = tipoRows.first().value(0).toString().trimmed();
-    if (tipo.isEmpty()) {
-        m_dialogs->message(QStringLiteral("TCE-RR"),
-                          QStringLiteral("Tipo da Entidade Não Definido!") + CR
-                              + QStringLiteral("Entre no módulo contas, no menu ") + QLatin1Char('"')
-                              + QStringLiteral("Cadastro Auxiliares") + QLatin1Char('"') + QStringLiteral(" - ")
-                              + QLatin1Char('"') + QStringLiteral("14-Entidades Contábeis") + QLatin1Char('"')
-                              + QStringLiteral(" - ") + QLatin1Char('"') + QStringLiteral("TIPO DE ENTIDADE")
-                              + QLatin1Char('"'),
-                          UserDialogs::Icon::None);
-        return false;
-    }
-    if (tipo == QLatin1String("1") && m_options.consolidated) {
-        const QString unit = m_options.unitCode.trimmed();
-        if (!isDigits(unit)) {
-            m_dialogs->message(QStringLiteral("TCE-RR [SAGRES 2014]"), invalidIntegerMessage(unit),
-                              UserDialogs::Icon::Error);
-            return false;
-        }
-        QStringList codes;
-        for (const QSqlRecord &r : select(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE CODAUDESP = ") + unit))
-            codes << r.value(0).toString().trimmed();
-        // An empty list would reach every statement as "IN ()", which the
-        // database refuses in the middle of the files: stop here instead.
-        if (codes.isEmpty()) {
-            m_dialogs->message(QStringLiteral("TCE-RR"),
-                              QStringLiteral("Nenhuma Entidade Contábil está relacionada à Unidade Gestora ") + unit
-                                  + QStringLiteral("!") + CR + QStringLiteral("Para isso Utilize o Menu:") + CR
-                                  + QStringLiteral("   >Relacionamentos") + CR
-                                  + QStringLiteral("   >    >Relacionamento das Entidades (UG./UO.)"),
-                              UserDialogs::Icon::Warning);
-            return false;
-        }
-        m_state.entityInList = QLatin1Char('(') + codes.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    m_state.entityFilter = entityCondition(tipo, m_options.consolidated, entity, m_state.entityInList);
     return true;
 }
 
@@ -728,10 +449,7 @@ RunOutcome ExportRun::writingPhase()
     if (m_log.errorsFlag()) {
         if (!m_log.save(programFolder(), &error))
             throw RunFailure{error};
-        QString ignored;
-        const QString path = paramPath(&ignored);
-        const QString stored = path.isEmpty() ? QString() : IniFile(path).value(Section, QStringLiteral("PNLERRO"));
-        m_dividerPercent = errorLogPositionAfterErrors(stored);
+        m_dividerPercent = errorLogPositionAfterErrors(storedErrorLogPosition());
         return RunOutcome::WrittenWithErrors;
     }
     return m_state.anythingWritten ? RunOutcome::WrittenOk : RunOutcome::NothingToExport;

@@ -227,6 +227,8 @@ private:
     void writeFile(const SagresFileFrame &frame, const QStringList &order);
     void info(const QString &text);
     QString paramPath(QString *error) const;
+    bool saveChoices(const QString &path, QString *error) const;
+    QString storedErrorLogPosition() const;
     void closing();
     void releaseStopPaths();
 

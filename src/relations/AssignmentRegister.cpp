@@ -21,6 +21,7 @@ const AssignmentKind &AssignmentKind::gestor()
         QStringLiteral("Atenção! não cadastre o mesmo gestor \rpara a mesma unidade no mesmo período!"),
         QStringLiteral("Deseja Realmente Excluir Toda a Lista de Gestores?"),
         QStringLiteral("DELETE FROM TCEPI_GESTOR"),
+        // The host's own questions, "Todas a Unidades" included: keep them.
         QStringLiteral("Deseja Cadastrar o Mesmo Gestor para Todas a Unidades Orçamentárias?"),
         QStringLiteral("Gestores Cadastrados Com Sucesso!"),
         QStringLiteral("SELECT CODIGO, CPF, NOME FROM TCEPI_AGENTEPOLITICO WHERE (COALESCE(TIPO, 0) > 0) AND (CODIGO = "),

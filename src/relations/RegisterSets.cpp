@@ -94,8 +94,6 @@ void reportErrorsTo(RowSet &set, HostDatabase &db)
 
 RegisterSetStore::RegisterSetStore(HostDatabase &db) : m_db(db) {}
 
-RegisterSetStore::~RegisterSetStore() = default;
-
 namespace {
 
 RowSet &madeOnce(std::unique_ptr<RowSet> &set, HostDatabase &db, RowSet (*make)(const QSqlDatabase &))

@@ -40,9 +40,6 @@ void reportErrorsTo(RowSet &set, HostDatabase &db);
 class RegisterSetStore {
 public:
     explicit RegisterSetStore(HostDatabase &db);
-    ~RegisterSetStore();
-    RegisterSetStore(const RegisterSetStore &) = delete;
-    RegisterSetStore &operator=(const RegisterSetStore &) = delete;
 
     RowSet &agents();     // TCEPI_AGENTEPOLITICO
     RowSet &managers();   // TCEPI_GESTOR

@@ -68,6 +68,3 @@ private:
     QHash<QString, EmbeddedFactory> m_embedded;
     QHash<QString, ModalFactory> m_modal;
 };
-
-// The program's windows: each window built so far registers here.
-void registerProgramWindows(WindowRegistry &registry);

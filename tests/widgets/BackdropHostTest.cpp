@@ -59,7 +59,7 @@ TEST(MOSTRA_FUNDO, FiveLevelsNestAndASixthCallReturnsZero)
     const int result = MOSTRA_FUNDO(&first);
 
     ASSERT_EQ(seen.size(), 5); // the sixth dialog was never shown
-    const QStringList classes{"TFrmFundo", "TFrmFundo2", "TFrmFundo3", "TFrmFundo4", "TFrmFundo5"};
+    const QStringList classes{"BackdropSlot1", "BackdropSlot2", "BackdropSlot3", "BackdropSlot4", "BackdropSlot5"};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].level, i + 1);

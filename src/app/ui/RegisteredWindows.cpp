@@ -1,3 +1,5 @@
+#include "app/ui/RegisteredWindows.h"
+
 #include "widgets/WindowRegistry.h"
 
 #include "data/HostDatabase.h"

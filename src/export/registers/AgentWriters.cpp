@@ -1,4 +1,5 @@
 #include "export/registers/AgentWriters.h"
+#include "export/ElementWriter.h"
 
 #include "export/ExportRun.h"
 #include "court/FieldConversions.h"
@@ -8,14 +9,9 @@ namespace {
 
 const QString CadastrosAuxiliares = QStringLiteral("CadastrosAuxiliares");
 
-QString text(const QSqlRecord &row, const char *column)
-{
-    return row.value(QLatin1String(column)).toString();
-}
-
 bool blank(const QSqlRecord &row, const char *column)
 {
-    return text(row, column).trimmed().isEmpty();
+    return recordText(row, column).trimmed().isEmpty();
 }
 
 // The month goes into the statement as a number ("03" -> 3).
@@ -72,8 +68,8 @@ void AgentePolitico(ExportRun &run)
 
     const QList<QSqlRecord> rows = w.select(sql);
     w.forEachRow(rows, [&](const QSqlRecord &row) {
-        const QString cpf = text(row, "CPF");
-        const QString tipo = text(row, "TIPO");
+        const QString cpf = recordText(row, "CPF");
+        const QString tipo = recordText(row, "TIPO");
         if (tipo.trimmed().isEmpty() || tipo.trimmed() == QLatin1String("6"))
             w.error(seq, tipoErro, cpf, QStringLiteral("TIPO INVÁLIDO OU NÃO INFORMADO"), solucao);
         if (!DATA_VALIDA(row.value(QStringLiteral("DATA"))))
@@ -90,10 +86,10 @@ void AgentePolitico(ExportRun &run)
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("AgentePolitico"));
         x.textElement(QStringLiteral("cpfAgenPolitico"), FORMATA_CODIGO(cpf, 11));
-        x.textElement(QStringLiteral("numeroRgAgenPolitico"), FORMATA_CODIGO(text(row, "RG"), 11));
-        x.textElement(QStringLiteral("orgaoExpedidor"), sagresText(text(row, "ORGAO")));
-        x.textElement(QStringLiteral("nome"), sagresText(text(row, "NOME")));
-        x.textElement(QStringLiteral("email"), sagresText(text(row, "EMAIL")));
+        x.textElement(QStringLiteral("numeroRgAgenPolitico"), FORMATA_CODIGO(recordText(row, "RG"), 11));
+        x.textElement(QStringLiteral("orgaoExpedidor"), sagresText(recordText(row, "ORGAO")));
+        x.textElement(QStringLiteral("nome"), sagresText(recordText(row, "NOME")));
+        x.textElement(QStringLiteral("email"), sagresText(recordText(row, "EMAIL")));
         x.textElement(QStringLiteral("tipoAgenPolitico"), tipo);
         x.endElement();
     });
@@ -161,10 +157,10 @@ void Ordenador(ExportRun &run)
     w.run(sql, [&](const QSqlRecord &row) {
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("Ordenador"));
-        x.textElement(QStringLiteral("cpfAgenPolitico"), FORMATA_CODIGO(text(row, "CPF"), 11));
-        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(text(row, "UNIDADE"), 6));
+        x.textElement(QStringLiteral("cpfAgenPolitico"), FORMATA_CODIGO(recordText(row, "CPF"), 11));
+        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(recordText(row, "UNIDADE"), 6));
         x.textElement(QStringLiteral("dataInicOuFimVigencia"), FORMATA_DATA(row.value(QStringLiteral("DATA"))));
-        x.textElement(QStringLiteral("tipoDataVigencia"), text(row, "TIPO"));
+        x.textElement(QStringLiteral("tipoDataVigencia"), recordText(row, "TIPO"));
         x.endElement();
     });
     w.finish();
@@ -184,9 +180,9 @@ void Gestor(ExportRun &run)
     w.run(sql, [&](const QSqlRecord &row) {
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("Gestor"));
-        x.textElement(QStringLiteral("cpfGestor"), FORMATA_CODIGO(text(row, "CPF"), 11));
+        x.textElement(QStringLiteral("cpfGestor"), FORMATA_CODIGO(recordText(row, "CPF"), 11));
         x.textElement(QStringLiteral("dataInicOuFimVigencia"), FORMATA_DATA(row.value(QStringLiteral("DATA"))));
-        x.textElement(QStringLiteral("tipoDataVigencia"), text(row, "TIPO"));
+        x.textElement(QStringLiteral("tipoDataVigencia"), recordText(row, "TIPO"));
         x.endElement();
     });
     w.finish();

@@ -23,11 +23,6 @@ const QString TipoConcilia = QStringLiteral("CONCILIAÇÃO BANCARIA");
 const QString SolucaoContas = QStringLiteral("INFORME NO MODULO CONTAS MENU CONTAS CORRENTES, MANUTENCAO");
 const QString CaixaTce = QStringLiteral("111110100");
 
-QString text(const QSqlRecord &row, const char *field)
-{
-    return row.value(QLatin1String(field)).toString();
-}
-
 bool allZeros(const QString &digits)
 {
     return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == QLatin1Char('0'); });
@@ -131,20 +126,20 @@ void CadastroContas(ExportRun &run, MemoCache *cache)
 
     // Cash-box accounts classified as anything but 1 are reported and never written.
     for (const QSqlRecord &row : w.select(cashBoxCheckStatement(state)))
-        w.error(5, TipoContas, text(row, "CONTA"),
-                QStringLiteral("CLASSIF. PI INVÁLIDA PARA CONTA CAIXA, ENTIDADE [") + text(row, "EMPRESA")
+        w.error(5, TipoContas, recordText(row, "CONTA"),
+                QStringLiteral("CLASSIF. PI INVÁLIDA PARA CONTA CAIXA, ENTIDADE [") + recordText(row, "EMPRESA")
                     + QStringLiteral("]"),
                 QStringLiteral("NO CONTAS, CONTAS CORRENTES, MANUTENCAO, MUDE PARA O TIPO \"CONTA CORRENTE\", "
                                "ATENÇÃO: SERÁ NECESSÁRIO REFAZER OS LANÇAMENTOS DO DIÁRIO/RAZÃO."));
 
     w.run(accountsStatement(state), [&](const QSqlRecord &row) {
-        const QString banco = text(row, "BANCO");
-        const QString agencia = text(row, "AGENCIA");
-        const QString conta = text(row, "CONTA");
-        const QString classpi = text(row, "CLASSPI");
-        const QString recur = text(row, "RECUR");
+        const QString banco = recordText(row, "BANCO");
+        const QString agencia = recordText(row, "AGENCIA");
+        const QString conta = recordText(row, "CONTA");
+        const QString classpi = recordText(row, "CLASSPI");
+        const QString recur = recordText(row, "RECUR");
 
-        if (SO_NUMEROS(text(row, "BALCO_TCE")) != CaixaTce) {
+        if (SO_NUMEROS(recordText(row, "BALCO_TCE")) != CaixaTce) {
             const QString bancoDigits = SO_NUMEROS(banco);
             if (!bancoDigits.isEmpty() && allZeros(bancoDigits))
                 w.error(5, TipoContas, conta, QStringLiteral("NUMERO DO BANCO INVALIDO"), SolucaoContas);
@@ -249,21 +244,21 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     QString why;
     int position = 0;
     for (const QSqlRecord &row : rows) {
-        const QString grupo = text(row, "GRUPO");
+        const QString grupo = recordText(row, "GRUPO");
         const QVariant dtlan = row.value(QStringLiteral("DTLAN"));
         const QDate date = (grupo != QLatin1String("1") && DATA_VALIDA(dtlan)) ? dtlan.toDate() : cut;
         const InsertBlock::Row line = {
             {QStringLiteral("ID"), {}, nextId},
             {QStringLiteral("EMPRESA"), EMPRESA.toInt(), {}},
             {QStringLiteral("REF"), REF, {}},
-            {QStringLiteral("BANCO"), FORMATA_CODIGO(text(row, "BANCO"), 3), {}},
-            {QStringLiteral("AGENCIA"), FORMATA_CODIGO(text(row, "AGENCIA"), 6), {}},
-            {QStringLiteral("CONTA"), FORMATA_CODIGO(text(row, "CONTA"), 12), {}},
-            {QStringLiteral("TIPOCONTA"), text(row, "CLASSPI"), {}},
+            {QStringLiteral("BANCO"), FORMATA_CODIGO(recordText(row, "BANCO"), 3), {}},
+            {QStringLiteral("AGENCIA"), FORMATA_CODIGO(recordText(row, "AGENCIA"), 6), {}},
+            {QStringLiteral("CONTA"), FORMATA_CODIGO(recordText(row, "CONTA"), 12), {}},
+            {QStringLiteral("TIPOCONTA"), recordText(row, "CLASSPI"), {}},
             {QStringLiteral("TIPOCONCILIA"), grupo, {}},
-            {QStringLiteral("DESCRICAO"), LIMPA_TEXTO(text(row, "NOME")), {}},
+            {QStringLiteral("DESCRICAO"), LIMPA_TEXTO(recordText(row, "NOME")), {}},
             {QStringLiteral("DATAFATO"), date, {}},
-            {QStringLiteral("CHEQUE"), FORMATA_CODIGO(SO_NUMEROS(text(row, "CHEQN")), 6), {}},
+            {QStringLiteral("CHEQUE"), FORMATA_CODIGO(SO_NUMEROS(recordText(row, "CHEQN")), 6), {}},
             {QStringLiteral("DOC"), FORMATA_CODIGO(QStringLiteral("0"), 11), {}},
             {QStringLiteral("VALOR"), ARREDONDA(row.value(QStringLiteral("VALOR")), 2), {}},
             {QStringLiteral("SALDO"), 0.0, {}},
@@ -317,23 +312,23 @@ void ConciliacaoBancaria(ExportRun &run)
     w.run(QStringLiteral("SELECT * FROM SAGRES_CONCILIA WHERE REF = ") + Sql::quote(ref)
               + QStringLiteral(" AND EMPRESA = ") + entity + QStringLiteral(" ORDER BY ID"),
           [&](const QSqlRecord &row) {
-              if (text(row, "TIPOCONTA") == QLatin1String("X"))
-                  w.error(7, TipoConcilia, text(row, "CONTA"), QStringLiteral("CLASSIF. PI NÃO INFORMADA"),
+              if (recordText(row, "TIPOCONTA") == QLatin1String("X"))
+                  w.error(7, TipoConcilia, recordText(row, "CONTA"), QStringLiteral("CLASSIF. PI NÃO INFORMADA"),
                           SolucaoContas);
               SagresXmlWriter &xml = w.xml();
               xml.startElement(QStringLiteral("ConciliacaoBancaria"));
-              xml.textElement(QStringLiteral("codigoBanco"), text(row, "BANCO"));
-              xml.textElement(QStringLiteral("codigoAgencia"), text(row, "AGENCIA"));
-              xml.textElement(QStringLiteral("numeroContBancaria"), text(row, "CONTA"));
-              xml.textElement(QStringLiteral("tipoContBancaria"), text(row, "TIPOCONTA"));
-              xml.textElement(QStringLiteral("numeroSequencial"), FORMATA_CODIGO(text(row, "ID"), 8));
-              xml.textElement(QStringLiteral("tipoConcBancaria"), text(row, "TIPOCONCILIA"));
-              xml.textElement(QStringLiteral("descricaoSobrValoConciliado"), sagresText(text(row, "DESCRICAO")));
+              xml.textElement(QStringLiteral("codigoBanco"), recordText(row, "BANCO"));
+              xml.textElement(QStringLiteral("codigoAgencia"), recordText(row, "AGENCIA"));
+              xml.textElement(QStringLiteral("numeroContBancaria"), recordText(row, "CONTA"));
+              xml.textElement(QStringLiteral("tipoContBancaria"), recordText(row, "TIPOCONTA"));
+              xml.textElement(QStringLiteral("numeroSequencial"), FORMATA_CODIGO(recordText(row, "ID"), 8));
+              xml.textElement(QStringLiteral("tipoConcBancaria"), recordText(row, "TIPOCONCILIA"));
+              xml.textElement(QStringLiteral("descricaoSobrValoConciliado"), sagresText(recordText(row, "DESCRICAO")));
               xml.textElement(QStringLiteral("dataFatoConciliado"),
                               FORMATA_DATA(row.value(QStringLiteral("DATAFATO"))));
-              xml.textElement(QStringLiteral("numeroChequedocumento"), text(row, "CHEQUE"));
-              xml.textElement(QStringLiteral("numeroDocDebiAutomatico"), text(row, "DOC"));
-              const QString valor = w.money(row.value(QStringLiteral("VALOR")), 7, TipoConcilia, text(row, "ID"),
+              xml.textElement(QStringLiteral("numeroChequedocumento"), recordText(row, "CHEQUE"));
+              xml.textElement(QStringLiteral("numeroDocDebiAutomatico"), recordText(row, "DOC"));
+              const QString valor = w.money(row.value(QStringLiteral("VALOR")), 7, TipoConcilia, recordText(row, "ID"),
                                             QStringLiteral("CORRIJA O VALOR NA CONCILIAÇÃO BANCÁRIA DO MÊS"));
               xml.textElement(QStringLiteral("valorConciliado"), COMPLETA_DIREITA(valor, MoneyWidth));
               xml.endElement();

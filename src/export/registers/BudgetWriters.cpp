@@ -42,6 +42,7 @@ QString budgetStatement()
         "  (SELECT C.MEXER FROM CADCLI C) AS ANO,\n"
         "  (SELECT P.DTPUBL FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'PPA') AS DTPUBLICA_LOA,\n"
         "  (SELECT O.PERCE FROM PARAMORC O ) AS PERC_LOA,\n"
+        // NUMEO_LOA: the host statement's own alias, kept with the statement.
         "  (SELECT C.LEI FROM PARAMORC C) AS NUMEO_LOA,\n"
         "  (SELECT P.DTPUBL FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') AS DTPUBLICA_LDO,\n"
         "  (SELECT P.LEI FROM PPA_CADASTRO P WHERE P.TIPO_LANC = 'NV' AND P.MODULO = 'LDO') AS LEI_LDO,\n"

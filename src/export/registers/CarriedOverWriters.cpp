@@ -19,11 +19,6 @@ const QString Tipo = QStringLiteral("RESTOS INSCRITOS");
 const QString FunctionError = QStringLiteral("EMPENHO - FUNCAO, SUB, PROG,PROJATIV IVALIDO");
 const QString FunctionFix = QStringLiteral("INFORME NO MODULO CONTAS MENU DESPESA > 7 > 9 (CLIQUE EM MANUTENCAO TIPO)");
 
-QString text(const QSqlRecord &row, const char *field)
-{
-    return row.value(QLatin1String(field)).toString();
-}
-
 // The ordainer of a unit: the first one registered for it.
 const QString OrdainerPerRow = QStringLiteral(
     "SELECT FIRST 1 X.CPF AS \"AG_CPF\"        FROM TCEPI_AGENTEPOLITICO X         INNER JOIN TCEPI_ORDENADOR Z ON "
@@ -230,14 +225,14 @@ void RetencaoRestos(ExportRun &run, LookupPlan plan)
         const QString codre = (revenueOf ? revenueOf->first(pkemp) : revenues.value(key)).toString();
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("RetencaoRP"));
-        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(text(row, "UNIDADE"), 6));
+        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(recordText(row, "UNIDADE"), 6));
         x.textElement(QStringLiteral("anoEmisRp"), FORMATA_DATA(row.value(QStringLiteral("DATAE"))).left(4));
         x.textElement(QStringLiteral("numeroEmpenho"),
-                      FORMATA_CODIGO(FORMATA_EMPENHO(text(row, "NEMPG"), s.commitmentNumberForm), 7));
+                      FORMATA_CODIGO(FORMATA_EMPENHO(recordText(row, "NEMPG"), s.commitmentNumberForm), 7));
         x.textElement(QStringLiteral("naDocumento"), FORMATA_CODIGO(document, 6));
         x.textElement(QStringLiteral("tipoRetencao"), withholdingType(codre));
         x.textElement(QStringLiteral("valorRetencao"),
-                      w.money(row.value(QStringLiteral("VAREC")), 18, Tipo, text(row, "NEMPG"),
+                      w.money(row.value(QStringLiteral("VAREC")), 18, Tipo, recordText(row, "NEMPG"),
                               QStringLiteral("CORRIJA O VALOR DA RETENÇÃO DO EMPENHO")));
         x.endElement();
     });

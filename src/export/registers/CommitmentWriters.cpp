@@ -19,11 +19,6 @@ const int Seq = 15;
 const QString Tipo = QStringLiteral("EMPENHOS");
 const QString CommitmentFix = QStringLiteral("INFORME NO MODULO CONTAS MENU \"DESPESA\", 1-EMPENHOS");
 
-QString text(const QSqlRecord &row, const char *field)
-{
-    return row.value(QLatin1String(field)).toString();
-}
-
 QString commitmentsOfTheMonth(const RunState &s)
 {
     return QStringLiteral(
@@ -115,17 +110,17 @@ void Retencao(ExportRun &run)
         + s.filtroEmpresa(QStringLiteral("C.EMPRESA"))
         + QStringLiteral(" AND C.EXTRA = 'N' GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4");
     w.run(sql, [&](const QSqlRecord &row) {
-        const QString ordpgseq = text(row, "ORDPGSEQ");
+        const QString ordpgseq = recordText(row, "ORDPGSEQ");
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("Retencao"));
-        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(text(row, "UNIDADE"), 6));
+        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(recordText(row, "UNIDADE"), 6));
         x.textElement(QStringLiteral("numeroEmpenho"),
-                      FORMATA_CODIGO(FORMATA_EMPENHO(text(row, "NEMPG"), s.commitmentNumberForm), 7));
+                      FORMATA_CODIGO(FORMATA_EMPENHO(recordText(row, "NEMPG"), s.commitmentNumberForm), 7));
         x.textElement(QStringLiteral("numeroDocuPagamento"),
                       FORMATA_CODIGO(ordpgseq.isEmpty() ? QStringLiteral("1") : ordpgseq, 6));
-        x.textElement(QStringLiteral("tipoRetencao"), withholdingType(text(row, "CODRE")));
+        x.textElement(QStringLiteral("tipoRetencao"), withholdingType(recordText(row, "CODRE")));
         x.textElement(QStringLiteral("valorRetencao"),
-                      w.money(row.value(QStringLiteral("VAREC")), Seq, Tipo, text(row, "NEMPG"),
+                      w.money(row.value(QStringLiteral("VAREC")), Seq, Tipo, recordText(row, "NEMPG"),
                               QStringLiteral("CORRIJA O VALOR DA RETENÇÃO DO EMPENHO")));
         x.endElement();
     });

@@ -22,11 +22,6 @@ const QString PayrollId = QStringLiteral("FOLHA (INTERNO)");
 const QString PayrollFix = QStringLiteral("*INFORME NO MODULO CONTAS MENU PARAMETROS 5-SISTEMA >> "
                                           "2-INFORMAÇÕES DA ENTIDADE");
 
-QString text(const QSqlRecord &row, const QString &field)
-{
-    return row.value(field).toString();
-}
-
 bool blank(const QString &s)
 {
     return s.trimmed().isEmpty();
@@ -62,10 +57,10 @@ void checkEntitiesAsCreditors(ExportRun &run, ElementWriter &w)
         valuesOf(run.select(QStringLiteral("SELECT DISTINCT A.INSMF FROM DESFOR A INNER JOIN "
                                            "TABEMPRESA E ON A.INSMF = COALESCE(E.CGC, '')")));
     for (const QSqlRecord &e : entities) {
-        const QString cgc = text(e, QStringLiteral("CGC"));
+        const QString cgc = recordText(e, QStringLiteral("CGC"));
         if (!registered.contains(comparable(cgc)))
             w.error(Seq, Tipo, cgc,
-                    QStringLiteral("FORNECEDOR NÃO CADASTRADO [") + text(e, QStringLiteral("NOME")) + QLatin1Char(']'),
+                    QStringLiteral("FORNECEDOR NÃO CADASTRADO [") + recordText(e, QStringLiteral("NOME")) + QLatin1Char(']'),
                     QStringLiteral("FAÇA O CADASTRO NO MODULO CONTAS MENU CADASTROS "
                                    "AUXILIARES, 3-FORNECEDORES"));
     }
@@ -92,9 +87,9 @@ struct SupplierValues {
 // Registration checks of one creditor row, and the forms of its values.
 SupplierValues checkedValues(const QSqlRecord &row, ElementWriter &w)
 {
-    const QString insmf = text(row, QStringLiteral("INSMF"));
-    const QString nome = text(row, QStringLiteral("NOME"));
-    const QString codif = text(row, QStringLiteral("CODIF"));
+    const QString insmf = recordText(row, QStringLiteral("INSMF"));
+    const QString nome = recordText(row, QStringLiteral("NOME"));
+    const QString codif = recordText(row, QStringLiteral("CODIF"));
     const bool payroll = codif == QLatin1String("0");
     auto invalid = [&](const QString &erro) { w.error(Seq, Tipo, codif, erro, RegistrationFix); };
 
@@ -104,13 +99,13 @@ SupplierValues checkedValues(const QSqlRecord &row, ElementWriter &w)
         invalid(QStringLiteral("NOME DO FORNECEDOR INVALIDO"));
     else if (insmf.size() < 14)
         invalid(QStringLiteral("CPF/CNPJ DO FORNECEDOR INVALIDO"));
-    if (blank(text(row, QStringLiteral("CEPCI")))) {
+    if (blank(recordText(row, QStringLiteral("CEPCI")))) {
         if (payroll)
             w.error(Seq, Tipo, PayrollId, QStringLiteral("CIDADE DO FORNECEDOR INVALIDO"), PayrollFix);
         else
             invalid(QStringLiteral("CIDADE DO FORNECEDOR INVALIDO"));
     }
-    if (blank(text(row, QStringLiteral("UF")))) {
+    if (blank(recordText(row, QStringLiteral("UF")))) {
         if (payroll)
             w.error(Seq, Tipo, PayrollId, QStringLiteral("UF DO FORNECEDOR INVALIDO"), PayrollFix);
         else
@@ -137,11 +132,11 @@ SupplierValues checkedValues(const QSqlRecord &row, ElementWriter &w)
         v.cpfCnpj = FORMATA_CODIGO(insmf, 14);
     }
 
-    const QString ender = text(row, QStringLiteral("ENDER"));
-    const QString numero = text(row, QStringLiteral("NUMERO"));
-    const QString bairro = text(row, QStringLiteral("BAIRRO"));
-    const QString cep = text(row, QStringLiteral("CEP"));
-    const QString telef = text(row, QStringLiteral("TELEF"));
+    const QString ender = recordText(row, QStringLiteral("ENDER"));
+    const QString numero = recordText(row, QStringLiteral("NUMERO"));
+    const QString bairro = recordText(row, QStringLiteral("BAIRRO"));
+    const QString cep = recordText(row, QStringLiteral("CEP"));
+    const QString telef = recordText(row, QStringLiteral("TELEF"));
     const QString notInformed = QStringLiteral("NAO INFORMADO");
     v.endereco = blank(ender) ? notInformed : LIMPA_TEXTO(ender);
     v.numero = blank(numero) ? QStringLiteral("0") : SO_NUMEROS(numero);
@@ -160,15 +155,15 @@ QList<QPair<QString, QString>> recordValues(const QString &REF, const QSqlRecord
     return {
         {QStringLiteral("REF"), REF},
         {QStringLiteral("CPFCNPJ"), v.cpfCnpj},
-        {QStringLiteral("NOME"), LIMPA_TEXTO(text(row, QStringLiteral("NOME")))},
+        {QStringLiteral("NOME"), LIMPA_TEXTO(recordText(row, QStringLiteral("NOME")))},
         {QStringLiteral("ENDERECO"), v.endereco},
         {QStringLiteral("NUMERO"), v.numero},
         {QStringLiteral("BAIRRO"), v.bairro},
         {QStringLiteral("CEP"), v.cep},
         {QStringLiteral("FONE"), v.fone},
         {QStringLiteral("TIPO"), v.tipo},
-        {QStringLiteral("UF"), LIMPA_TEXTO(text(row, QStringLiteral("UF")))},
-        {QStringLiteral("CIDADE"), LIMPA_TEXTO(text(row, QStringLiteral("CEPCI")))},
+        {QStringLiteral("UF"), LIMPA_TEXTO(recordText(row, QStringLiteral("UF")))},
+        {QStringLiteral("CIDADE"), LIMPA_TEXTO(recordText(row, QStringLiteral("CEPCI")))},
     };
 }
 
@@ -338,18 +333,18 @@ void Fornecedores(ExportRun &run)
     // line feeds LIMPA_TEXTO leaves, and older runs recorded texts too.
     w.run(QStringLiteral("SELECT * FROM SAGRES_FORNECEDOR WHERE REF = ") + Sql::quote(ref), [&](const QSqlRecord &row) {
         const auto recorded = [&row](const char *column) {
-            return sagresText(text(row, QString::fromLatin1(column)));
+            return sagresText(recordText(row, QString::fromLatin1(column)));
         };
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("Fornecedor"));
-        x.textElement(QStringLiteral("cpfCnpjCredor"), text(row, QStringLiteral("CPFCNPJ")));
+        x.textElement(QStringLiteral("cpfCnpjCredor"), recordText(row, QStringLiteral("CPFCNPJ")));
         x.textElement(QStringLiteral("nomeDenoOuRazaJuridica"), recorded("NOME"));
         x.textElement(QStringLiteral("endereco"), recorded("ENDERECO"));
-        x.textElement(QStringLiteral("numero"), text(row, QStringLiteral("NUMERO")));
+        x.textElement(QStringLiteral("numero"), recordText(row, QStringLiteral("NUMERO")));
         x.textElement(QStringLiteral("bairro"), recorded("BAIRRO"));
-        x.textElement(QStringLiteral("numeroCep"), text(row, QStringLiteral("CEP")));
+        x.textElement(QStringLiteral("numeroCep"), recordText(row, QStringLiteral("CEP")));
         x.textElement(QStringLiteral("telefone"), recorded("FONE"));
-        x.textElement(QStringLiteral("tipoCredor"), text(row, QStringLiteral("TIPO")));
+        x.textElement(QStringLiteral("tipoCredor"), recordText(row, QStringLiteral("TIPO")));
         x.textElement(QStringLiteral("siglaUf"), recorded("UF"));
         x.textElement(QStringLiteral("municipio"), recorded("CIDADE"));
         x.endElement();

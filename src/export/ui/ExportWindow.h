@@ -66,6 +66,7 @@ public:
 
     static QStringList monthNames();
     static QString unitWarning();
+    // The host's own heading, "Loq" included: keep it.
     static QString logHeading() { return QStringLiteral("Loq de Erros - Arquivos Exportados"); }
 
     QLabel *lblTitulo() const { return m_title; }

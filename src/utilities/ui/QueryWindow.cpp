@@ -18,6 +18,7 @@
 QueryWindow::QueryWindow(HostDatabase &dm, QWidget *parent) : ListWindow(dm.connection(), parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmCosulta"));
+    // The host's own caption, "Cosulta" included: keep it.
     setWindowTitle(QStringLiteral("Cosulta ..."));
 
     m_text = new QLineEdit(this);

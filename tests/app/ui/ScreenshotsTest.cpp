@@ -13,6 +13,7 @@
 #include "widgets/WaitDialog.h"
 #include "widgets/FolderChooserDialog.h"
 #include "data/HostDatabase.h"
+#include "app/ui/RegisteredWindows.h"
 
 // The main window and the shared dialogs on the smallest screen the module
 // meets, with a municipality of five entities: every button and label inside

@@ -34,6 +34,7 @@
 #include "export/ui/StatusListModel.h"
 #include "export/ui/ExportWindow.h"
 #include "export/ExportValidation.h"
+#include "app/ui/RegisteredWindows.h"
 
 namespace {
 

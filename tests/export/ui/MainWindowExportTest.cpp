@@ -27,6 +27,7 @@
 #include "widgets/WindowRegistry.h"
 #include "config/IniFile.h"
 #include "export/ui/ExportWindow.h"
+#include "app/ui/RegisteredWindows.h"
 
 namespace {
 

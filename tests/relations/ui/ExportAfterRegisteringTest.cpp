@@ -9,6 +9,7 @@
 #include "export/ExportSetup.h"
 #include "relations/ui/AssignmentWindow.h"
 #include "relations/ui/PoliticalAgentWindow.h"
+#include "app/ui/RegisteredWindows.h"
 
 namespace {
 

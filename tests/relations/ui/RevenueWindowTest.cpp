@@ -11,6 +11,7 @@
 #include "relations/ui/RevenueRelationsWindow.h"
 #include "relations/ui/EntityCodesWindow.h"
 #include "relations/ui/CategoryRelationsWindow.h"
+#include "app/ui/RegisteredWindows.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "relations/ui/AgentSearchWindow.h"
 #include "relations/ui/BudgetUnitSearchWindow.h"
 #include "relations/ui/CategoryRelationsWindow.h"
+#include "app/ui/RegisteredWindows.h"
 
 namespace {
 

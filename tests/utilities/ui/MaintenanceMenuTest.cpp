@@ -7,6 +7,7 @@
 #include "utilities/ui/RegisterRepairWindow.h"
 #include "utilities/ui/CollectorPathWindow.h"
 #include "utilities/ui/BankAccountReferenceWindow.h"
+#include "app/ui/RegisteredWindows.h"
 
 namespace {
 
@@ -67,12 +68,12 @@ TEST(MaintenanceMenu, EveryUtilitiesEntryIsEnabledAndOpensItsWindowOverTheBackdr
     EXPECT_TRUE(disabled.isEmpty()) << disabled.join(", ").toStdString();
 
     EXPECT_EQ(openFromMenu<SupplierReferenceWindow>(main, "Acertar Referência de Envio do Fornecedor"),
-              "TfrmAcertaFornecedorPI");
+              "SupplierReferenceWindow");
     EXPECT_EQ(openFromMenu<BankAccountReferenceWindow>(main, "Acertar Referência de Envio das Contas Correntes"),
-              "TfrmContaCorrentePI");
+              "BankAccountReferenceWindow");
     EXPECT_EQ(openFromMenu<RegisterRepairWindow>(main, "Acertar Referência de Envio, (Unidade, Programa e Ação)"),
-              "TfrmAcerto");
-    EXPECT_EQ(openFromMenu<CollectorPathWindow>(main, "Caminho do Coletor do SAGRES"), "TfrmCaminhoNotas");
+              "RegisterRepairWindow");
+    EXPECT_EQ(openFromMenu<CollectorPathWindow>(main, "Caminho do Coletor do SAGRES"), "CollectorPathWindow");
     // Each window was destroyed when it closed.
     EXPECT_TRUE(main.findChildren<QDialog *>().isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "utilities/ui/CollectorPathWindow.h"
 #include "utilities/ui/BankAccountReferenceWindow.h"
 #include "utilities/ui/QueryWindow.h"
+#include "app/ui/RegisteredWindows.h"
 
 namespace {
 
