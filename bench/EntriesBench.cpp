@@ -169,7 +169,7 @@ int main(int argc, char **argv)
         resetPeak();
         rssBefore = statusMib("VmRSS");
         t.start();
-        Gera_LancamentosContabeis(r);
+        writeLancamentosContabeis(r);
         ms = t.elapsed();
         peakDuring = statusMib("VmHWM");
         statements = Sql::statementCount() - before;

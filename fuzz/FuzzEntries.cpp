@@ -282,7 +282,7 @@ QString checkCleaning(const QString &text)
         writer.startElement(QStringLiteral("Item"));
         writer.attribute(QStringLiteral("nome"), text);
         writer.textElement(QStringLiteral("texto"), text);
-        writer.textElement(QStringLiteral("limpo"), LIMPA_TEXTO(text));
+        writer.textElement(QStringLiteral("limpo"), cleanText(text));
         writer.textElement(QStringLiteral("regra"), court);
         writer.endElement();
         QString error;
@@ -328,16 +328,16 @@ QString checkCleaning(const QString &text)
 
     // The other text forms of the writers: no crash, no undefined behaviour.
     const int width = text.isEmpty() ? 0 : int(text.at(0).unicode() % 40);
-    REMOVE_ACENTOS(text);
-    SO_NUMEROS(text);
-    REMOVE_QUEBRAS(text);
-    ZEROS_ESQUERDA(text, width);
-    FORMATA_CODIGO(text, width);
-    FORMATA_NUMERO(text, width);
-    FORMATA_VALOR(text, width);
-    COMPLETA_DIREITA(text, width);
+    removeAccents(text);
+    onlyDigits(text);
+    removeLineBreaks(text);
+    zeroPadLeft(text, width);
+    codeForm(text, width);
+    numberForm(text, width);
+    amountForm(text, width);
+    padRight(text, width);
     bool ok = false;
-    FORMATA_DECIMAL(text, width % 8, &ok);
+    decimalForm(text, width % 8, &ok);
     integerText(QVariant(text), &ok);
     numberText(QVariant(text), &ok);
     moneyText(QVariant(text));

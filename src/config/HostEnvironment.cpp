@@ -74,7 +74,7 @@ bool fileExistsNoCase(const QString &folder, const QString &name)
 
 } // namespace
 
-QString PASTA_INI(const HostEnvironment &env, const QString &fileName, bool forceCopy)
+QString iniFilePath(const HostEnvironment &env, const QString &fileName, bool forceCopy)
 {
     const QString programFolder = programFolderPath(env);
     const QString userFolder = perUserIniFolder(env.appData);
@@ -100,6 +100,6 @@ QString PASTA_INI(const HostEnvironment &env, const QString &fileName, bool forc
 
 QString zeltIniPath(const HostEnvironment &env)
 {
-    const QString folder = PASTA_INI(env, QStringLiteral("ZELT.INI"), false);
+    const QString folder = iniFilePath(env, QStringLiteral("ZELT.INI"), false);
     return folder + findFileNoCase(folder, QStringLiteral("zelt.ini"));
 }

@@ -35,7 +35,8 @@ QString perUserIniFolder(const QString &appData);
 
 // Folder from which the host INI fileName is read, ending with a separator. On a
 // terminal server each user gets a private copy, made once and never refreshed.
-QString PASTA_INI(const HostEnvironment &env, const QString &fileName, bool forceCopy);
+// Host: PASTA_INI
+QString iniFilePath(const HostEnvironment &env, const QString &fileName, bool forceCopy);
 
-// Full path of the host's "zelt.ini" as PASTA_INI(env, "ZELT.INI", false) finds it.
+// Full path of the host's "zelt.ini" as iniFilePath(env, "ZELT.INI", false) finds it.
 QString zeltIniPath(const HostEnvironment &env);

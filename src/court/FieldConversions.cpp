@@ -79,7 +79,7 @@ bool isValidCnpj(const QString &value)
     return cnpjCheckDigits(d) == d.right(2);
 }
 
-QString VALIDA_CPF_CNPJ(const QString &value)
+QString taxpayerOrZeros(const QString &value)
 {
     static const QString zeros = QStringLiteral("00000000000000");
     const bool valid = value.size() == 14 ? isValidCnpj(value) : isValidCpf(value);
@@ -88,7 +88,7 @@ QString VALIDA_CPF_CNPJ(const QString &value)
     return value;
 }
 
-QString FORMATA_EMPENHO(const QString &n, const QString &format)
+QString commitmentNumberText(const QString &n, const QString &format)
 {
     if (format == QLatin1String("D")) {
         if (n.size() == 7)
@@ -144,13 +144,13 @@ void RevenueCodeMap::ensureOpen()
     std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.first < b.first; });
 }
 
-QString RevenueCodeMap::DEVOLVE_RECEITA(const QString &code)
+QString RevenueCodeMap::courtRevenueCode(const QString &code)
 {
     QString c = code;
     if (c.size() < 10)
         c = (c + QStringLiteral("000000000")).left(10);
     ensureOpen();
-    const QString key = SO_NUMEROS(c);
+    const QString key = onlyDigits(c);
     using Row = QPair<QString, QString>;
     const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), key,
                                      [](const Row &row, const QString &k) { return row.first < k; });

@@ -21,11 +21,13 @@ QString cnpjCheckDigits(const QString &twelveDigits);
 // The value unchanged when it is a valid taxpayer number, fourteen zeros
 // otherwise. A value of exactly 14 characters is taken as a CNPJ, any other as a
 // CPF, so a CPF written with its separators (14 characters) gives the zeros.
-QString VALIDA_CPF_CNPJ(const QString &value);
+// Host: VALIDA_CPF_CNPJ
+QString taxpayerOrZeros(const QString &value);
 
 // The commitment number in the court's form for the host's number format
 // ("D", "M", anything else kept as it is).
-QString FORMATA_EMPENHO(const QString &n, const QString &format);
+// Host: FORMATA_EMPENHO
+QString commitmentNumberText(const QString &n, const QString &format);
 
 // Host revenue code -> court revenue code (cdsREC). Rows are loaded at the first
 // lookup and again only while none was loaded, never refreshed otherwise.
@@ -43,7 +45,8 @@ public:
     explicit RevenueCodeMap(const QSqlDatabase &db);
 
     // The COD_TCE of the code, or "" when the code has no row.
-    QString DEVOLVE_RECEITA(const QString &code);
+    // Host: DEVOLVE_RECEITA
+    QString courtRevenueCode(const QString &code);
 
     int rowCount() const { return int(m_rows.size()); }
     QString lastError() const;

@@ -195,7 +195,7 @@ QString removeAll(QString s, QChar c)
 
 } // namespace
 
-QString REMOVE_ACENTOS(const QString &s)
+QString removeAccents(const QString &s)
 {
     static const QString from =
         QString::fromUtf8("áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ");
@@ -209,7 +209,7 @@ QString REMOVE_ACENTOS(const QString &s)
     return r;
 }
 
-QString LIMPA_TEXTO(const QString &s)
+QString cleanText(const QString &s)
 {
     QString r;
     r.reserve(s.size());
@@ -230,12 +230,12 @@ QString LIMPA_TEXTO(const QString &s)
             r += c;
         }
     }
-    return trimLow(REMOVE_ACENTOS(r).toUpper());
+    return trimLow(removeAccents(r).toUpper());
 }
 
 QString sagresText(const QString &s, qsizetype maxLength)
 {
-    QString t = LIMPA_TEXTO(xmlCarriableText(s));
+    QString t = cleanText(xmlCarriableText(s));
     for (QChar &c : t)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n'))
             c = QLatin1Char(' ');
@@ -253,7 +253,7 @@ bool isSagresText(const QString &s)
     return sagresText(s) == s;
 }
 
-QString SO_NUMEROS(const QString &s)
+QString onlyDigits(const QString &s)
 {
     QString r;
     for (const QChar c : s)
@@ -262,7 +262,7 @@ QString SO_NUMEROS(const QString &s)
     return r;
 }
 
-QString REMOVE_QUEBRAS(const QString &s)
+QString removeLineBreaks(const QString &s)
 {
     QString r = s;
     r.remove(QLatin1Char('\r'));
@@ -270,34 +270,34 @@ QString REMOVE_QUEBRAS(const QString &s)
     return r;
 }
 
-QString ZEROS_ESQUERDA(const QString &s, int n)
+QString zeroPadLeft(const QString &s, int n)
 {
     return s.rightJustified(n, QLatin1Char('0'));
 }
 
-QString FORMATA_CODIGO(const QString &s, int n)
+QString codeForm(const QString &s, int n)
 {
-    const QString t = trimLow(LIMPA_TEXTO(removeAll(s, QLatin1Char('.'))));
-    return ZEROS_ESQUERDA(removeAll(t, QLatin1Char(' ')), n);
+    const QString t = trimLow(cleanText(removeAll(s, QLatin1Char('.'))));
+    return zeroPadLeft(removeAll(t, QLatin1Char(' ')), n);
 }
 
-QString FORMATA_NUMERO(const QString &s, int n)
+QString numberForm(const QString &s, int n)
 {
-    QString d = SO_NUMEROS(s);
+    QString d = onlyDigits(s);
     // Leading zeros dropped as text: no integer type limits the value.
     qsizetype first = 0;
     while (first < d.size() - 1 && d.at(first) == QLatin1Char('0'))
         ++first;
     d = d.isEmpty() ? QStringLiteral("0") : d.mid(first);
-    return FORMATA_CODIGO(removeAll(d, QLatin1Char('.')), n);
+    return codeForm(removeAll(d, QLatin1Char('.')), n);
 }
 
-QString FORMATA_DECIMAL(double x, int n)
+QString decimalForm(double x, int n)
 {
     return toText(rounded(fromDouble(x), n));
 }
 
-QString FORMATA_DECIMAL(const QString &decimalText, int n, bool *ok)
+QString decimalForm(const QString &decimalText, int n, bool *ok)
 {
     Decimal d;
     const bool parsed = parseDecimal(decimalText, &d);
@@ -306,7 +306,7 @@ QString FORMATA_DECIMAL(const QString &decimalText, int n, bool *ok)
     return toText(rounded(parsed ? d : Decimal(), n));
 }
 
-QString FORMATA_DECIMAL(const QVariant &value, int n, bool *ok)
+QString decimalForm(const QVariant &value, int n, bool *ok)
 {
     Decimal d;
     const bool parsed = fromVariant(value, &d);
@@ -315,55 +315,55 @@ QString FORMATA_DECIMAL(const QVariant &value, int n, bool *ok)
     return toText(rounded(parsed ? d : Decimal(), n));
 }
 
-QString FORMATA_VALOR(const QString &s, int n)
+QString amountForm(const QString &s, int n)
 {
-    QString t = trimLow(LIMPA_TEXTO(removeAll(s, QLatin1Char('.'))));
+    QString t = trimLow(cleanText(removeAll(s, QLatin1Char('.'))));
     t.remove(QLatin1Char(' '));
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     t.remove(QLatin1Char('-'));
-    return ZEROS_ESQUERDA(t, n);
+    return zeroPadLeft(t, n);
 }
 
-double ARREDONDA(double x, int n)
+double roundedAsWritten(double x, int n)
 {
-    return FORMATA_DECIMAL(x, n).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return decimalForm(x, n).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
-double ARREDONDA(const QVariant &value, int n)
+double roundedAsWritten(const QVariant &value, int n)
 {
-    return FORMATA_DECIMAL(value, n).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return decimalForm(value, n).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
-QString FORMATA_DATA(const QDate &d)
+QString dateForm(const QDate &d)
 {
     if (!d.isValid())
         return QStringLiteral("1899-12-30");
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString FORMATA_DATA(const QVariant &value)
+QString dateForm(const QVariant &value)
 {
-    return FORMATA_DATA(value.isNull() ? QDate() : value.toDate());
+    return dateForm(value.isNull() ? QDate() : value.toDate());
 }
 
-bool DATA_VALIDA(const QDate &d)
+bool isRealDate(const QDate &d)
 {
     return d.isValid() && d != QDate(1899, 12, 30);
 }
 
-bool DATA_VALIDA(const QVariant &value)
+bool isRealDate(const QVariant &value)
 {
-    return !value.isNull() && DATA_VALIDA(value.toDate());
+    return !value.isNull() && isRealDate(value.toDate());
 }
 
-QString COMPLETA_DIREITA(const QString &s, int n)
+QString padRight(const QString &s, int n)
 {
     if (n <= 0)
         return QString();
     return s.left(n).leftJustified(n, QLatin1Char(' '));
 }
 
-int ULTIMO_DIA(int m, int y)
+int lastDayOfMonth(int m, int y)
 {
     if (m < 1 || m > 12)
         return 0;
@@ -413,7 +413,7 @@ QString numberText(const QVariant &value, bool *ok)
 
 QString moneyText(const QVariant &value)
 {
-    return FORMATA_VALOR(FORMATA_DECIMAL(value, 2), MoneyWidth);
+    return amountForm(decimalForm(value, 2), MoneyWidth);
 }
 
 QString exactAmountText(const QVariant &value)

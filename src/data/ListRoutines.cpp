@@ -5,7 +5,7 @@
 #include "data/RowSetModel.h"
 #include "data/Sql.h"
 
-QString MONTA_PESQUISA(const QString &field, const QString &text)
+QString searchCondition(const QString &field, const QString &text)
 {
     QStringList pieces = text.split(QLatin1Char(';'));
     for (int i = 0; i + 1 < pieces.size(); ++i)
@@ -23,7 +23,7 @@ QString MONTA_PESQUISA(const QString &field, const QString &text)
     return condition;
 }
 
-void ORDENA_COLUNA(RowSetModel *source, int column)
+void sortByColumn(RowSetModel *source, int column)
 {
     if (!source || !source->rowSet() || !source->rowSet()->isOpen())
         return;

@@ -14,7 +14,8 @@ class RowSetModel;
 // Each pattern goes into the statement as an SQL literal with apostrophes
 // doubled, so a typed apostrophe is searched for and never ends the literal.
 // field is the caller's own column name, never typed text.
-QString MONTA_PESQUISA(const QString &field, const QString &text);
+// Host: MONTA_PESQUISA
+QString searchCondition(const QString &field, const QString &text);
 
 // Column-title sort: the first click on a title sorts ascending by its column,
 // each further click on the same title reverses the order, a click on another
@@ -24,4 +25,5 @@ QString MONTA_PESQUISA(const QString &field, const QString &text);
 // The named orders "idx" + field + "Asc"/"Dec" of the client table are kept
 // as the set's index: a single-field index on the clicked field means that
 // field's orders are the ones defined, its direction which one is selected.
-void ORDENA_COLUNA(RowSetModel *source, int column);
+// Host: ORDENA_COLUNA
+void sortByColumn(RowSetModel *source, int column);

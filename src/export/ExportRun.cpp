@@ -387,8 +387,8 @@ PrestacaoContas ExportRun::header() const
     PrestacaoContas h;
     h.codigoUnidGestora = m_options.unitCode;
     h.nomeUnidGestora = m_options.entityName;
-    h.cpfContador = SO_NUMEROS(m_options.cpfContador);
-    h.cpfGestor = SO_NUMEROS(m_options.cpfGestor);
+    h.cpfContador = onlyDigits(m_options.cpfContador);
+    h.cpfGestor = onlyDigits(m_options.cpfGestor);
     h.anoReferencia = m_state.exercicio;
     h.mesReferencia = m_state.dates.monthText();
     return h;

@@ -30,7 +30,7 @@ QString cpfAsMaskShows(const QString &typed)
                 shown[i] = typed.at(i);
         return shown;
     }
-    const QString digits = SO_NUMEROS(typed);
+    const QString digits = onlyDigits(typed);
     qsizetype next = 0;
     for (qsizetype i = 0; i < shown.size() && next < digits.size(); ++i)
         if (isSlot(i))

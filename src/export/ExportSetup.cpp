@@ -14,7 +14,7 @@
 
 void configureExport(ExportRun &run)
 {
-    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
+    run.setAccountingEntriesWriter(writeLancamentosContabeis);
     // Writers of the auxiliary-registers file; the run keeps their order.
     run.registerWriter(QStringLiteral("Orcamento"), Orcamento);
     run.registerWriter(QStringLiteral("UnidadeOrcamentaria"), UnidadeOrcamentaria);

@@ -74,7 +74,7 @@ int IndiceUF(const QString &uf)
     return -1;
 }
 
-QString SUBDESDOBRO_PADRAO(int uf)
+QString defaultSubdesdobro(int uf)
 {
     using U = TPCASPUF;
     if (uf < 0 || uf > int(U::ufTO))
@@ -95,7 +95,7 @@ QString SUBDESDOBRO_PADRAO(int uf)
     }
 }
 
-int TAMANHO_CODRE(int uf)
+int revenueCodeLength(int uf)
 {
     using U = TPCASPUF;
     if (uf < 0 || uf > int(U::ufTO))
@@ -144,7 +144,7 @@ QString ExpenseClassCode::ToString(int uf) const
     if (uf < 0 || uf > int(TPCASPUF::ufTO))
         return QString();
     return categoria + grupo + modalidade + elemento + desdobro
-           + (subdesdobro.isEmpty() ? SUBDESDOBRO_PADRAO(uf) : subdesdobro);
+           + (subdesdobro.isEmpty() ? defaultSubdesdobro(uf) : subdesdobro);
 }
 
 QString RevenueCodeParts::ToString(int uf) const
@@ -153,7 +153,7 @@ QString RevenueCodeParts::ToString(int uf) const
         return QString();
     QString s = codre;
     s.remove(QLatin1Char('.'));
-    return s.left(TAMANHO_CODRE(uf));
+    return s.left(revenueCodeLength(uf));
 }
 
 PcaspStateEngine::PcaspStateEngine(const QString &estado, const QString &exercicio, std::shared_ptr<PcaspDataAccess> dataAccess)
@@ -247,7 +247,7 @@ int PcaspStateEngine::GetQuantidadeNiveis() const
 
 int PcaspStateEngine::GetTamanhoSubdesdobro(const QString &uf) const
 {
-    return int(SUBDESDOBRO_PADRAO(IndiceUF(uf)).size());
+    return int(defaultSubdesdobro(IndiceUF(uf)).size());
 }
 
 QString PcaspStateEngine::GetContaContrapartida(const QString &conta)

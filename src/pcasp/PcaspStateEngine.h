@@ -34,8 +34,10 @@ public:
 };
 
 // Per-state tables, indexed by IndiceUF; "" and 0 outside 0..26.
-QString SUBDESDOBRO_PADRAO(int uf);
-int TAMANHO_CODRE(int uf);
+// Host: SUBDESDOBRO_PADRAO
+QString defaultSubdesdobro(int uf);
+// Host: TAMANHO_CODRE
+int revenueCodeLength(int uf);
 
 // Host class: TPCASPDespesaResult
 class PcaspStateExpenseResult : public PcaspExpenseResult {

@@ -104,10 +104,10 @@ std::optional<ListQuery> pickQuery(PickBy by, const QString &text, QString *prob
             break;
         }
         case PickBy::StartsWith:
-            condition = QStringLiteral(" AND ") + MONTA_PESQUISA(QStringLiteral("NOME"), text);
+            condition = QStringLiteral(" AND ") + searchCondition(QStringLiteral("NOME"), text);
             break;
         case PickBy::Contains:
-            condition = QStringLiteral(" AND ") + MONTA_PESQUISA(QStringLiteral("NOME"), QLatin1Char(';') + text);
+            condition = QStringLiteral(" AND ") + searchCondition(QStringLiteral("NOME"), QLatin1Char(';') + text);
             break;
         }
     }

@@ -101,7 +101,7 @@ QString codeCondition(const QString &text)
 
 QString nameCondition(const QString &text, bool contains)
 {
-    return QStringLiteral(" AND ") + MONTA_PESQUISA(QStringLiteral("T.NOME"), contains ? QLatin1Char(';') + text : text)
+    return QStringLiteral(" AND ") + searchCondition(QStringLiteral("T.NOME"), contains ? QLatin1Char(';') + text : text)
            + QLatin1Char(' ');
 }
 

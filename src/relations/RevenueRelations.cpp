@@ -119,7 +119,7 @@ bool RevenueRelations::open(bool filtered, std::optional<int> empresa, QString *
 
 QString RevenueRelations::onlyDigits(const QString &text)
 {
-    return SO_NUMEROS(text);
+    return ::onlyDigits(text);
 }
 
 bool RevenueRelations::correctCodes(bool onShow)

@@ -84,7 +84,7 @@ void Backdrop::showTarget()
     done(result == QDialog::Rejected ? kResultCancel : result);
 }
 
-int MOSTRA_FUNDO(QDialog *target)
+int showBackdrop(QDialog *target)
 {
     int slot = 0;
     while (slot < kBackdropSlots && g_slots[slot])

@@ -73,7 +73,8 @@ inline constexpr int kBackdropSlots = 5;
 // from its title bar counts as cancel, 2), 2 when the target could not be
 // shown (already visible), or 0 without showing anything when every slot is
 // taken. The caller keeps ownership of target and destroys it afterwards.
-int MOSTRA_FUNDO(QDialog *target);
+// Host: MOSTRA_FUNDO
+int showBackdrop(QDialog *target);
 
 // The backdrop in slot (1 to 5), or nullptr when the slot is empty.
 Backdrop *backdropInSlot(int slot);

@@ -167,13 +167,13 @@ void walk(QWidget *parent, bool edit)
 
 } // namespace
 
-void MODO_NAVEGACAO(QWidget *window)
+void applyBrowseMode(QWidget *window)
 {
     if (window)
         walk(window, false);
 }
 
-void MODO_EDICAO(QWidget *window)
+void applyEditMode(QWidget *window)
 {
     if (window)
         walk(window, true);

@@ -5,9 +5,11 @@
 class QWidget;
 
 // Browse mode: the list can be moved through, fields are read-only.
-void MODO_NAVEGACAO(QWidget *window);
+// Host: MODO_NAVEGACAO
+void applyBrowseMode(QWidget *window);
 // Edit mode: fields open, list locked.
-void MODO_EDICAO(QWidget *window);
+// Host: MODO_EDICAO
+void applyEditMode(QWidget *window);
 
 // Colour of a field closed in browse mode.
 inline QColor browseGrey()

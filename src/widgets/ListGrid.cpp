@@ -18,7 +18,7 @@ ListGrid::ListGrid(RowSet *set, QWidget *parent) : RowSetGrid(set, parent)
     setCursorFollowsSelection();
 
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
-        ORDENA_COLUNA(listModel(), column);
+        ::sortByColumn(listModel(), column);
         selectCurrent();
     });
 }

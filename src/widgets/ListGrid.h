@@ -5,7 +5,7 @@
 // The read-only list of a data window or a search window over a row set:
 // whole rows, alternating colours, dates as dd/mm/yyyy, the set's cursor on
 // the selected row, and titles that sort through the shared column sort
-// (ORDENA_COLUNA). The row set is not owned.
+// (sortByColumn). The row set is not owned.
 class ListGrid : public RowSetGrid {
     Q_OBJECT
 

@@ -93,7 +93,7 @@ TEST_F(PastaIni, ProgramFolderUnlessTerminalServer)
         QFile::remove(program + QStringLiteral("ZELT.INI"));
         if (c.ini)
             writeText(program + QStringLiteral("ZELT.INI"), c.ini);
-        EXPECT_EQ(PASTA_INI(env, QStringLiteral("ZELT.INI"), false), c.terminal ? perUser : program);
+        EXPECT_EQ(iniFilePath(env, QStringLiteral("ZELT.INI"), false), c.terminal ? perUser : program);
         EXPECT_EQ(QFileInfo::exists(perUser), c.terminal);
     }
 }
@@ -101,7 +101,7 @@ TEST_F(PastaIni, ProgramFolderUnlessTerminalServer)
 TEST_F(PastaIni, ProgramFolderGetsTrailingSeparator)
 {
     env.programFolder = program;
-    EXPECT_EQ(PASTA_INI(env, QStringLiteral("ZELT.INI"), false), program);
+    EXPECT_EQ(iniFilePath(env, QStringLiteral("ZELT.INI"), false), program);
 }
 
 TEST_F(PastaIni, TerminalServerCopiesOnFirstUse)
@@ -109,7 +109,7 @@ TEST_F(PastaIni, TerminalServerCopiesOnFirstUse)
     const QByteArray ini = "[ZELT]\nTERMINAL_SERVICES=S\nAno=2014\n";
     writeText(program + QStringLiteral("zelt.ini"), ini);
 
-    EXPECT_EQ(PASTA_INI(env, QStringLiteral("ZELT.INI"), false), perUser);
+    EXPECT_EQ(iniFilePath(env, QStringLiteral("ZELT.INI"), false), perUser);
     EXPECT_EQ(readText(perUser + findFileNoCase(perUser, QStringLiteral("ZELT.INI"))), ini);
     EXPECT_EQ(zeltIniPath(env), perUser + QStringLiteral("zelt.ini"));
 }
@@ -122,11 +122,11 @@ TEST_F(PastaIni, ExistingCopyIsNeverRefreshed)
     writeText(perUser + QStringLiteral("ZELT.INI"), mine);
 
     for (int call = 0; call < 2; ++call)
-        EXPECT_EQ(PASTA_INI(env, QStringLiteral("ZELT.INI"), false), perUser);
+        EXPECT_EQ(iniFilePath(env, QStringLiteral("ZELT.INI"), false), perUser);
     EXPECT_EQ(readText(perUser + QStringLiteral("ZELT.INI")), mine);
 
     // Forcing a copy over an existing one fails, and a failed copy means the program's folder.
-    EXPECT_EQ(PASTA_INI(env, QStringLiteral("ZELT.INI"), true), program);
+    EXPECT_EQ(iniFilePath(env, QStringLiteral("ZELT.INI"), true), program);
     EXPECT_EQ(readText(perUser + QStringLiteral("ZELT.INI")), mine);
 }
 
@@ -136,14 +136,14 @@ TEST_F(PastaIni, ProgramFolderWhenCopyImpossible)
 
     // APPDATA names a file: the per-user folder cannot be created.
     writeText(dir.file("roaming"), "not a folder");
-    EXPECT_EQ(PASTA_INI(env, QStringLiteral("ZELT.INI"), false), program);
+    EXPECT_EQ(iniFilePath(env, QStringLiteral("ZELT.INI"), false), program);
 
     env.appData = QStringLiteral("  ");
-    EXPECT_EQ(PASTA_INI(env, QStringLiteral("ZELT.INI"), false), program);
+    EXPECT_EQ(iniFilePath(env, QStringLiteral("ZELT.INI"), false), program);
 
     // Nothing to copy: the file asked for is not in the program's folder.
     env.appData = dir.file("roaming2");
-    EXPECT_EQ(PASTA_INI(env, QStringLiteral("OUTRO.INI"), false), program);
+    EXPECT_EQ(iniFilePath(env, QStringLiteral("OUTRO.INI"), false), program);
 }
 
 // A value reads back as it was saved: in the Windows code page while it fits,

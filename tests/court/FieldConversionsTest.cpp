@@ -42,7 +42,7 @@ TEST(FieldConversions, ValidaCpfCnpj)
     };
     for (const auto &c : cases) {
         const QString value = QString::fromLatin1(c.value);
-        EXPECT_EQ(VALIDA_CPF_CNPJ(value), c.expected ? Zeros : value) << c.value;
+        EXPECT_EQ(taxpayerOrZeros(value), c.expected ? Zeros : value) << c.value;
     }
 }
 
@@ -71,7 +71,7 @@ TEST(FieldConversions, FormataEmpenho)
         {"123/456", "P", "123/456"}, {"123456", "", "123456"},     {"123/456", "d", "123/456"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FORMATA_EMPENHO(c.n, c.format), c.expected) << c.n << " " << c.format;
+        EXPECT_EQ(commitmentNumberText(c.n, c.format), c.expected) << c.n << " " << c.format;
 }
 
 TEST(FieldConversions, DevolveReceitaLooksUpTheDigitsOfTheFilledCode)
@@ -97,7 +97,7 @@ TEST(FieldConversions, DevolveReceitaLooksUpTheDigitsOfTheFilledCode)
         {"9999999999", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(map.DEVOLVE_RECEITA(c.code), c.expected) << c.code;
+        EXPECT_EQ(map.courtRevenueCode(c.code), c.expected) << c.code;
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(map.rowCount(), 5);
 }
@@ -110,16 +110,16 @@ TEST(FieldConversions, DevolveReceitaFirstRowInCodeOrderWinsAndAnEmptyMapIsReope
         ++loads;
         return rows;
     });
-    EXPECT_EQ(map.DEVOLVE_RECEITA("1112.01.00"), "");
-    EXPECT_EQ(map.DEVOLVE_RECEITA("1112.01.00"), "");
+    EXPECT_EQ(map.courtRevenueCode("1112.01.00"), "");
+    EXPECT_EQ(map.courtRevenueCode("1112.01.00"), "");
     EXPECT_EQ(loads, 2);
 
     rows = {{"2", "X"}, {"11120100", "FIRST"}, {"11120100", "SECOND"}, {"1", "Y"}};
-    EXPECT_EQ(map.DEVOLVE_RECEITA("1112.01.00"), "FIRST");
+    EXPECT_EQ(map.courtRevenueCode("1112.01.00"), "FIRST");
     EXPECT_EQ(loads, 3);
     rows.clear();
-    EXPECT_EQ(map.DEVOLVE_RECEITA("11120100"), "");
-    EXPECT_EQ(map.DEVOLVE_RECEITA("1112.01.00"), "FIRST");
+    EXPECT_EQ(map.courtRevenueCode("11120100"), "");
+    EXPECT_EQ(map.courtRevenueCode("1112.01.00"), "FIRST");
     EXPECT_EQ(loads, 3);
 }
 
@@ -139,12 +139,12 @@ TEST(FieldConversions, DevolveReceitaReadsTheHostTable)
     ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
 
     RevenueCodeMap map(c.db());
-    EXPECT_EQ(map.DEVOLVE_RECEITA("1112.01.00"), "11120100") << map.lastError().toStdString();
+    EXPECT_EQ(map.courtRevenueCode("1112.01.00"), "11120100") << map.lastError().toStdString();
     EXPECT_TRUE(map.lastError().isEmpty());
     EXPECT_EQ(map.rowCount(), 4);
-    EXPECT_EQ(map.DEVOLVE_RECEITA("11120"), "11120000");
-    EXPECT_EQ(map.DEVOLVE_RECEITA("1721.01.02"), "");
-    EXPECT_EQ(map.DEVOLVE_RECEITA("4112.01.00"), "");
+    EXPECT_EQ(map.courtRevenueCode("11120"), "11120000");
+    EXPECT_EQ(map.courtRevenueCode("1721.01.02"), "");
+    EXPECT_EQ(map.courtRevenueCode("4112.01.00"), "");
 }
 
 // A database error behind the map ends the run like any other, instead of
@@ -160,7 +160,7 @@ TEST(FieldConversions, RevenueMapStatementFailureEndsTheRun)
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         try {
-            map.DEVOLVE_RECEITA("1112.01.00");
+            map.courtRevenueCode("1112.01.00");
             ADD_FAILURE() << "a failed statement must end the run";
         } catch (const RunFailure &f) {
             EXPECT_TRUE(f.message.contains("RECDIS")) << f.message.toStdString();

@@ -36,7 +36,7 @@ TEST(ValueForms, RemoveAcentosMapsEveryAccentedLetterAndKeepsTheRest)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(REMOVE_ACENTOS(u8(c.input)), u8(c.expected)) << c.input;
+        EXPECT_EQ(removeAccents(u8(c.input)), u8(c.expected)) << c.input;
 }
 
 TEST(ValueForms, LimpaTexto)
@@ -50,7 +50,7 @@ TEST(ValueForms, LimpaTexto)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(LIMPA_TEXTO(u8(c.input)), u8(c.expected)) << c.input;
+        EXPECT_EQ(cleanText(u8(c.input)), u8(c.expected)) << c.input;
 }
 
 // The text rule cuts after cleaning, and a space the cut leaves at the end goes.
@@ -69,23 +69,23 @@ TEST(ValueForms, TextRuleCutToALength)
 
 TEST(ValueForms, DigitsAndLineBreaks)
 {
-    EXPECT_EQ(SO_NUMEROS("12.345.678/0001-90"), "12345678000190");
-    EXPECT_EQ(SO_NUMEROS(u8("a½b²c")), "");
-    EXPECT_EQ(REMOVE_QUEBRAS("a\r\nb\nc\rd"), "abcd");
+    EXPECT_EQ(onlyDigits("12.345.678/0001-90"), "12345678000190");
+    EXPECT_EQ(onlyDigits(u8("a½b²c")), "");
+    EXPECT_EQ(removeLineBreaks("a\r\nb\nc\rd"), "abcd");
 }
 
 TEST(ValueForms, WidthForms)
 {
     const WidthCase zeros[] = {{"1234567", 5, "1234567"}, {"12", 5, "00012"}, {"", 3, "000"}, {"abc", 0, "abc"}};
     for (const auto &c : zeros)
-        EXPECT_EQ(ZEROS_ESQUERDA(c.input, c.width), c.expected) << c.input;
+        EXPECT_EQ(zeroPadLeft(c.input, c.width), c.expected) << c.input;
 
     const WidthCase codes[] = {
         {"12.345.678/0001-90", 14, "12345678000190"}, {"3", 6, "000003"},       {" 1.2 3 ", 6, "000123"},
         {"ab-c", 5, "00ABC"},                         {"1234567", 3, "1234567"},
     };
     for (const auto &c : codes)
-        EXPECT_EQ(FORMATA_CODIGO(c.input, c.width), c.expected) << c.input;
+        EXPECT_EQ(codeForm(c.input, c.width), c.expected) << c.input;
 
     const WidthCase numbers[] = {
         {"", 4, "0000"},
@@ -96,11 +96,11 @@ TEST(ValueForms, WidthForms)
         {"0004294967296", 4, "4294967296"},
     };
     for (const auto &c : numbers)
-        EXPECT_EQ(FORMATA_NUMERO(u8(c.input), c.width), c.expected) << c.input;
+        EXPECT_EQ(numberForm(u8(c.input), c.width), c.expected) << c.input;
 
-    EXPECT_EQ(COMPLETA_DIREITA("abc", 5), "abc  ");
-    EXPECT_EQ(COMPLETA_DIREITA("abcdef", 4), "abcd");
-    EXPECT_EQ(COMPLETA_DIREITA("", 2), "  ");
+    EXPECT_EQ(padRight("abc", 5), "abc  ");
+    EXPECT_EQ(padRight("abcdef", 4), "abcd");
+    EXPECT_EQ(padRight("", 2), "  ");
 }
 
 TEST(ValueForms, FormataDecimalRoundsTheDecimalValueHalfAwayFromZero)
@@ -121,10 +121,10 @@ TEST(ValueForms, FormataDecimalRoundsTheDecimalValueHalfAwayFromZero)
         {1e-7, 2, "0,00"},        {5e-3, 2, "0,01"},         {3.14159, 4, "3,1416"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FORMATA_DECIMAL(c.x, c.n), c.expected) << c.x << " " << c.n;
+        EXPECT_EQ(decimalForm(c.x, c.n), c.expected) << c.x << " " << c.n;
 
-    EXPECT_EQ(FORMATA_DECIMAL(std::numeric_limits<double>::quiet_NaN(), 2), "0,00");
-    EXPECT_EQ(FORMATA_DECIMAL(std::numeric_limits<double>::infinity(), 2), "0,00");
+    EXPECT_EQ(decimalForm(std::numeric_limits<double>::quiet_NaN(), 2), "0,00");
+    EXPECT_EQ(decimalForm(std::numeric_limits<double>::infinity(), 2), "0,00");
 }
 
 TEST(ValueForms, FormataDecimalOfDecimalText)
@@ -146,18 +146,18 @@ TEST(ValueForms, FormataDecimalOfDecimalText)
     };
     for (const auto &c : cases) {
         bool ok = !c.ok;
-        EXPECT_EQ(FORMATA_DECIMAL(QString::fromUtf8(c.text), c.n, &ok), c.expected) << c.text;
+        EXPECT_EQ(decimalForm(QString::fromUtf8(c.text), c.n, &ok), c.expected) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
     }
 }
 
 TEST(ValueForms, FormataDecimalOfColumnValues)
 {
-    EXPECT_EQ(FORMATA_DECIMAL(QVariant(), 2), "0,00");
-    EXPECT_EQ(FORMATA_DECIMAL(QVariant(2.675), 2), "2,68");
-    EXPECT_EQ(FORMATA_DECIMAL(QVariant(QStringLiteral("1.005")), 2), "1,01");
-    EXPECT_EQ(FORMATA_DECIMAL(QVariant(qlonglong(9007199254740993LL)), 1), "9007199254740993,0");
-    EXPECT_EQ(FORMATA_DECIMAL("0.125", 2), "0,13");
+    EXPECT_EQ(decimalForm(QVariant(), 2), "0,00");
+    EXPECT_EQ(decimalForm(QVariant(2.675), 2), "2,68");
+    EXPECT_EQ(decimalForm(QVariant(QStringLiteral("1.005")), 2), "1,01");
+    EXPECT_EQ(decimalForm(QVariant(qlonglong(9007199254740993LL)), 1), "9007199254740993,0");
+    EXPECT_EQ(decimalForm("0.125", 2), "0,13");
 }
 
 TEST(ValueForms, FormataValorAndMoney)
@@ -170,9 +170,9 @@ TEST(ValueForms, FormataValorAndMoney)
         {"12345678901234567,89", 16, "12345678901234567.89"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FORMATA_VALOR(c.input, c.width), c.expected) << c.input;
+        EXPECT_EQ(amountForm(c.input, c.width), c.expected) << c.input;
 
-    EXPECT_EQ(FORMATA_VALOR(FORMATA_DECIMAL(-1234.5, 2), 16), "0000000001234.50");
+    EXPECT_EQ(amountForm(decimalForm(-1234.5, 2), 16), "0000000001234.50");
     EXPECT_EQ(moneyText(1234.5), "0000000001234.50");
     EXPECT_EQ(moneyText(-2.675), "0000000000002.68");
     EXPECT_EQ(moneyText(QStringLiteral("1234.5")), "0000000001234.50");
@@ -200,32 +200,32 @@ TEST(ValueForms, ExactAmountText)
 
 TEST(ValueForms, ArredondaReadsTheFormattedValueBack)
 {
-    EXPECT_DOUBLE_EQ(ARREDONDA(2.675, 2), 2.68);
-    EXPECT_DOUBLE_EQ(ARREDONDA(-1234.5, 2), -1234.5);
-    EXPECT_EQ(ARREDONDA(0.004, 2), 0.0);
-    EXPECT_EQ(ARREDONDA(-0.004, 2), 0.0);
-    EXPECT_DOUBLE_EQ(ARREDONDA(QVariant(QStringLiteral("10.005")), 2), 10.01);
-    EXPECT_EQ(ARREDONDA(QVariant(), 2), 0.0);
+    EXPECT_DOUBLE_EQ(roundedAsWritten(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(roundedAsWritten(-1234.5, 2), -1234.5);
+    EXPECT_EQ(roundedAsWritten(0.004, 2), 0.0);
+    EXPECT_EQ(roundedAsWritten(-0.004, 2), 0.0);
+    EXPECT_DOUBLE_EQ(roundedAsWritten(QVariant(QStringLiteral("10.005")), 2), 10.01);
+    EXPECT_EQ(roundedAsWritten(QVariant(), 2), 0.0);
 }
 
 TEST(ValueForms, Dates)
 {
-    EXPECT_EQ(FORMATA_DATA(QDate()), "1899-12-30");
-    EXPECT_EQ(FORMATA_DATA(QDate(2014, 2, 3)), "2014-02-03");
-    EXPECT_EQ(FORMATA_DATA(QVariant()), "1899-12-30");
-    EXPECT_EQ(FORMATA_DATA(QVariant(QDateTime(QDate(2014, 12, 31), QTime(13, 5)))), "2014-12-31");
+    EXPECT_EQ(dateForm(QDate()), "1899-12-30");
+    EXPECT_EQ(dateForm(QDate(2014, 2, 3)), "2014-02-03");
+    EXPECT_EQ(dateForm(QVariant()), "1899-12-30");
+    EXPECT_EQ(dateForm(QVariant(QDateTime(QDate(2014, 12, 31), QTime(13, 5)))), "2014-12-31");
 
-    EXPECT_TRUE(DATA_VALIDA(QDate(2014, 2, 28)));
-    EXPECT_FALSE(DATA_VALIDA(QDate(1899, 12, 30)));
-    EXPECT_FALSE(DATA_VALIDA(QDate(2014, 2, 29)));
-    EXPECT_FALSE(DATA_VALIDA(QDate()));
-    EXPECT_FALSE(DATA_VALIDA(QVariant()));
-    EXPECT_TRUE(DATA_VALIDA(QVariant(QDate(2012, 2, 29))));
+    EXPECT_TRUE(isRealDate(QDate(2014, 2, 28)));
+    EXPECT_FALSE(isRealDate(QDate(1899, 12, 30)));
+    EXPECT_FALSE(isRealDate(QDate(2014, 2, 29)));
+    EXPECT_FALSE(isRealDate(QDate()));
+    EXPECT_FALSE(isRealDate(QVariant()));
+    EXPECT_TRUE(isRealDate(QVariant(QDate(2012, 2, 29))));
 
     const int lastDays[][3] = {{2, 2012, 29}, {2, 2014, 28}, {2, 2000, 29}, {2, 1900, 28},
                                {1, 2014, 31}, {4, 2014, 30}, {12, 2014, 31}, {13, 2014, 0}, {0, 2014, 0}};
     for (const auto &c : lastDays)
-        EXPECT_EQ(ULTIMO_DIA(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
+        EXPECT_EQ(lastDayOfMonth(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
 }
 
 TEST(ValueForms, IntegerText)

@@ -6,7 +6,7 @@
 #include "data/RowSetModel.h"
 #include "data/Sql.h"
 
-TEST(MONTA_PESQUISA, BuildsTheConditionOfEachPiece)
+TEST(searchCondition, BuildsTheConditionOfEachPiece)
 {
     const QList<std::pair<QString, QString>> cases = {
         {"JOSE;SILVA", " (Upper(NOME) like 'JOSE%') AND  (Upper(NOME) like '%SILVA%')"},
@@ -21,11 +21,11 @@ TEST(MONTA_PESQUISA, BuildsTheConditionOfEachPiece)
     };
     for (const auto &[text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(MONTA_PESQUISA("NOME", text), expected);
+        EXPECT_EQ(searchCondition("NOME", text), expected);
     }
 }
 
-TEST(MONTA_PESQUISA, AnApostropheIsSearchedForOnTheDatabase)
+TEST(searchCondition, AnApostropheIsSearchedForOnTheDatabase)
 {
     TestDir dir;
     const QString db =
@@ -37,7 +37,7 @@ TEST(MONTA_PESQUISA, AnApostropheIsSearchedForOnTheDatabase)
     ASSERT_TRUE(c.isOpen()) << c.error().toStdString();
     const auto ids = [&](const QString &text) {
         Sql::Query q(c.db());
-        EXPECT_TRUE(q.exec("SELECT ID FROM PESSOA WHERE ID > 0 AND " + MONTA_PESQUISA("NOME", text) + " ORDER BY ID"))
+        EXPECT_TRUE(q.exec("SELECT ID FROM PESSOA WHERE ID > 0 AND " + searchCondition("NOME", text) + " ORDER BY ID"))
             << q.lastError().toStdString();
         QList<int> r;
         while (q.next())
@@ -49,7 +49,7 @@ TEST(MONTA_PESQUISA, AnApostropheIsSearchedForOnTheDatabase)
     EXPECT_EQ(ids("X') OR (1=1"), QList<int>{});
 }
 
-TEST(ORDENA_COLUNA, TitleClicksSortAscendingThenReverse)
+TEST(sortByColumn, TitleClicksSortAscendingThenReverse)
 {
     TestDir dir;
     const QString db = TestDatabase::createWith(
@@ -63,7 +63,7 @@ TEST(ORDENA_COLUNA, TitleClicksSortAscendingThenReverse)
     set.setStatement("SELECT CODIGO, NOME, CPF FROM AGENTE");
     RowSetModel model(&set);
 
-    ORDENA_COLUNA(&model, 1); // closed: nothing happens
+    sortByColumn(&model, 1); // closed: nothing happens
     EXPECT_TRUE(set.index().isEmpty());
     ASSERT_TRUE(set.open());
     const auto column = [&](const QString &field) {
@@ -86,13 +86,13 @@ TEST(ORDENA_COLUNA, TitleClicksSortAscendingThenReverse)
     for (int i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
         set.last();
-        ORDENA_COLUNA(&model, steps[i].column);
+        sortByColumn(&model, steps[i].column);
         EXPECT_EQ(column("NOME"), steps[i].nomes);
         EXPECT_EQ(set.position(), 0);
     }
 
     // Ordered by a plain field list equal to the column: the first click reverses it.
     set.setIndex({{"CPF", false, false}});
-    ORDENA_COLUNA(&model, cpf);
+    sortByColumn(&model, cpf);
     EXPECT_EQ(column("CPF"), (QStringList{"333", "222", "111"}));
 }

@@ -107,14 +107,14 @@ TEST(AtomicRun, KilledOrStoppedAtAnyMomentLeavesOneWholeSet)
     ASSERT_EQ(first.exitCode, 1) << first.err.toStdString();
     resetSendDates(db);
 
-    QString current = SO_NUMEROS(FirstCpf);
+    QString current = onlyDigits(FirstCpf);
     int untouched = 0, replaced = 0;
     const int rounds = 40;
     for (int round = 0; round < rounds; ++round) {
         const int signal = round % 2 ? SIGTERM : SIGKILL;
         SCOPED_TRACE(QString("round %1, %2").arg(round).arg(signal == SIGKILL ? "SIGKILL" : "SIGTERM").toStdString());
         const HostState before = stateOf(db);
-        const QString next = current == SO_NUMEROS(FirstCpf) ? SecondCpf : FirstCpf;
+        const QString next = current == onlyDigits(FirstCpf) ? SecondCpf : FirstCpf;
 
         QProcess cli;
         // The engine keeps process-shared locks in its lock folder, and a
@@ -150,7 +150,7 @@ TEST(AtomicRun, KilledOrStoppedAtAnyMomentLeavesOneWholeSet)
             EXPECT_EQ(after, before);
         } else {
             ++replaced;
-            EXPECT_EQ(cpfs.first(), SO_NUMEROS(next));
+            EXPECT_EQ(cpfs.first(), onlyDigits(next));
             EXPECT_NE(after.committedRun, before.committedRun);
             EXPECT_EQ(after.sendDates, QStringList{"2014-01-01"});
             EXPECT_EQ(after.reconciliation, countOf(month + FileNames[0], "ConciliacaoBancaria"));
@@ -210,7 +210,7 @@ TEST(AtomicRun, TwoRunsOfAMonthThroughTheServerDoNotInterleave)
     EXPECT_EQ(first.exitCode(), 1) << first.readAllStandardError().toStdString();
 
     const QString aux = demo + "/saida/1/CadastrosAuxiliares.xml";
-    EXPECT_EQ(headerCpf(aux), SO_NUMEROS(FirstCpf));
+    EXPECT_EQ(headerCpf(aux), onlyDigits(FirstCpf));
     const int lines = firstValue(monitor.db(), "SELECT COUNT(*) FROM SAGRES_CONCILIA WHERE REF = '01.2014' AND EMPRESA = 1").toInt();
     monitor.db().commit();
     EXPECT_GT(lines, 0);

@@ -34,7 +34,7 @@ Written writeEntries(HostDatabase &dm, ScriptedDialogs &dialogs, const QString &
               const Entity &entity = TownHall)
 {
     ExportRun run(dm, dialogs);
-    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
+    run.setAccountingEntriesWriter(writeLancamentosContabeis);
     ExportOptions o;
     o.month = month;
     o.outputFolder = out + "/";

@@ -254,7 +254,7 @@ TEST(CarriedOverWriters, EveryOpenPayableIsSentOnceUnderItsKind)
     ASSERT_TRUE(q->lastError().isEmpty()) << q->lastError().toStdString();
     QSet<QString> original;
     while (q->next()) {
-        const QString number = FORMATA_CODIGO(q->value(QStringLiteral("NEMPG")).toString(), 7);
+        const QString number = codeForm(q->value(QStringLiteral("NEMPG")).toString(), 7);
         original.insert(number);
         ASSERT_TRUE(expected.contains(number)) << number.toStdString();
         EXPECT_EQ(q->value(QStringLiteral("TIPORP")).toString(), expected.value(number).kind) << number.toStdString();

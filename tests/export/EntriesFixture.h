@@ -145,7 +145,7 @@ struct EntriesFixture : ExportHost {
     Result run(int month, StatementPlan plan = StatementPlan::Set, const QString &entity = QStringLiteral("1"))
     {
         ExportRun run(*dm, dialogs);
-        run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
+        run.setAccountingEntriesWriter(writeLancamentosContabeis);
         ExportOptions o = options(month, entity, QStringLiteral("PREFEITURA"));
         o.statementPlan = plan;
         o.diagnostic = true;

@@ -383,7 +383,7 @@ TEST(LancamentosContabeis, ConditionOfTheFileAcrossRuns)
                             + L(2, "10.04.2014", "121110100", "10.00", "0");
     EntriesFixture f(journal);
     ExportRun run(*f.dm, f.dialogs);
-    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
+    run.setAccountingEntriesWriter(writeLancamentosContabeis);
     EXPECT_EQ(run.run(f.options(3, "1", "PREFEITURA")), RunOutcome::WrittenWithErrors);
     EXPECT_EQ(run.status().rows().last().status, "0");
     EXPECT_EQ(run.run(f.options(4, "1", "PREFEITURA")), RunOutcome::WrittenOk);
@@ -406,7 +406,7 @@ TEST(LancamentosContabeis, StopRequestTakesEffectAfterTheFile)
     } observer;
     ExportRun run(*f.dm, f.dialogs, &observer);
     observer.run = &run;
-    run.setAccountingEntriesWriter(Gera_LancamentosContabeis);
+    run.setAccountingEntriesWriter(writeLancamentosContabeis);
     EXPECT_EQ(run.run(f.options(3, "1", "PREFEITURA")), RunOutcome::Stopped);
     // The entries file was finished; the commitments file never starts, and
     // a stopped run leaves none of the month's files.

@@ -76,11 +76,11 @@ TEST(Pcasp, IndiceUFAndThePerStateTables)
                           Case{"PA", "0000", 10}, Case{"PR", "0000", 12}, Case{"RO", "000000", 14},
                           Case{"RS", "000000", 14}, Case{"RR", "00", 8}, Case{"SP", "00", 8}, Case{"AC", "00", 8}}) {
         SCOPED_TRACE(c.uf);
-        EXPECT_EQ(SUBDESDOBRO_PADRAO(IndiceUF(c.uf)), c.subdesdobro);
-        EXPECT_EQ(TAMANHO_CODRE(IndiceUF(c.uf)), c.codre);
+        EXPECT_EQ(defaultSubdesdobro(IndiceUF(c.uf)), c.subdesdobro);
+        EXPECT_EQ(revenueCodeLength(IndiceUF(c.uf)), c.codre);
     }
-    EXPECT_EQ(SUBDESDOBRO_PADRAO(-1), "");
-    EXPECT_EQ(TAMANHO_CODRE(27), 0);
+    EXPECT_EQ(defaultSubdesdobro(-1), "");
+    EXPECT_EQ(revenueCodeLength(27), 0);
 }
 
 TEST(Pcasp, CatecAndCodreForms)

@@ -300,7 +300,7 @@ TEST(DemoValidationWriters, AWriterLeavingTheLayoutIsCaught)
                       SagresXmlWriter &xml = w.xml();
                       xml.startElement(QStringLiteral("Programa"));
                       xml.textElement(QStringLiteral("codigoPrograma"),
-                                      FORMATA_CODIGO(row.value("PROGRAMA").toString(), 5));
+                                      codeForm(row.value("PROGRAMA").toString(), 5));
                       xml.textElement(QStringLiteral("descricaoObjePrograma"), QStringLiteral("NADA INFORMADO"));
                       xml.textElement(QStringLiteral("denominacaoPrograma"), row.value("NOME").toString());
                       xml.endElement();

@@ -37,7 +37,7 @@ protected:
             m_seen << s;
             if (m_level <= m_deepest) {
                 NestingDialog next(m_level + 1, m_deepest, m_seen, m_results);
-                m_results << MOSTRA_FUNDO(&next);
+                m_results << showBackdrop(&next);
             }
             done(10 + m_level);
         });
@@ -51,12 +51,12 @@ private:
 
 } // namespace
 
-TEST(MOSTRA_FUNDO, FiveLevelsNestAndASixthCallReturnsZero)
+TEST(showBackdrop, FiveLevelsNestAndASixthCallReturnsZero)
 {
     QList<Seen> seen;
     QList<int> results;
     NestingDialog first(1, 5, seen, results);
-    const int result = MOSTRA_FUNDO(&first);
+    const int result = showBackdrop(&first);
 
     ASSERT_EQ(seen.size(), 5); // the sixth dialog was never shown
     const QStringList classes{"BackdropSlot1", "BackdropSlot2", "BackdropSlot3", "BackdropSlot4", "BackdropSlot5"};
@@ -74,7 +74,7 @@ TEST(MOSTRA_FUNDO, FiveLevelsNestAndASixthCallReturnsZero)
         EXPECT_EQ(backdropInSlot(slot), nullptr);
 }
 
-TEST(MOSTRA_FUNDO, BackdropLooksAndTimers)
+TEST(showBackdrop, BackdropLooksAndTimers)
 {
     QDialog target;
     BackdropSlot1 b1(&target);
@@ -90,7 +90,7 @@ TEST(MOSTRA_FUNDO, BackdropLooksAndTimers)
     EXPECT_EQ(b4.geometry(), b1.geometry());
 }
 
-TEST(MOSTRA_FUNDO, CancelFromTheTitleBarAndAVisibleTargetGiveTwo)
+TEST(showBackdrop, CancelFromTheTitleBarAndAVisibleTargetGiveTwo)
 {
     struct Rejector : QDialog {
         void showEvent(QShowEvent *e) override
@@ -99,10 +99,10 @@ TEST(MOSTRA_FUNDO, CancelFromTheTitleBarAndAVisibleTargetGiveTwo)
             QTimer::singleShot(0, this, [this] { reject(); });
         }
     } target;
-    EXPECT_EQ(MOSTRA_FUNDO(&target), 2);
+    EXPECT_EQ(showBackdrop(&target), 2);
 
     QDialog visible;
     visible.show();
-    EXPECT_EQ(MOSTRA_FUNDO(&visible), 2);
+    EXPECT_EQ(showBackdrop(&visible), 2);
     EXPECT_EQ(backdropInSlot(1), nullptr);
 }

@@ -98,11 +98,11 @@ TEST(BrowseEditSwitch, EachKindFollowsItsRow)
                 }
             }
         };
-        MODO_NAVEGACAO(&window);
+        applyBrowseMode(&window);
         check(false);
         for (QWidget *w : widgets)
             w->setEnabled(startEnabled);
-        MODO_EDICAO(&window);
+        applyEditMode(&window);
         check(true);
     }
 }
@@ -120,7 +120,7 @@ TEST(BrowseEditSwitch, InnerPartsAndOtherWindowsAreLeftAlone)
     QDialog other(&window);
     auto *foreign = new QLineEdit(&other);
 
-    MODO_NAVEGACAO(&window);
+    applyBrowseMode(&window);
     EXPECT_TRUE(date->isEnabled());
     EXPECT_TRUE(date->findChild<QLineEdit *>()->isEnabled());
     EXPECT_TRUE(group->isEnabled());
@@ -145,12 +145,12 @@ TEST(BrowseEditSwitch, ControlsOnTabPagesAndInScrollAreasAreSwitched)
     scroll->setWidget(content);
     layout->addWidget(scroll);
 
-    MODO_NAVEGACAO(&window);
+    applyBrowseMode(&window);
     EXPECT_FALSE(onPage->isEnabled());
     EXPECT_TRUE(grid->isEnabled());
     EXPECT_FALSE(inScroll->isEnabled());
     EXPECT_TRUE(tabs->tabBar()->isEnabled());
-    MODO_EDICAO(&window);
+    applyEditMode(&window);
     EXPECT_TRUE(onPage->isEnabled());
     EXPECT_FALSE(grid->isEnabled());
     EXPECT_TRUE(inScroll->isEnabled());

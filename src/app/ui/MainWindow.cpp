@@ -518,7 +518,7 @@ void MainWindow::openWindow(const QString &command, bool overBackdrop)
     if (!window)
         return;
     if (overBackdrop)
-        MOSTRA_FUNDO(window);
+        showBackdrop(window);
     else
         window->exec();
     delete window;

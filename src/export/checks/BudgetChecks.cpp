@@ -59,7 +59,7 @@ QString tipoOf(const QSqlRecord &r)
 bool cents(const QVariant &value, qint64 *out)
 {
     bool ok = false;
-    QString t = FORMATA_DECIMAL(value, 2, &ok);
+    QString t = decimalForm(value, 2, &ok);
     if (!ok)
         return false;
     t.remove(QLatin1Char(','));

@@ -52,7 +52,7 @@ QString moneyText(const QVariant &value)
         return QString();
     // Decimal text from end to end: a double cannot hold every amount.
     bool ok = false;
-    QString t = FORMATA_DECIMAL(value, 2, &ok);
+    QString t = decimalForm(value, 2, &ok);
     if (!ok)
         return text(value);
     const qsizetype start = t.startsWith(QLatin1Char('-')) ? 1 : 0;

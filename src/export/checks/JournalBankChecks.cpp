@@ -51,10 +51,10 @@ SagresNumber splitSagresNumber(const QString &text, int width)
 {
     const qsizetype dash = text.indexOf(QLatin1Char('-'));
     SagresNumber n;
-    n.number = SO_NUMEROS(dash < 0 ? text : text.left(dash)).left(width);
+    n.number = onlyDigits(dash < 0 ? text : text.left(dash)).left(width);
     n.digit = QStringLiteral("0");
     if (dash >= 0) {
-        const QString after = SO_NUMEROS(text.mid(dash + 1, 2));
+        const QString after = onlyDigits(text.mid(dash + 1, 2));
         if (!after.isEmpty())
             n.digit = after.left(1);
     }

@@ -14,7 +14,7 @@ using Icon = UserDialogs::Icon;
 
 CheckOutcome cpfPresent(ExportRun &run, const QString &cpf, const QString &message)
 {
-    if (!SO_NUMEROS(cpf).isEmpty())
+    if (!onlyDigits(cpf).isEmpty())
         return CheckOutcome::Continue;
     return endRun(run, QStringLiteral("Atenção"), message, Icon::Information);
 }

@@ -25,13 +25,13 @@ ItemChild raw(const char *element, const char *column)
 ItemChild code(const char *element, const char *column, int width)
 {
     const QString c = QString::fromLatin1(column);
-    return child(element, [c, width](const Item &i, const ItemContext &) { return FORMATA_CODIGO(i.text(c), width); });
+    return child(element, [c, width](const Item &i, const ItemContext &) { return codeForm(i.text(c), width); });
 }
 
 ItemChild date(const char *element, const char *column)
 {
     const QString c = QString::fromLatin1(column);
-    return child(element, [c](const Item &i, const ItemContext &) { return FORMATA_DATA(i.value(c)); });
+    return child(element, [c](const Item &i, const ItemContext &) { return dateForm(i.value(c)); });
 }
 
 ItemChild constant(const char *element, const char *text)
@@ -97,7 +97,7 @@ ItemChild receita()
 ItemChild cpfCnpj()
 {
     return child("cpfCnpjCredor",
-                 [](const Item &i, const ItemContext &) { return VALIDA_CPF_CNPJ(i.text(QStringLiteral("FORN_IDENT"))); });
+                 [](const Item &i, const ItemContext &) { return taxpayerOrZeros(i.text(QStringLiteral("FORN_IDENT"))); });
 }
 
 // The bank, agency, account and account type of a bank line.
@@ -106,7 +106,7 @@ QList<ItemChild> bankAccount()
     return {code("codigoBanco", "BANCO", 3), code("codigoAgencia", "AGENCIA", 6),
             child("numeroContBancaria",
                   [](const Item &i, const ItemContext &) {
-                      return FORMATA_CODIGO(i.text(QStringLiteral("CONTA_XML")) + i.text(QStringLiteral("DVCONTA_XML")),
+                      return codeForm(i.text(QStringLiteral("CONTA_XML")) + i.text(QStringLiteral("DVCONTA_XML")),
                                             12);
                   }),
             child("tipoContBancaria",
@@ -136,7 +136,7 @@ ItemChild decree()
         // Up to and including the first "/": the number before it, or nothing.
         const QString ato = i.text(QStringLiteral("NUMEROATO"));
         const qsizetype slash = ato.indexOf(QLatin1Char('/'));
-        return FORMATA_CODIGO(slash < 0 ? QString() : ato.left(slash + 1), 6);
+        return codeForm(slash < 0 ? QString() : ato.left(slash + 1), 6);
     });
     d.children << child("gen:ano", [](const Item &, const ItemContext &c) { return c.year(); });
     return d;
@@ -157,7 +157,7 @@ const QString DiarioRazao = QStringLiteral("CORRIJA NO MODULO \"DIÁRIO RAZÃO\"
 ItemCheck fonteCheck()
 {
     return {false, [](const Item &i, ItemContext &ctx) {
-                if (ctx.fonteKnown(FORMATA_CODIGO(i.text(QStringLiteral("FONGRUPO")), 3)))
+                if (ctx.fonteKnown(codeForm(i.text(QStringLiteral("FONGRUPO")), 3)))
                     return;
                 ctx.error(1, QStringLiteral("DISPONIBILIDADE FINANCEIRA"), i.sequencia,
                           QStringLiteral("FONTE DE RECURSO INVÁLIDO"),

@@ -27,9 +27,9 @@ void ItemContext::error(int seq, const QString &tipo, const QString &id, const Q
     m_flag = QStringLiteral("0");
 }
 
-QString ItemContext::DEVOLVE_RECEITA(const QString &codre)
+QString ItemContext::courtRevenueCode(const QString &codre)
 {
-    const QString code = m_revenue.DEVOLVE_RECEITA(codre);
+    const QString code = m_revenue.courtRevenueCode(codre);
     if (m_revenue.rowCount() == 0 && !m_revenue.lastError().isEmpty())
         throw RunFailure{m_revenue.lastError()};
     return code;
@@ -68,27 +68,27 @@ void ItemContext::write(const ItemKind &kind, const QList<ItemRow> &rows, const 
                 check.run(item, *this);
         const QVariant valor = row.value(QStringLiteral("VALOR"));
         bool exact = false;
-        const QString cents = FORMATA_DECIMAL(valor, 2, &exact);
+        const QString cents = decimalForm(valor, 2, &exact);
         if (exact && cents == QLatin1String("0,00"))
             continue;
 
         QString obs;
         if (kind.extra == ItemExtra::Commitment) {
-            item.empenho = FORMATA_CODIGO(FORMATA_EMPENHO(row.text(QStringLiteral("NDOC")), m_run.state().commitmentNumberForm), 7);
+            item.empenho = codeForm(commitmentNumberText(row.text(QStringLiteral("NDOC")), m_run.state().commitmentNumberForm), 7);
             obs = item.empenho;
         }
         const QString natureza = row.text(QStringLiteral("TIPONATULANCAMENTO"));
         const QString balco = row.text(balcoColumn);
         m_run.logReconciliation(sequencia, natureza, valor.toDouble(), obs, tipo, balco);
         if (kind.extra == ItemExtra::Revenue)
-            item.courtRevenue = DEVOLVE_RECEITA(row.text(QStringLiteral("CODRE")));
+            item.courtRevenue = courtRevenueCode(row.text(QStringLiteral("CODRE")));
         for (const ItemCheck &check : kind.checks)
             if (!check.beforeZeroRule)
                 check.run(item, *this);
 
         xml.startElement(QStringLiteral("LancamentoContabilItem"));
         xml.textElement(QStringLiteral("tipoNatuLancamento"), natureza);
-        const QString valorLancado = FORMATA_VALOR(cents, MoneyWidth);
+        const QString valorLancado = amountForm(cents, MoneyWidth);
         // Written whole: a value cut or rounded to fit would be a wrong amount.
         if (!exact || valorLancado.size() > MoneyWidth)
             error(8, QStringLiteral("LANÇAMENTO CONTÁBIL"), sequencia,

@@ -26,7 +26,7 @@ public:
 
     // The court's revenue code; the map is read at the first call. A map that
     // cannot be read ends the run.
-    QString DEVOLVE_RECEITA(const QString &codre);
+    QString courtRevenueCode(const QString &codre);
     // True when the resource source is in the court's table, or the table is
     // absent (nothing to check against). A damaged table ends the run.
     bool fonteKnown(const QString &codigo) const;

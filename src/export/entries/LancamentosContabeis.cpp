@@ -182,7 +182,7 @@ QString history(const QVariant &discri)
     const QString complement = QStringLiteral(" COMPLEMENTO DE HISTORICO COMPLEMENTO DE HISTORICO");
     QString text;
     if (!discri.isNull())
-        text = LIMPA_TEXTO(REMOVE_QUEBRAS(discri.toString().left(150)));
+        text = cleanText(removeLineBreaks(discri.toString().left(150)));
     // The fixed text keeps its accents: only texts of the host are cleaned.
     if (text.isNull())
         return QStringLiteral("HISTÓRICO NÃO INFORMADO") + complement;
@@ -196,12 +196,12 @@ QString history(const QVariant &discri)
 void writeHeader(SagresXmlWriter &xml, const EntryHeader &h, const QString &sequencia, const QString &historico)
 {
     xml.startElement(Element);
-    xml.textElement(QStringLiteral("numeroRegiOuLancamento"), FORMATA_CODIGO(sequencia, 8));
-    xml.textElement(QStringLiteral("dataRegiOuLancamento"), FORMATA_DATA(h.datae));
+    xml.textElement(QStringLiteral("numeroRegiOuLancamento"), codeForm(sequencia, 8));
+    xml.textElement(QStringLiteral("dataRegiOuLancamento"), dateForm(h.datae));
     xml.textElement(QStringLiteral("tipoLancContabil"), h.tipoLanc);
     xml.textElement(QStringLiteral("tipoMoviContabil"), h.tipo);
     xml.textElement(QStringLiteral("historicoRegiContabil"), historico);
-    xml.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(h.codlo.toString(), 6));
+    xml.textElement(QStringLiteral("codigoUnidOrcamentaria"), codeForm(h.codlo.toString(), 6));
 }
 
 // A code no writer knows: its lines reach no item, so the user is told
@@ -317,7 +317,7 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
 
 } // namespace
 
-void Gera_LancamentosContabeis(ExportRun &run)
+void writeLancamentosContabeis(ExportRun &run)
 {
     const std::shared_ptr<PcaspEngine> pcasp = run.pcaspEngine();
     if (!pcasp)

@@ -7,4 +7,5 @@ class ExportRun;
 // one item per group of the entry's lines of each current-account kind. A
 // month without entries writes no file. Items are read as the run's options
 // choose (StatementPlan); both plans write the same bytes.
-void Gera_LancamentosContabeis(ExportRun &run);
+// Host: Gera_LancamentosContabeis
+void writeLancamentosContabeis(ExportRun &run);

@@ -72,7 +72,7 @@ void AgentePolitico(ExportRun &run)
         const QString tipo = recordText(row, "TIPO");
         if (tipo.trimmed().isEmpty() || tipo.trimmed() == QLatin1String("6"))
             w.error(seq, tipoErro, cpf, QStringLiteral("TIPO INVÁLIDO OU NÃO INFORMADO"), solucao);
-        if (!DATA_VALIDA(row.value(QStringLiteral("DATA"))))
+        if (!isRealDate(row.value(QStringLiteral("DATA"))))
             w.error(seq, tipoErro, cpf, QStringLiteral("DATA DE CADASTRO INVALIDA"), solucao);
         if (blank(row, "EMAIL"))
             w.error(seq, tipoErro, cpf, QStringLiteral("EMAIL NO CADASTRO INVALIDA"), solucao);
@@ -85,8 +85,8 @@ void AgentePolitico(ExportRun &run)
 
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("AgentePolitico"));
-        x.textElement(QStringLiteral("cpfAgenPolitico"), FORMATA_CODIGO(cpf, 11));
-        x.textElement(QStringLiteral("numeroRgAgenPolitico"), FORMATA_CODIGO(recordText(row, "RG"), 11));
+        x.textElement(QStringLiteral("cpfAgenPolitico"), codeForm(cpf, 11));
+        x.textElement(QStringLiteral("numeroRgAgenPolitico"), codeForm(recordText(row, "RG"), 11));
         x.textElement(QStringLiteral("orgaoExpedidor"), sagresText(recordText(row, "ORGAO")));
         x.textElement(QStringLiteral("nome"), sagresText(recordText(row, "NOME")));
         x.textElement(QStringLiteral("email"), sagresText(recordText(row, "EMAIL")));
@@ -157,9 +157,9 @@ void Ordenador(ExportRun &run)
     w.run(sql, [&](const QSqlRecord &row) {
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("Ordenador"));
-        x.textElement(QStringLiteral("cpfAgenPolitico"), FORMATA_CODIGO(recordText(row, "CPF"), 11));
-        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(recordText(row, "UNIDADE"), 6));
-        x.textElement(QStringLiteral("dataInicOuFimVigencia"), FORMATA_DATA(row.value(QStringLiteral("DATA"))));
+        x.textElement(QStringLiteral("cpfAgenPolitico"), codeForm(recordText(row, "CPF"), 11));
+        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), codeForm(recordText(row, "UNIDADE"), 6));
+        x.textElement(QStringLiteral("dataInicOuFimVigencia"), dateForm(row.value(QStringLiteral("DATA"))));
         x.textElement(QStringLiteral("tipoDataVigencia"), recordText(row, "TIPO"));
         x.endElement();
     });
@@ -180,8 +180,8 @@ void Gestor(ExportRun &run)
     w.run(sql, [&](const QSqlRecord &row) {
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("Gestor"));
-        x.textElement(QStringLiteral("cpfGestor"), FORMATA_CODIGO(recordText(row, "CPF"), 11));
-        x.textElement(QStringLiteral("dataInicOuFimVigencia"), FORMATA_DATA(row.value(QStringLiteral("DATA"))));
+        x.textElement(QStringLiteral("cpfGestor"), codeForm(recordText(row, "CPF"), 11));
+        x.textElement(QStringLiteral("dataInicOuFimVigencia"), dateForm(row.value(QStringLiteral("DATA"))));
         x.textElement(QStringLiteral("tipoDataVigencia"), recordText(row, "TIPO"));
         x.endElement();
     });

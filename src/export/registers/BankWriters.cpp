@@ -139,8 +139,8 @@ void CadastroContas(ExportRun &run, MemoCache *cache)
         const QString classpi = recordText(row, "CLASSPI");
         const QString recur = recordText(row, "RECUR");
 
-        if (SO_NUMEROS(recordText(row, "BALCO_TCE")) != CaixaTce) {
-            const QString bancoDigits = SO_NUMEROS(banco);
+        if (onlyDigits(recordText(row, "BALCO_TCE")) != CaixaTce) {
+            const QString bancoDigits = onlyDigits(banco);
             if (!bancoDigits.isEmpty() && allZeros(bancoDigits))
                 w.error(5, TipoContas, conta, QStringLiteral("NUMERO DO BANCO INVALIDO"), SolucaoContas);
             if (agencia.isEmpty())
@@ -155,7 +155,7 @@ void CadastroContas(ExportRun &run, MemoCache *cache)
         if (conta.size() < 2)
             w.error(5, TipoContas, conta, QStringLiteral("CONTA INVÁLIDA, DEVE TER MAIS DE 1 DIGITO"), SolucaoContas);
 
-        const QStringList values = {FORMATA_CODIGO(banco, 3), FORMATA_CODIGO(agencia, 6), FORMATA_CODIGO(conta, 12),
+        const QStringList values = {codeForm(banco, 3), codeForm(agencia, 6), codeForm(conta, 12),
                                     sagresText(classpi), sagresText(recur)};
         SagresXmlWriter &xml = w.xml();
         xml.startElement(QStringLiteral("CadastroContaBancaria"));
@@ -196,7 +196,7 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     if (genValue < maxValue)
         run.execute(QStringLiteral("ALTER SEQUENCE GEN_SAGRES_CONCILIA_ID RESTART WITH ") + QString::number(maxValue));
 
-    const QDate cut(year, month, ULTIMO_DIA(month, year));
+    const QDate cut(year, month, lastDayOfMonth(month, year));
     const QString d = cut.toString(QStringLiteral("dd.MM.yyyy"));
 
     run.setStatusLine(QStringLiteral("7. GRAVANDO ... CONCILIACAOBANCARIA"));
@@ -246,21 +246,21 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     for (const QSqlRecord &row : rows) {
         const QString grupo = recordText(row, "GRUPO");
         const QVariant dtlan = row.value(QStringLiteral("DTLAN"));
-        const QDate date = (grupo != QLatin1String("1") && DATA_VALIDA(dtlan)) ? dtlan.toDate() : cut;
+        const QDate date = (grupo != QLatin1String("1") && isRealDate(dtlan)) ? dtlan.toDate() : cut;
         const InsertBlock::Row line = {
             {QStringLiteral("ID"), {}, nextId},
             {QStringLiteral("EMPRESA"), EMPRESA.toInt(), {}},
             {QStringLiteral("REF"), REF, {}},
-            {QStringLiteral("BANCO"), FORMATA_CODIGO(recordText(row, "BANCO"), 3), {}},
-            {QStringLiteral("AGENCIA"), FORMATA_CODIGO(recordText(row, "AGENCIA"), 6), {}},
-            {QStringLiteral("CONTA"), FORMATA_CODIGO(recordText(row, "CONTA"), 12), {}},
+            {QStringLiteral("BANCO"), codeForm(recordText(row, "BANCO"), 3), {}},
+            {QStringLiteral("AGENCIA"), codeForm(recordText(row, "AGENCIA"), 6), {}},
+            {QStringLiteral("CONTA"), codeForm(recordText(row, "CONTA"), 12), {}},
             {QStringLiteral("TIPOCONTA"), recordText(row, "CLASSPI"), {}},
             {QStringLiteral("TIPOCONCILIA"), grupo, {}},
-            {QStringLiteral("DESCRICAO"), LIMPA_TEXTO(recordText(row, "NOME")), {}},
+            {QStringLiteral("DESCRICAO"), cleanText(recordText(row, "NOME")), {}},
             {QStringLiteral("DATAFATO"), date, {}},
-            {QStringLiteral("CHEQUE"), FORMATA_CODIGO(SO_NUMEROS(recordText(row, "CHEQN")), 6), {}},
-            {QStringLiteral("DOC"), FORMATA_CODIGO(QStringLiteral("0"), 11), {}},
-            {QStringLiteral("VALOR"), ARREDONDA(row.value(QStringLiteral("VALOR")), 2), {}},
+            {QStringLiteral("CHEQUE"), codeForm(onlyDigits(recordText(row, "CHEQN")), 6), {}},
+            {QStringLiteral("DOC"), codeForm(QStringLiteral("0"), 11), {}},
+            {QStringLiteral("VALOR"), roundedAsWritten(row.value(QStringLiteral("VALOR")), 2), {}},
             {QStringLiteral("SALDO"), 0.0, {}},
         };
         if (!block.fits(line) && !block.exec(&why))
@@ -321,16 +321,16 @@ void ConciliacaoBancaria(ExportRun &run)
               xml.textElement(QStringLiteral("codigoAgencia"), recordText(row, "AGENCIA"));
               xml.textElement(QStringLiteral("numeroContBancaria"), recordText(row, "CONTA"));
               xml.textElement(QStringLiteral("tipoContBancaria"), recordText(row, "TIPOCONTA"));
-              xml.textElement(QStringLiteral("numeroSequencial"), FORMATA_CODIGO(recordText(row, "ID"), 8));
+              xml.textElement(QStringLiteral("numeroSequencial"), codeForm(recordText(row, "ID"), 8));
               xml.textElement(QStringLiteral("tipoConcBancaria"), recordText(row, "TIPOCONCILIA"));
               xml.textElement(QStringLiteral("descricaoSobrValoConciliado"), sagresText(recordText(row, "DESCRICAO")));
               xml.textElement(QStringLiteral("dataFatoConciliado"),
-                              FORMATA_DATA(row.value(QStringLiteral("DATAFATO"))));
+                              dateForm(row.value(QStringLiteral("DATAFATO"))));
               xml.textElement(QStringLiteral("numeroChequedocumento"), recordText(row, "CHEQUE"));
               xml.textElement(QStringLiteral("numeroDocDebiAutomatico"), recordText(row, "DOC"));
               const QString valor = w.money(row.value(QStringLiteral("VALOR")), 7, TipoConcilia, recordText(row, "ID"),
                                             QStringLiteral("CORRIJA O VALOR NA CONCILIAÇÃO BANCÁRIA DO MÊS"));
-              xml.textElement(QStringLiteral("valorConciliado"), COMPLETA_DIREITA(valor, MoneyWidth));
+              xml.textElement(QStringLiteral("valorConciliado"), padRight(valor, MoneyWidth));
               xml.endElement();
           });
     w.finish();

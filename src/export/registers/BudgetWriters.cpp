@@ -95,23 +95,23 @@ void Orcamento(ExportRun &run)
             const char *solucao;
         };
         const Check checks[] = {
-            {!DATA_VALIDA(row.value("DTPUBLICA_LOA")), "DATA DA PUBLICAÇÃO DA LOA",
+            {!isRealDate(row.value("DTPUBLICA_LOA")), "DATA DA PUBLICAÇÃO DA LOA",
              "INFORME NO MODULO PPA/LDO MENU LEI DO PPA, DATA DA LEI"},
             {isEmptyText(row.value("PERC_LOA")), "PERCENTUAL AUTORIZADO PARA SUPLEMENTAÇÃO DA LOA INVALIDO",
              "INFORME NO MODULO ORÇAMENTO MENU PARAMETROS, Nº DA LEI"},
             {isEmptyText(row.value("NUMEO_LOA")), "NUMERO DA LOA INVALIDO",
              "INFORME NO MODULO PPA/LDO MENU PROGRAMAS DO PPA, LEI DO PPA"},
-            {!DATA_VALIDA(row.value("DTPUBLICA_LDO")), "DATA DE PUBLICAÇÃO DA LDO INVALIDA",
+            {!isRealDate(row.value("DTPUBLICA_LDO")), "DATA DE PUBLICAÇÃO DA LDO INVALIDA",
              "INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"},
             {isEmptyText(row.value("LEI_LDO")), "NUMERO DA LDO INVALIDO",
              "INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"},
             {isEmptyText(row.value("LEI_PPA")), "NUMERO DA LEI ORCAMENTARIA INVALIDO",
              "INFORME NO MODULO PPA/LDO MENU PROGRAMAS DO PPA, LEI DO PPA"},
-            {!DATA_VALIDA(row.value("DTPUBLICA_PPA")), "DATA DE PUBLICAÇÃO DO PPA INVALIDA",
+            {!isRealDate(row.value("DTPUBLICA_PPA")), "DATA DE PUBLICAÇÃO DO PPA INVALIDA",
              "INFORME NO MODULO PPA/LDO MENU PROGRAMAS DO PPA, LEI DO PPA"},
             {isEmptyText(row.value("ALT_LEI_PPA")), "NUMERO DA LEI DE ALTERAÇÃO DO PPA INVALIDO",
              "INFORME NO MODULO PPA/LDO MENU ALTERAÇÕES"},
-            {!DATA_VALIDA(row.value("ALT_DTPUBLICA_PPA")), "DATA DE PUBLICAÇÃO DA ALTERAÇÃO DO PPA INVALIDA",
+            {!isRealDate(row.value("ALT_DTPUBLICA_PPA")), "DATA DE PUBLICAÇÃO DA ALTERAÇÃO DO PPA INVALIDA",
              "INFORME NO MODULO PPA/LDO MENU ALTERAÇÕES"},
         };
         for (const Check &c : checks)
@@ -129,16 +129,16 @@ void Orcamento(ExportRun &run)
         SagresXmlWriter &xml = w.xml();
         xml.startElement(QStringLiteral("Orcamento"));
         xml.textElement(QStringLiteral("anoVigeLoa"), row.value("ANO").toString());
-        xml.textElement(QStringLiteral("dataPublLoa"), FORMATA_DATA(row.value("DTPUBLICA_LOA")));
+        xml.textElement(QStringLiteral("dataPublLoa"), dateForm(row.value("DTPUBLICA_LOA")));
         xml.textElement(QStringLiteral("percentualAutoSuplLoa"), perc.isNull() ? QString() : numberText(perc));
-        xml.textElement(QStringLiteral("numeroLoa"), FORMATA_CODIGO(row.value("NUMEO_LOA").toString(), 6) + ano);
-        xml.textElement(QStringLiteral("dataPublLdo"), FORMATA_DATA(row.value("DTPUBLICA_LDO")));
-        numberAndYear(xml, QStringLiteral("numeroLdo"), FORMATA_CODIGO(row.value("LEI_LDO").toString(), 6), ano);
-        numberAndYear(xml, QStringLiteral("numeroLeiPpa"), FORMATA_CODIGO(row.value("LEI_PPA").toString(), 6), ano);
-        xml.textElement(QStringLiteral("dataPublPpa"), FORMATA_DATA(row.value("DTPUBLICA_PPA")));
-        numberAndYear(xml, QStringLiteral("numeroLeiAltePpa"), FORMATA_CODIGO(row.value("ALT_LEI_PPA").toString(), 6),
+        xml.textElement(QStringLiteral("numeroLoa"), codeForm(row.value("NUMEO_LOA").toString(), 6) + ano);
+        xml.textElement(QStringLiteral("dataPublLdo"), dateForm(row.value("DTPUBLICA_LDO")));
+        numberAndYear(xml, QStringLiteral("numeroLdo"), codeForm(row.value("LEI_LDO").toString(), 6), ano);
+        numberAndYear(xml, QStringLiteral("numeroLeiPpa"), codeForm(row.value("LEI_PPA").toString(), 6), ano);
+        xml.textElement(QStringLiteral("dataPublPpa"), dateForm(row.value("DTPUBLICA_PPA")));
+        numberAndYear(xml, QStringLiteral("numeroLeiAltePpa"), codeForm(row.value("ALT_LEI_PPA").toString(), 6),
                       ano);
-        xml.textElement(QStringLiteral("dataPublAltePpa"), FORMATA_DATA(row.value("ALT_DTPUBLICA_PPA")));
+        xml.textElement(QStringLiteral("dataPublAltePpa"), dateForm(row.value("ALT_DTPUBLICA_PPA")));
         xml.textElement(QStringLiteral("valorRecePrevista"), receita);
         xml.textElement(QStringLiteral("valorDespFixada"), despesa);
         xml.endElement();
@@ -243,7 +243,7 @@ void UnidadeOrcamentaria(ExportRun &run)
                 w.error(2, TipoUnidade, unidade, QStringLiteral("DENOMINACAO DA UNIDADE ORCAMENTARIA INVALIDO"),
                         QStringLiteral(
                             "INFORME OU CADASTRE-A NO MODULO CONTAS MENU CADASTRO AUXILIARES, TABELA DA DESPESA"));
-            if (SO_NUMEROS(cpf).isEmpty())
+            if (onlyDigits(cpf).isEmpty())
                 w.error(2, TipoUnidade, unidade, QStringLiteral("GESTOR NÃO ENCONTRADO"),
                         QStringLiteral("INFORME NO MENU \"CADASTROS AUXILIARES\" > \"CADASTRO DE GESTORES "
                                        "(VERIFIQUE SE AS DATAS ESTÃO NO EXERCICIO)\""));
@@ -251,12 +251,12 @@ void UnidadeOrcamentaria(ExportRun &run)
 
         SagresXmlWriter &xml = w.xml();
         xml.startElement(QStringLiteral("UnidadeOrcamentaria"));
-        xml.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(unidade, 6));
+        xml.textElement(QStringLiteral("codigoUnidOrcamentaria"), codeForm(unidade, 6));
         xml.textElement(QStringLiteral("nomeUnidOrcamentaria"), sagresText(nome, 50));
-        xml.textElement(QStringLiteral("cpfGestor"), FORMATA_CODIGO(cpf, 11));
+        xml.textElement(QStringLiteral("cpfGestor"), codeForm(cpf, 11));
         xml.textElement(QStringLiteral("tipoAtoJuridico"), QStringLiteral("4"));
         numberAndYear(xml, QStringLiteral("numeroAtoQueNomeGestor"), QStringLiteral("000001"), ano);
-        xml.textElement(QStringLiteral("dataPublAtoQueNomeGestor"), FORMATA_DATA(row.value("DATAGESTOR")));
+        xml.textElement(QStringLiteral("dataPublAtoQueNomeGestor"), dateForm(row.value("DATAGESTOR")));
         xml.endElement();
     });
     w.finish();

@@ -133,7 +133,7 @@ void RestosInscritos(ExportRun &run, LookupPlan plan)
             if (registered)
                 agCpf = it.value();
         }
-        const QString cpf = registered ? FORMATA_CODIGO(LIMPA_TEXTO(agCpf.toString()), 11) : QString();
+        const QString cpf = registered ? codeForm(cleanText(agCpf.toString()), 11) : QString();
 
         Element e = r.element;
         const bool unknownUnit = unidade.left(2) == QLatin1String("99");
@@ -147,7 +147,7 @@ void RestosInscritos(ExportRun &run, LookupPlan plan)
             if (!r.creditorExempt && r.taxpayerMissing)
                 w.error(17, Tipo, r.text("CODIF"), QStringLiteral("CPF/CNPJ CREDOR INVALIDO"),
                         QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
-            if (LIMPA_TEXTO(cpf).isEmpty())
+            if (cleanText(cpf).isEmpty())
                 w.error(18, Tipo, r.text("CODLO"), QStringLiteral("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
                         QStringLiteral("INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE "
                                        "ORDENADORES DE DESPESA"));
@@ -163,7 +163,7 @@ void RestosInscritos(ExportRun &run, LookupPlan plan)
             w.error(17, Tipo, r.nempg, QStringLiteral("NÚMERO DO PROCESSO LICITATÓRIO INVÁLIDO - [") + r.numlic + u']',
                     QStringLiteral("INFORME NO MODULO CONTAS MENU \"DESPESA\", 1-EMPENHOS"));
 
-        e.cpfOrdenador = FORMATA_CODIGO(LIMPA_TEXTO(cpf), 11);
+        e.cpfOrdenador = codeForm(cleanText(cpf), 11);
         e.tipoRestPagar = r.text("TIPORP");
         writeElement(w.xml(), e, Kind::CarriedOver);
     });
@@ -225,11 +225,11 @@ void RetencaoRestos(ExportRun &run, LookupPlan plan)
         const QString codre = (revenueOf ? revenueOf->first(pkemp) : revenues.value(key)).toString();
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("RetencaoRP"));
-        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(recordText(row, "UNIDADE"), 6));
-        x.textElement(QStringLiteral("anoEmisRp"), FORMATA_DATA(row.value(QStringLiteral("DATAE"))).left(4));
+        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), codeForm(recordText(row, "UNIDADE"), 6));
+        x.textElement(QStringLiteral("anoEmisRp"), dateForm(row.value(QStringLiteral("DATAE"))).left(4));
         x.textElement(QStringLiteral("numeroEmpenho"),
-                      FORMATA_CODIGO(FORMATA_EMPENHO(recordText(row, "NEMPG"), s.commitmentNumberForm), 7));
-        x.textElement(QStringLiteral("naDocumento"), FORMATA_CODIGO(document, 6));
+                      codeForm(commitmentNumberText(recordText(row, "NEMPG"), s.commitmentNumberForm), 7));
+        x.textElement(QStringLiteral("naDocumento"), codeForm(document, 6));
         x.textElement(QStringLiteral("tipoRetencao"), withholdingType(codre));
         x.textElement(QStringLiteral("valorRetencao"),
                       w.money(row.value(QStringLiteral("VAREC")), 18, Tipo, recordText(row, "NEMPG"),

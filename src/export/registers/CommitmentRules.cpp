@@ -23,7 +23,7 @@ Process processNumberAndYear(const QString &numlic, const QString &exercicio)
             p.year.prepend(QStringLiteral("19"));
         p.number = numlic.left(slash).right(5);
     } else {
-        p.number = ZEROS_ESQUERDA(numlic, 6);
+        p.number = zeroPadLeft(numlic, 6);
         p.year = exercicio;
     }
     if (p.number.trimmed().isEmpty())
@@ -62,17 +62,17 @@ QString processNumberText(const QString &number, bool dropped, bool *fits)
 {
     *fits = true;
     if (dropped)
-        return FORMATA_NUMERO(QString(), 6);
-    const QString code = FORMATA_CODIGO(number, 9);
-    QString digits = SO_NUMEROS(code);
+        return numberForm(QString(), 6);
+    const QString code = codeForm(number, 9);
+    QString digits = onlyDigits(code);
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
     static const QString int32Max = QStringLiteral("2147483647");
     if (digits.size() > int32Max.size() || (digits.size() == int32Max.size() && digits > int32Max)) {
         *fits = false;
-        return FORMATA_NUMERO(QString(), 6);
+        return numberForm(QString(), 6);
     }
-    return FORMATA_NUMERO(code, 6);
+    return numberForm(code, 6);
 }
 
 QString commitmentKind(const QString &tpem, Kind kind)
@@ -102,7 +102,7 @@ bool withoutCreditor(const QString &categoria, const QString &grupo, const QStri
 
 QString fourteenZeros()
 {
-    return FORMATA_CODIGO(QStringLiteral("0"), 14);
+    return codeForm(QStringLiteral("0"), 14);
 }
 
 QString creditorNumber(const QString &audespNumero, const QString &audespTipo)
@@ -115,7 +115,7 @@ QString creditorNumber(const QString &audespNumero, const QString &audespTipo)
 
 QString description(const QString &produ)
 {
-    QString d = sagresText(REMOVE_QUEBRAS(produ), 510);
+    QString d = sagresText(removeLineBreaks(produ), 510);
     if (d.isEmpty())
         d = QStringLiteral("NADA FOI INFORMADO NO HISTORICO DO EMPENHO DE DESPESA");
     if (d.size() < 50)
@@ -144,7 +144,7 @@ SubElement subElement(const CourtTables &tables, const QString &elemento, const 
     }
     s.tried = QStringLiteral("0") + desdobro;
     s.code = s.tried;
-    if (tables.has(CourtTables::Sub) && !tables.containsSub(elemento, FORMATA_CODIGO(s.tried, 3))) {
+    if (tables.has(CourtTables::Sub) && !tables.containsSub(elemento, codeForm(s.tried, 3))) {
         if (tables.containsSub(elemento, QStringLiteral("999")))
             s.code = QStringLiteral("999");
         else
@@ -155,12 +155,12 @@ SubElement subElement(const CourtTables &tables, const QString &elemento, const 
 
 bool sourceAccepted(const CourtTables &tables, const QString &fongrupo)
 {
-    return !tables.has(CourtTables::Fonte) || tables.containsFonte(FORMATA_CODIGO(fongrupo, 3));
+    return !tables.has(CourtTables::Fonte) || tables.containsFonte(codeForm(fongrupo, 3));
 }
 
 bool applicationAccepted(const CourtTables &tables, const QString &vingrupo)
 {
-    return !tables.has(CourtTables::Aplicacao) || tables.containsAplicacao(FORMATA_CODIGO(vingrupo, 3));
+    return !tables.has(CourtTables::Aplicacao) || tables.containsAplicacao(codeForm(vingrupo, 3));
 }
 
 bool integerCode(const QVariant &value, QString *text)
@@ -239,23 +239,23 @@ PreparedRow::PreparedRow(const QSqlRecord &r, Kind kind, const QString &exercici
     Element &e = element;
     const bool functionOk = integerCode(row.value(QStringLiteral("FUNCAO")), &e.funcao);
     functionsOk = integerCode(row.value(QStringLiteral("SUBFUNCAO")), &e.subfuncao) && functionOk;
-    e.unidade = FORMATA_CODIGO(text("UNIDADE"), 6);
-    e.programa = FORMATA_CODIGO(text("PROGRAMA"), 4);
-    e.acao = FORMATA_CODIGO(text("PROJATIV"), 4);
-    e.categoria = FORMATA_CODIGO(categoria, 1);
-    e.natureza = FORMATA_CODIGO(grupo, 1);
-    e.modalidadeAplicacao = FORMATA_CODIGO(modalidade, 2);
-    e.elemento = FORMATA_CODIGO(elemento, 2);
-    e.subElemento = FORMATA_CODIGO(elemento, 2) + FORMATA_CODIGO(sub.code, 3);
-    e.fonte = FORMATA_CODIGO(fongrupo, 3);
-    e.data = FORMATA_DATA(row.value(QStringLiteral("DATAE")));
+    e.unidade = codeForm(text("UNIDADE"), 6);
+    e.programa = codeForm(text("PROGRAMA"), 4);
+    e.acao = codeForm(text("PROJATIV"), 4);
+    e.categoria = codeForm(categoria, 1);
+    e.natureza = codeForm(grupo, 1);
+    e.modalidadeAplicacao = codeForm(modalidade, 2);
+    e.elemento = codeForm(elemento, 2);
+    e.subElemento = codeForm(elemento, 2) + codeForm(sub.code, 3);
+    e.fonte = codeForm(fongrupo, 3);
+    e.data = dateForm(row.value(QStringLiteral("DATAE")));
     e.ano = e.data.left(4);
-    e.numero = FORMATA_CODIGO(FORMATA_EMPENHO(nempg, tipoNEMPG), 7);
+    e.numero = codeForm(commitmentNumberText(nempg, tipoNEMPG), 7);
     e.modalidadeLicitacao = integerText(licitacao);
     e.processoNumero = processNumberText(process.number, modalityDropsProcess(licitacao, kind), &processFits);
     e.processoAno = process.year;
     e.historico = description(text("PRODU"));
-    e.aplicacao = FORMATA_CODIGO(vingrupo, 3);
+    e.aplicacao = codeForm(vingrupo, 3);
     e.tipoEmpenho = commitmentKind(text("TPEM"), kind);
     e.valor = moneyText(row.value(QStringLiteral("VADEM")));
 }

@@ -66,7 +66,7 @@ void Empenhos(ExportRun &run)
             w.error(Seq, Tipo, r.text("CODIF"), QStringLiteral("CPF/CNPJ DO CREDOR INVALIDO"),
                     QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTROS AUXILIARES, 3-FORNECEDORES"));
         const QString agCpf = r.text("AG_CPF");
-        if (LIMPA_TEXTO(agCpf).isEmpty())
+        if (cleanText(agCpf).isEmpty())
             w.error(Seq, Tipo, r.text("UNIDADE"), QStringLiteral("UNIDADE ORÇ. SEM ORDENADOR DE DESPESA"),
                     QStringLiteral("INFORME NESSE MÓDULO NO MENU \"CADASTROS AUXILIARES\"> \"CADASTRO DE "
                                    "ORDENADORES DE DESPESA\""));
@@ -85,7 +85,7 @@ void Empenhos(ExportRun &run)
                     CommitmentFix);
 
         Element e = r.element;
-        e.cpfOrdenador = FORMATA_CODIGO(LIMPA_TEXTO(agCpf), 11);
+        e.cpfOrdenador = codeForm(cleanText(agCpf), 11);
         e.credor = r.creditor;
         writeElement(w.xml(), e, Kind::Commitment);
     });
@@ -113,11 +113,11 @@ void Retencao(ExportRun &run)
         const QString ordpgseq = recordText(row, "ORDPGSEQ");
         SagresXmlWriter &x = w.xml();
         x.startElement(QStringLiteral("Retencao"));
-        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), FORMATA_CODIGO(recordText(row, "UNIDADE"), 6));
+        x.textElement(QStringLiteral("codigoUnidOrcamentaria"), codeForm(recordText(row, "UNIDADE"), 6));
         x.textElement(QStringLiteral("numeroEmpenho"),
-                      FORMATA_CODIGO(FORMATA_EMPENHO(recordText(row, "NEMPG"), s.commitmentNumberForm), 7));
+                      codeForm(commitmentNumberText(recordText(row, "NEMPG"), s.commitmentNumberForm), 7));
         x.textElement(QStringLiteral("numeroDocuPagamento"),
-                      FORMATA_CODIGO(ordpgseq.isEmpty() ? QStringLiteral("1") : ordpgseq, 6));
+                      codeForm(ordpgseq.isEmpty() ? QStringLiteral("1") : ordpgseq, 6));
         x.textElement(QStringLiteral("tipoRetencao"), withholdingType(recordText(row, "CODRE")));
         x.textElement(QStringLiteral("valorRetencao"),
                       w.money(row.value(QStringLiteral("VAREC")), Seq, Tipo, recordText(row, "NEMPG"),

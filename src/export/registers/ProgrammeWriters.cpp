@@ -13,7 +13,7 @@ const QString File = QStringLiteral("CadastrosAuxiliares");
 // Line breaks go before the text rule would part words with them.
 QString oneLine(const QString &text, int limit)
 {
-    return sagresText(REMOVE_QUEBRAS(LIMPA_TEXTO(text)), limit);
+    return sagresText(removeLineBreaks(cleanText(text)), limit);
 }
 
 QString monthWindow(const RunState &s, const QString &column)
@@ -52,7 +52,7 @@ void Programas(ExportRun &run)
                           QStringLiteral("INFORME NO MODULO PPA/LDO MENU CADASTRO, TABELA DE PROGRAMAS"));
               SagresXmlWriter &xml = w.xml();
               xml.startElement(QStringLiteral("Programa"));
-              xml.textElement(QStringLiteral("codigoPrograma"), FORMATA_CODIGO(programa, 4));
+              xml.textElement(QStringLiteral("codigoPrograma"), codeForm(programa, 4));
               xml.textElement(QStringLiteral("denominacaoPrograma"), oneLine(nome, 69));
               xml.textElement(QStringLiteral("descricaoObjePrograma"),
                               oneLine(objetivos.isEmpty() ? QStringLiteral("NADA INFORMADO") : objetivos, 149));
@@ -83,7 +83,7 @@ void Acao(ExportRun &run)
                           QStringLiteral("INFORME NO MODULO CONTAS MENU CADASTRO AUXILIARES, TABELA DA DESPESA"));
               SagresXmlWriter &xml = w.xml();
               xml.startElement(QStringLiteral("Acao"));
-              xml.textElement(QStringLiteral("codigoAcao"), FORMATA_CODIGO(projativ, 4));
+              xml.textElement(QStringLiteral("codigoAcao"), codeForm(projativ, 4));
               xml.textElement(QStringLiteral("denominacaoAcao"), oneLine(nome, 69));
               xml.textElement(QStringLiteral("tipoAcao"), row.value("TIPO").toString());
               xml.endElement();
@@ -110,10 +110,10 @@ void Decretos(ExportRun &run)
                               "INFORME NO MODULO CONTAS MENU DESPESA, 5-MONUTENCAO DE DOTACAO, 1-SUPLEMENTACAO"));
               SagresXmlWriter &xml = w.xml();
               xml.startElement(QStringLiteral("Decreto"));
-              numberAndYear(xml, QStringLiteral("numeroDecreto"), FORMATA_CODIGO(decreto, 6), ano);
-              numberAndYear(xml, QStringLiteral("numeroLeiQueAutorizou"), FORMATA_CODIGO(lei, 6), ano);
-              xml.textElement(QStringLiteral("dataDecreto"), FORMATA_DATA(row.value("DTLAN")));
-              xml.textElement(QStringLiteral("dataPublDecreto"), FORMATA_DATA(row.value("DATAPUB")));
+              numberAndYear(xml, QStringLiteral("numeroDecreto"), codeForm(decreto, 6), ano);
+              numberAndYear(xml, QStringLiteral("numeroLeiQueAutorizou"), codeForm(lei, 6), ano);
+              xml.textElement(QStringLiteral("dataDecreto"), dateForm(row.value("DTLAN")));
+              xml.textElement(QStringLiteral("dataPublDecreto"), dateForm(row.value("DATAPUB")));
               xml.textElement(QStringLiteral("tipoPublicacao"), integerText(1));
               xml.endElement();
           });

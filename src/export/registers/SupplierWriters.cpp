@@ -123,13 +123,13 @@ SupplierValues checkedValues(const QSqlRecord &row, ElementWriter &w)
         if (!digitsOk)
             invalid(QStringLiteral("CPF/CNPJ DO FORNECEDOR INVALIDO"));
     }
-    if (LIMPA_TEXTO(insmf).isEmpty()) {
-        v.cpfCnpj = FORMATA_CODIGO(LIMPA_TEXTO(codif), 14);
+    if (cleanText(insmf).isEmpty()) {
+        v.cpfCnpj = codeForm(cleanText(codif), 14);
         v.tipo = QStringLiteral("3");
     } else if (v.tipo == QLatin1String("1")) {
-        v.cpfCnpj = FORMATA_CODIGO(insmf, 11);
+        v.cpfCnpj = codeForm(insmf, 11);
     } else {
-        v.cpfCnpj = FORMATA_CODIGO(insmf, 14);
+        v.cpfCnpj = codeForm(insmf, 14);
     }
 
     const QString ender = recordText(row, QStringLiteral("ENDER"));
@@ -138,11 +138,11 @@ SupplierValues checkedValues(const QSqlRecord &row, ElementWriter &w)
     const QString cep = recordText(row, QStringLiteral("CEP"));
     const QString telef = recordText(row, QStringLiteral("TELEF"));
     const QString notInformed = QStringLiteral("NAO INFORMADO");
-    v.endereco = blank(ender) ? notInformed : LIMPA_TEXTO(ender);
-    v.numero = blank(numero) ? QStringLiteral("0") : SO_NUMEROS(numero);
-    v.bairro = blank(bairro) ? notInformed : LIMPA_TEXTO(bairro);
-    v.cep = blank(cep) ? QStringLiteral("00000000") : SO_NUMEROS(cep);
-    v.fone = blank(telef) ? notInformed : LIMPA_TEXTO(telef);
+    v.endereco = blank(ender) ? notInformed : cleanText(ender);
+    v.numero = blank(numero) ? QStringLiteral("0") : onlyDigits(numero);
+    v.bairro = blank(bairro) ? notInformed : cleanText(bairro);
+    v.cep = blank(cep) ? QStringLiteral("00000000") : onlyDigits(cep);
+    v.fone = blank(telef) ? notInformed : cleanText(telef);
 
     if (!blank(nome) && nome.size() < 10)
         invalid(QStringLiteral("NOME DO FORNECEDOR INVALIDO, DEVE TER NO MINIMO 10 CARACTERES"));
@@ -155,15 +155,15 @@ QList<QPair<QString, QString>> recordValues(const QString &REF, const QSqlRecord
     return {
         {QStringLiteral("REF"), REF},
         {QStringLiteral("CPFCNPJ"), v.cpfCnpj},
-        {QStringLiteral("NOME"), LIMPA_TEXTO(recordText(row, QStringLiteral("NOME")))},
+        {QStringLiteral("NOME"), cleanText(recordText(row, QStringLiteral("NOME")))},
         {QStringLiteral("ENDERECO"), v.endereco},
         {QStringLiteral("NUMERO"), v.numero},
         {QStringLiteral("BAIRRO"), v.bairro},
         {QStringLiteral("CEP"), v.cep},
         {QStringLiteral("FONE"), v.fone},
         {QStringLiteral("TIPO"), v.tipo},
-        {QStringLiteral("UF"), LIMPA_TEXTO(recordText(row, QStringLiteral("UF")))},
-        {QStringLiteral("CIDADE"), LIMPA_TEXTO(recordText(row, QStringLiteral("CEPCI")))},
+        {QStringLiteral("UF"), cleanText(recordText(row, QStringLiteral("UF")))},
+        {QStringLiteral("CIDADE"), cleanText(recordText(row, QStringLiteral("CEPCI")))},
     };
 }
 
@@ -330,7 +330,7 @@ void Fornecedores(ExportRun &run)
 
     run.setStatusLine(QStringLiteral("10. FORNECEDORES"));
     // The texts as recorded, under the text rule: a record keeps the tabs and
-    // line feeds LIMPA_TEXTO leaves, and older runs recorded texts too.
+    // line feeds cleanText leaves, and older runs recorded texts too.
     w.run(QStringLiteral("SELECT * FROM SAGRES_FORNECEDOR WHERE REF = ") + Sql::quote(ref), [&](const QSqlRecord &row) {
         const auto recorded = [&row](const char *column) {
             return sagresText(recordText(row, QString::fromLatin1(column)));

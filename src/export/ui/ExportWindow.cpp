@@ -245,7 +245,7 @@ void ExportWindow::imprimirErros()
 void ExportWindow::pesquisarEmpresa()
 {
     EntitySearchWindow search(m_context.dm, this);
-    if (MOSTRA_FUNDO(&search) == kResultOk)
+    if (showBackdrop(&search) == kResultOk)
         applyEntity(search.EMPRESA(), search.NOME(), search.CODAUDESP());
     m_entity->setFocus();
 }
@@ -265,7 +265,7 @@ void ExportWindow::applyEntity(const QVariant &empresa, const QVariant &nome, co
 void ExportWindow::escolherPasta()
 {
     FolderChooserDialog chooser(m_context.dialogs, this);
-    MOSTRA_FUNDO(&chooser);
+    showBackdrop(&chooser);
     const QString chosen = chooser.DiretorioSelecionado();
     if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
         m_folder->setText(chosen);

@@ -289,7 +289,7 @@ void AssignmentWindow::pick(SearchWindow &search, const QStringList &fields, con
 {
     // Anything but OK empties the fields.
     QVariantList values;
-    if (MOSTRA_FUNDO(&search) == kResultOk)
+    if (showBackdrop(&search) == kResultOk)
         for (const QString &field : chosen)
             values << search.value(field);
     setFields(fields, values);

@@ -154,7 +154,7 @@ void CategoryRelationsWindow::localizar()
     picker.setStatus(rows.value(QStringLiteral("CATEC")).toString() + QStringLiteral(" - ELEMENTO (")
                      + rows.value(QStringLiteral("ELEMENTO")).toString() + QStringLiteral(")  ")
                      + rows.value(QStringLiteral("NOME")).toString());
-    if (MOSTRA_FUNDO(&picker) == kResultOk && !picker.list().rows().isEmpty() && rows.seek(row))
+    if (showBackdrop(&picker) == kResultOk && !picker.list().rows().isEmpty() && rows.seek(row))
         m_editor.pick(picker.value(QStringLiteral("SUB")).toString(), picker.value(QStringLiteral("DESCRICAO")).toString());
     m_grid->reload();
 }

@@ -136,7 +136,7 @@ void EntityCodesWindow::pesquisarUnidade(int row)
         return;
     m_grid->reload();
     BudgetUnitSearchWindow search(m_context.dm, m_context.dialogs, this);
-    const bool chosen = MOSTRA_FUNDO(&search) == kResultOk;
+    const bool chosen = showBackdrop(&search) == kResultOk;
     // Leaving the search any other way empties the cell.
     const QVariant unit = chosen ? search.value(QStringLiteral("UNIDADE")) : QVariant();
     if (!m_rows.seek(row) || !m_rows.setValue(Unit, unit) || !m_rows.post()) {

@@ -158,13 +158,13 @@ void RegisterWindow::setBrowseMode()
 {
     m_editMode = false;
     m_form->setActive(false);
-    MODO_NAVEGACAO(this);
+    applyBrowseMode(this);
 }
 
 void RegisterWindow::setEditMode()
 {
     m_editMode = true;
-    MODO_EDICAO(this);
+    applyEditMode(this);
     m_form->setActive(true);
 }
 

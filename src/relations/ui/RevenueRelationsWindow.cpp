@@ -336,7 +336,7 @@ void RevenueRelationsWindow::relacionar()
     picker.presetCode(settings.code, settings.codeEditable);
     picker.setStatus(settings.status);
     const int row = rows.position();
-    if (MOSTRA_FUNDO(&picker) == kResultOk) {
+    if (showBackdrop(&picker) == kResultOk) {
         const QVariant codigo = picker.value(QStringLiteral("CODIGO"));
         if (!codigo.isNull() && rows.seek(row))
             m_editor.setPicked(codigo.toString());

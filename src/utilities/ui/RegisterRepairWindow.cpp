@@ -112,7 +112,7 @@ void RegisterRepairWindow::pesquisar(const Box &b)
         query.setWindowTitle(b.target->searchCaption);
     query.setFiltro(b.target->searchBase);
     query.setCampo(b.target->searchPrefix);
-    if (MOSTRA_FUNDO(&query) == kResultOk) {
+    if (showBackdrop(&query) == kResultOk) {
         const QVariant chosen = query.resultado(b.target->resultField);
         // OK on an empty list keeps what was typed.
         if (chosen.isValid() && !chosen.isNull())

@@ -270,6 +270,6 @@ TEST_F(CurrentAccountsWindow, OpensOverTheBackdropAndEndsWithVoltar)
         seen = columnTexts(shown->grid(), "CONTA");
         shown->btnVoltar()->click();
     });
-    EXPECT_EQ(MOSTRA_FUNDO(&window), kResultCancel);
+    EXPECT_EQ(showBackdrop(&window), kResultCancel);
     EXPECT_EQ(seen.size(), 5);
 }

@@ -70,7 +70,7 @@ TEST_F(QueryWindowTest, DoubleClickChoosesTheRowAndEscCancels)
     other.setFiltro(Base);
     other.setWindowTitle("Consulta - CATEC");
     whenShown<QueryWindow>([](QueryWindow *q) { QTest::keyClick(q, Qt::Key_Escape); });
-    EXPECT_EQ(MOSTRA_FUNDO(&other), kResultCancel);
+    EXPECT_EQ(showBackdrop(&other), kResultCancel);
     EXPECT_EQ(other.windowTitle(), "Consulta - CATEC");
 }
 
