@@ -140,7 +140,7 @@ int main(int argc, char **argv)
         BenchDialogs dialogs;
         qunsetenv("SERVER");
         HostDatabase dm(HostEnvironment::withProgramFolder(programFolder(QDir(QString::fromLocal8Bit(argv[2])).absolutePath())),
-               dialogs);
+                        dialogs);
         return dm.create() ? dropSecondaryIndexes(dm) : 1;
     }
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();

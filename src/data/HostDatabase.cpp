@@ -74,7 +74,7 @@ QString openFailure(const HostEnvironment &env, const QString &code, const QStri
 } // namespace
 
 bool testDatabaseConnection(const HostEnvironment &env, const DbSettings &settings, const QString &dbFile, const QString &code,
-                QSqlError *error)
+                            QSqlError *error)
 {
     QString serverCode = code;
     const qsizetype d = serverCode.indexOf(QLatin1Char('D'), 0, Qt::CaseInsensitive);

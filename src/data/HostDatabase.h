@@ -22,7 +22,7 @@ class UserDialogs;
 // folder itself cannot be resolved.
 // Host: TESTA_BASE
 bool testDatabaseConnection(const HostEnvironment &env, const DbSettings &settings, const QString &dbFile,
-                const QString &code, QSqlError *error = nullptr);
+                            const QString &code, QSqlError *error = nullptr);
 
 // The main data module: owns the host connection, the per-query PCASP
 // connection, the client row, the shared statements, and the translation of

@@ -20,7 +20,7 @@ bool execOrReport(HostDatabase &dm, const QString &statement)
 bool moveBalcoTce(HostDatabase &dm, const QString &table)
 {
     auto count = dm.runQuery(QStringLiteral("SELECT COUNT(*) AS TOT FROM ") + table +
-                               QStringLiteral(" WHERE COALESCE(COD_TCE, '') <> ''"));
+                             QStringLiteral(" WHERE COALESCE(COD_TCE, '') <> ''"));
     if (!count->lastError().isEmpty()) {
         dm.handleDatabaseError(count->lastError());
         return false;

@@ -39,7 +39,7 @@ bool lessBySeqId(const ErrorRow &a, const ErrorRow &b)
 } // namespace
 
 bool ErrorLog::logError(int seq, const QString &tipo, const QString &id, const QString &erro,
-                            const QString &solucao)
+                        const QString &solucao)
 {
     ErrorRow row;
     row.seq = seq;
@@ -103,7 +103,7 @@ bool ErrorLog::load(const QString &path, QString *error)
 }
 
 void TraceLog::logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
-                         const QString &tipo, const QString &conta)
+                                 const QString &tipo, const QString &conta)
 {
     if (!m_enabled)
         return;

@@ -68,7 +68,7 @@ public:
 
     // Host: SALVA_LOG
     void logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
-                   const QString &tipo, const QString &conta);
+                           const QString &tipo, const QString &conta);
     bool save(const QString &path, QString *error) const;
 
     // Where the trace goes: the temporary folder's "RR" sub-folder.

@@ -117,14 +117,14 @@ QString ExportRun::programFolder() const
 }
 
 void ExportRun::logError(int seq, const QString &tipo, const QString &id, const QString &erro,
-                             const QString &solucao)
+                         const QString &solucao)
 {
     if (m_log.logError(seq, tipo, id, erro, solucao))
         m_observer->errorLogChanged();
 }
 
 void ExportRun::logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
-                          const QString &tipo, const QString &conta)
+                                  const QString &tipo, const QString &conta)
 {
     m_trace.logReconciliation(sequencia, natureza, valor, obs, tipo, conta);
 }

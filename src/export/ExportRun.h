@@ -181,7 +181,7 @@ public:
     void logError(int seq, const QString &tipo, const QString &id, const QString &erro, const QString &solucao);
     // Host: SALVA_LOG
     void logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
-                   const QString &tipo, const QString &conta);
+                           const QString &tipo, const QString &conta);
     // The statement's rows; amounts of exact columns (NUMERIC, DECIMAL) come
     // as their decimal text, so that every digit the host holds reaches the
     // files, the log and the reports (Sql::Query::setExactDecimals).

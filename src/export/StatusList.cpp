@@ -9,7 +9,7 @@ void StatusList::clear()
 }
 
 void StatusList::writeStatus(const QString &element, const QString &fileBase, int count,
-                                     const QString &status)
+                             const QString &status)
 {
     if (status == QLatin1String("2")) {
         m_rows.append({element, QString(), QString(), status});

@@ -162,7 +162,7 @@ PcaspStateEngine::PcaspStateEngine(const QString &estado, const QString &exercic
 }
 
 std::shared_ptr<PcaspEngine> PcaspStateEngine::Create(const QString &estado, const QString &exercicio,
-                                       std::shared_ptr<PcaspDataAccess> dataAccess)
+                                                      std::shared_ptr<PcaspDataAccess> dataAccess)
 {
     std::shared_ptr<PcaspStateEngine> engine(new PcaspStateEngine(estado, exercicio, std::move(dataAccess)));
     engine->create();
@@ -270,7 +270,7 @@ QString PcaspStateEngine::GetContaContrapartida(const QString &conta)
 }
 
 DataPacket PcaspStateEngine::eventRow(const QString &table, const QString &keyColumn, const QString &key,
-                           const QString &uf) const
+                                      const QString &uf) const
 {
     return FDataAccess->ExecutaConsulta(QStringLiteral("select * from ") + table + QStringLiteral(" where ") + keyColumn
                                         + QStringLiteral(" = ") + Sql::quote(key) + QStringLiteral(" and uf = ")

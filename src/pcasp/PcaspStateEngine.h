@@ -81,7 +81,7 @@ public:
     // tables apply. Throws PcaspFailure when the database cannot be read or
     // the year of an RR, PI, PB or PE client is not a number.
     static std::shared_ptr<PcaspEngine> Create(const QString &estado, const QString &exercicio,
-                                          std::shared_ptr<PcaspDataAccess> dataAccess);
+                                               std::shared_ptr<PcaspDataAccess> dataAccess);
 
     std::shared_ptr<PcaspExpenseResult> GetDespesa(const QString &catec) override;
     std::shared_ptr<PcaspRevenueResult> GetReceita(const QString &codre) override;

@@ -41,7 +41,7 @@ struct CountingAccess : PcaspDataAccess {
 };
 
 std::shared_ptr<PcaspEngine> engine(PcaspHost &h, const QString &estado, const QString &year,
-                               std::shared_ptr<CountingAccess> *access = nullptr)
+                                    std::shared_ptr<CountingAccess> *access = nullptr)
 {
     auto a = std::make_shared<CountingAccess>(*h.dm);
     if (access)

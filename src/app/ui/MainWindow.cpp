@@ -121,8 +121,8 @@ int sideMarginWidth(int windowWidth)
 }
 
 MainWindow::MainWindow(HostDatabase &dm, UserDialogs &dialogs, const WindowRegistry &registry,
-                                         const LaunchContract::LaunchArguments &launch,
-                                         const ExternalPrograms::Settings &settings, QWidget *parent)
+                       const LaunchContract::LaunchArguments &launch,
+                       const ExternalPrograms::Settings &settings, QWidget *parent)
     : QMainWindow(parent),
       m_registry(registry), m_context{dm, dialogs, launch, LaunchContract::programVersion(), settings, {}, &programStopPath()},
       m_fileOpener(openWithSystem), m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); })
@@ -221,7 +221,7 @@ QWidget *MainWindow::buildBanner()
 }
 
 QPushButton *MainWindow::addPanelButton(QWidget *panel, const QString &name, const QString &caption,
-                                                 const QIcon &icon)
+                                        const QIcon &icon)
 {
     auto *button = new QPushButton(icon, caption, panel);
     button->setObjectName(name);

@@ -31,9 +31,9 @@ class MainWindow : public QMainWindow {
 
 public:
     MainWindow(HostDatabase &dm, UserDialogs &dialogs, const WindowRegistry &registry,
-                        const LaunchContract::LaunchArguments &launch,
-                        const ExternalPrograms::Settings &settings = ExternalPrograms::Settings::fromEnvironment(),
-                        QWidget *parent = nullptr);
+               const LaunchContract::LaunchArguments &launch,
+               const ExternalPrograms::Settings &settings = ExternalPrograms::Settings::fromEnvironment(),
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The launch marker was missing or wrong: the refusal was shown and the

@@ -107,7 +107,7 @@ QList<ItemChild> bankAccount()
             child("numeroContBancaria",
                   [](const Item &i, const ItemContext &) {
                       return codeForm(i.text(QStringLiteral("CONTA_XML")) + i.text(QStringLiteral("DVCONTA_XML")),
-                                            12);
+                                      12);
                   }),
             child("tipoContBancaria",
                   [](const Item &i, const ItemContext &) { return sagresText(i.text(QStringLiteral("CONTA_TIPO"))); })};
