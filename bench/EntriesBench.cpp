@@ -164,15 +164,16 @@ int main(int argc, char **argv)
     long peakDuring = -1;
     // Only the accounting-entries file is timed; the run's frame files are
     // written before and after it.
-    run.setAccountingEntriesWriter([&](ExportRun &r) {
+    run.setAccountingEntriesWriter([&](RunContext &r) {
         const quint64 before = Sql::statementCount();
         resetPeak();
         rssBefore = statusMib("VmRSS");
         t.start();
-        writeLancamentosContabeis(r);
+        const bool wrote = writeLancamentosContabeis(r);
         ms = t.elapsed();
         peakDuring = statusMib("VmHWM");
         statements = Sql::statementCount() - before;
+        return wrote;
     });
     const RunOutcome outcome = run.run(o);
     const QString file = out + QLatin1Char('/') + QString::number(month) + QStringLiteral("/LancamentosContabeis.xml");

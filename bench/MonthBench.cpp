@@ -165,7 +165,7 @@ int main(int argc, char **argv)
     for (ConsistencyCheck &c : checks) {
         auto inner = c.run;
         const QString name = QStringLiteral("C%1 %2").arg(c.number).arg(c.name.left(28));
-        c.run = [inner, name](ExportRun &r) {
+        c.run = [inner, name](RunContext &r) {
             Mark m;
             m.start();
             const CheckOutcome outcome = inner(r);

@@ -26,6 +26,7 @@
 #include "export/RunStopPath.h"
 #include "export/ExportSetup.h"
 #include "court/FieldConversions.h"
+#include "court/ValueForms.h"
 #include "export/ReportHeadings.h"
 #include "export/RunUnit.h"
 #include "runs/Manifest.h"

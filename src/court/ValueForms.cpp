@@ -3,6 +3,7 @@
 #include "base/ValueTypes.h"
 #include "base/XmlText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -429,4 +430,12 @@ QString exactAmountText(const QVariant &value)
 QString wideMoneyMessage(const QVariant &value)
 {
     return QStringLiteral("VALOR MAIOR QUE O CAMPO (%1 POSIÇÕES): %2").arg(MoneyWidth).arg(exactAmountText(value));
+}
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }

@@ -34,6 +34,8 @@ bool isSagresText(const QString &s);
 // The digits 0-9 of s, in order.
 // Host: SO_NUMEROS
 QString onlyDigits(const QString &s);
+// Not empty and nothing but the digits 0-9.
+bool isDigits(const QString &text);
 // s without CR and LF.
 // Host: REMOVE_QUEBRAS
 QString removeLineBreaks(const QString &s);

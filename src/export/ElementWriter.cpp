@@ -1,11 +1,12 @@
 #include "export/ElementWriter.h"
 
 #include "data/Sql.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
+#include "export/StatusList.h"
 #include "court/ValueForms.h"
 #include "export/SagresXml.h"
 
-ElementWriter::ElementWriter(ExportRun &run, const ElementInfo &info) : m_run(run), m_info(info)
+ElementWriter::ElementWriter(RunContext &run, const ElementInfo &info) : m_run(run), m_info(info)
 {
     m_run.status().writeStatus(m_info.element, m_info.fileBase, 0, QStringLiteral("2"));
     m_run.setStatusLine(m_info.caption);
@@ -43,7 +44,7 @@ void ElementWriter::forEachRow(const QList<QSqlRecord> &rows, const std::functio
         m_status = QStringLiteral("3");
         return;
     }
-    m_run.state().anythingWritten = true;
+    m_wroteAnything = true;
     const int total = int(rows.size());
     m_position = 0;
     m_run.stepProgress(0, total);

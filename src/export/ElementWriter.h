@@ -9,7 +9,7 @@
 
 #include "base/RunFailure.h"
 
-class ExportRun;
+class RunContext;
 class SagresXmlWriter;
 
 // A column of a row as text, NULL as "".
@@ -34,9 +34,9 @@ struct ElementInfo {
 // write for each row.
 class ElementWriter {
 public:
-    ElementWriter(ExportRun &run, const ElementInfo &info);
+    ElementWriter(RunContext &run, const ElementInfo &info);
 
-    ExportRun &run() const { return m_run; }
+    RunContext &run() const { return m_run; }
     SagresXmlWriter &xml() const;
 
     // Rows of statement with their values fixed; a database error ends the run.
@@ -59,11 +59,16 @@ public:
     void finish();
 
     int written() const { return m_position; }
+    // Rows were selected for the element, or records kept for it in the
+    // module's tables: what its writer returns to the run.
+    bool wroteAnything() const { return m_wroteAnything; }
+    void noteRecorded() { m_wroteAnything = true; }
 
 private:
-    ExportRun &m_run;
+    RunContext &m_run;
     ElementInfo m_info;
     QString m_status = QStringLiteral("1");
     int m_position = 0;
     bool m_finished = false;
+    bool m_wroteAnything = false;
 };

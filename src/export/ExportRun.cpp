@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <stdexcept>
 
 #include "config/IniFile.h"
@@ -65,12 +64,6 @@ void ExportRun::releaseStopPaths()
     m_ownStopPath->release(this);
     if (m_stopPath)
         m_stopPath->release(this);
-}
-
-QStringList ExportRun::fileNames()
-{
-    return {SagresFileFrame::cadastrosAuxiliares().fileName, SagresFileFrame::lancamentosContabeis().fileName,
-            SagresFileFrame::empenhosERP().fileName};
 }
 
 QString ExportRun::fileFolder() const
@@ -349,7 +342,7 @@ RunOutcome ExportRun::finishUnit(RunOutcome written)
 bool ExportRun::prepare()
 {
     QString error;
-    const QString path = paramPath(&error);
+    const QString path = choicesFile(&error);
     if (path.isEmpty()) {
         m_dialogs->message(Atencao, error, UserDialogs::Icon::Error);
         return false;
@@ -365,7 +358,6 @@ bool ExportRun::prepare()
         m_dialogs->message(Atencao, error, UserDialogs::Icon::Error);
         return false;
     }
-    m_dividerPercent = 100;
     return true;
 }
 
@@ -405,7 +397,7 @@ RunOutcome ExportRun::writingPhase()
         select(QStringLiteral("SELECT COALESCE(FORMATO_EMP, 'P') AS \"FORMATO_EMP\" FROM CADCLI"));
     m_state.commitmentNumberForm = formato.isEmpty() ? QStringLiteral("P") : formato.first().value(0).toString().trimmed();
 
-    m_state.anythingWritten = false;
+    m_anythingWritten = false;
     m_status.clear();
     stepProgress(0, 0);
     m_observer->statusLine(QString());
@@ -435,7 +427,7 @@ RunOutcome ExportRun::writingPhase()
 
     writeFile(SagresFileFrame::cadastrosAuxiliares(), auxiliaryWriterOrder());
     if (m_entriesWriter)
-        m_entriesWriter(*this);
+        m_anythingWritten |= m_entriesWriter(*this);
     else
         writeFile(SagresFileFrame::lancamentosContabeis(), {});
     writeFile(SagresFileFrame::empenhosERP(), commitmentWriterOrder());
@@ -449,10 +441,9 @@ RunOutcome ExportRun::writingPhase()
     if (m_log.errorsFlag()) {
         if (!m_log.save(programFolder(), &error))
             throw RunFailure{error};
-        m_dividerPercent = errorLogPositionAfterErrors(storedErrorLogPosition());
         return RunOutcome::WrittenWithErrors;
     }
-    return m_state.anythingWritten ? RunOutcome::WrittenOk : RunOutcome::NothingToExport;
+    return m_anythingWritten ? RunOutcome::WrittenOk : RunOutcome::NothingToExport;
 }
 
 void ExportRun::writeFile(const SagresFileFrame &frame, const QStringList &order)
@@ -465,7 +456,7 @@ void ExportRun::writeFile(const SagresFileFrame &frame, const QStringList &order
     for (const QString &name : order) {
         const auto it = m_writers.constFind(name);
         if (it != m_writers.constEnd())
-            it.value()(*this);
+            m_anythingWritten |= it.value()(*this);
     }
     if (!m_xml.commit(&error))
         throw RunFailure{error};

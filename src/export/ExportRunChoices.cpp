@@ -38,14 +38,7 @@ QString cpfAsMaskShows(const QString &typed)
     return shown;
 }
 
-int errorLogPositionAfterErrors(const QString &stored)
-{
-    bool ok = false;
-    const int percent = stored.trimmed().toInt(&ok);
-    return ok && percent >= 0 && percent < 99 ? percent : 70;
-}
-
-QString ExportRun::paramPath(QString *error) const
+QString ExportRun::choicesFile(QString *error) const
 {
     const PathResult d = resolvePath(m_dm->environment(), QStringLiteral("D"));
     if (!d.ok()) {
@@ -58,7 +51,7 @@ QString ExportRun::paramPath(QString *error) const
 
 bool ExportRun::loadSavedChoices(ExportOptions *options, QString *error) const
 {
-    const QString path = paramPath(error);
+    const QString path = choicesFile(error);
     if (path.isEmpty())
         return false;
     IniFile ini(path);
@@ -67,16 +60,6 @@ bool ExportRun::loadSavedChoices(ExportOptions *options, QString *error) const
     options->cpfContador = ini.value(Section, QStringLiteral("XML_CONTADOR"));
     options->cpfGestor = ini.value(Section, QStringLiteral("XML_GESTOR"));
     return true;
-}
-
-bool ExportRun::savePanelPosition(int percent, QString *error) const
-{
-    const QString path = paramPath(error);
-    if (path.isEmpty())
-        return false;
-    IniFile ini(path);
-    ini.setValue(Section, QStringLiteral("PNLERRO"), QString::number(percent));
-    return ini.save(error);
 }
 
 bool ExportRun::saveChoices(const QString &path, QString *error) const
@@ -89,9 +72,3 @@ bool ExportRun::saveChoices(const QString &path, QString *error) const
     return ini.save(error);
 }
 
-QString ExportRun::storedErrorLogPosition() const
-{
-    QString ignored;
-    const QString path = paramPath(&ignored);
-    return path.isEmpty() ? QString() : IniFile(path).value(Section, QStringLiteral("PNLERRO"));
-}

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/UserDialogs.h"
+#include "court/ValueForms.h"
 #include "data/HostDatabase.h"
 
 // What the user typed, checked before anything is read or written, and the
@@ -28,13 +29,6 @@ QString invalidIntegerMessage(const QString &text)
     return QLatin1Char('\'') + text + QStringLiteral("' não é um valor inteiro válido");
 }
 
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 InputField ExportRun::fieldAtFault() const
 {

@@ -21,7 +21,7 @@ void configureExport(ExportRun &run)
     run.registerWriter(QStringLiteral("Programas"), Programas);
     run.registerWriter(QStringLiteral("Acao"), Acao);
     run.registerWriter(QStringLiteral("Decretos"), Decretos);
-    run.registerWriter(QStringLiteral("CadastroContas"), [](ExportRun &r) { CadastroContas(r); });
+    run.registerWriter(QStringLiteral("CadastroContas"), [](RunContext &r) { return CadastroContas(r); });
     run.registerWriter(QStringLiteral("ConciliacaoBancaria"), ConciliacaoBancaria);
     run.registerWriter(QStringLiteral("Fornecedores"), Fornecedores);
     run.registerWriter(QStringLiteral("AgentePolitico"), AgentePolitico);
@@ -30,8 +30,8 @@ void configureExport(ExportRun &run)
     // Writers of the commitments file.
     run.registerWriter(QStringLiteral("Empenhos"), Empenhos);
     run.registerWriter(QStringLiteral("Retencao"), Retencao);
-    run.registerWriter(QStringLiteral("RestosInscritos"), [](ExportRun &r) { RestosInscritos(r); });
-    run.registerWriter(QStringLiteral("RetencaoRestos"), [](ExportRun &r) { RetencaoRestos(r); });
+    run.registerWriter(QStringLiteral("RestosInscritos"), [](RunContext &r) { return RestosInscritos(r); });
+    run.registerWriter(QStringLiteral("RetencaoRestos"), [](RunContext &r) { return RetencaoRestos(r); });
     run.setWrittenFilesCheck(validate::checkWrittenFiles);
     run.setChecks(consistencyChecks());
 }

@@ -1,7 +1,7 @@
 #include "export/ExportValidation.h"
 
 #include "data/Sql.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +24,7 @@ LogRow logRowOf(const Finding &f)
     return row;
 }
 
-void checkWrittenFiles(ExportRun &run)
+void checkWrittenFiles(RunContext &run)
 {
     Options options;
     options.month = run.state().month;
@@ -76,7 +76,7 @@ void checkWrittenFiles(ExportRun &run)
         ids.insert(id);
         run.logError(ErrorLogSeq, row.tipo, id, row.erro, row.solucao);
     }
-    for (const QString &name : ExportRun::fileNames()) {
+    for (const QString &name : RunContext::fileNames()) {
         if (!QFileInfo::exists(QDir(staging).filePath(name)))
             continue;
         run.status().addComplete(QStringLiteral("VALIDAÇÃO DO ARQUIVO ") + name, name,

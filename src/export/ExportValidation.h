@@ -2,7 +2,7 @@
 
 #include "validate/Validator.h"
 
-class ExportRun;
+class RunContext;
 
 namespace validate {
 
@@ -12,7 +12,7 @@ constexpr int ErrorLogSeq = 30;
 // After the three files of a run are written (still in the run's staging
 // folder): validates them, logs each finding and marks each file in the
 // status list.
-void checkWrittenFiles(ExportRun &run);
+void checkWrittenFiles(RunContext &run);
 
 // One finding as a row of the error log: TIPO, ID, ERRO, SOLUCAO.
 struct LogRow {

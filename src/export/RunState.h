@@ -28,7 +28,6 @@ struct RunState {
     QString entityInList;                                // FILTRO_EMPRESA_IN
     QString dateFilter;                                  // FILTRA_DATA
     QString zeros;
-    bool anythingWritten = false;                        // ARQUIVOEXPORTAR
     bool stopping = false;                               // Parar
 
     // The entity condition for a statement whose entity column is column.

@@ -117,11 +117,6 @@ bool RevenueRelations::open(bool filtered, std::optional<int> empresa, QString *
     return true;
 }
 
-QString RevenueRelations::onlyDigits(const QString &text)
-{
-    return ::onlyDigits(text);
-}
-
 bool RevenueRelations::correctCodes(bool onShow)
 {
     bool cut = false;

@@ -88,7 +88,6 @@ public:
     static QString problemsPrefix();
     static QString correctedNotice();
     static QString chooseEntityMessage();
-    static QString onlyDigits(const QString &text);
 
 private:
     HostDatabase &m_dm;

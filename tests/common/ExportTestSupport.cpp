@@ -173,10 +173,11 @@ QString xmlElement(const QString &name, const QList<XmlChild> &children, int lev
 
 ElementWriterFn countingStatements(ElementWriterFn writer, quint64 *count)
 {
-    return [writer, count](ExportRun &r) {
+    return [writer, count](RunContext &r) {
         const quint64 before = Sql::statementCount();
-        writer(r);
+        const bool wrote = writer(r);
         *count = Sql::statementCount() - before;
+        return wrote;
     };
 }
 
@@ -277,10 +278,11 @@ QStringList errorLines(const QList<ErrorRow> &rows)
 
 void registerEmptyCommitments(ExportRun &run)
 {
-    run.registerWriter(QStringLiteral("Empenhos"), [](ExportRun &r) {
+    run.registerWriter(QStringLiteral("Empenhos"), [](RunContext &r) {
         ElementWriter w(r, {"Empenhos", "EmpenhoseRP", "12. EMPENHOS"});
         w.run("SELECT FICHA FROM DESDIS WHERE FICHA < 0", [](const QSqlRecord &) {});
         w.finish();
+        return w.wroteAnything();
     });
 }
 

@@ -135,7 +135,7 @@ TEST(CadastroContas, SelectionPerMonthAndEntityWithChecks)
         MemoCache memo;
         memo.append("linha anterior");
         const WriterRun r = f.runWriters(f.options(c.month, c.entity),
-                                         {{"CadastroContas", [&memo](ExportRun &run) { CadastroContas(run, &memo); }}});
+                                         {{"CadastroContas", [&memo](RunContext &run) { return CadastroContas(run, &memo); }}});
         EXPECT_TRUE(parsesAsXml(r.file));
         EXPECT_EQ(fragment(r.file, "CadastroContaBancaria").toStdString(), c.expected.toStdString());
         EXPECT_EQ(memo.text().toStdString(), (QStringList{"linha anterior"} + c.memo).join("\n").toStdString());
@@ -318,7 +318,10 @@ TEST(ConciliacaoBancaria, JoinsTheRunsTransaction)
     };
     // An earlier change of the same run, then the reconciliation.
     const auto generateAfter = [&f](const QString &name) {
-        const auto change = [name](ExportRun &run) { run.execute("UPDATE CADCLI SET CLNT1 = '" + name + "'"); };
+        const auto change = [name](RunContext &run) {
+            run.execute("UPDATE CADCLI SET CLNT1 = '" + name + "'");
+            return false;
+        };
         return f.runWriters(f.options(3, "1"), {{"Orcamento", change}, {"ConciliacaoBancaria", ConciliacaoBancaria}});
     };
 

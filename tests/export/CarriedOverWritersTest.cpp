@@ -460,9 +460,9 @@ TEST(CarriedOverWriters, LookupsMatchTheStatementPerRow)
                 month, {{"Empenhos", Empenhos},
                         {"Retencao", Retencao},
                         {"RestosInscritos",
-                         countingStatements([plan](ExportRun &x) { RestosInscritos(x, plan); }, &statements[k][0])},
+                         countingStatements([plan](RunContext &x) { return RestosInscritos(x, plan); }, &statements[k][0])},
                         {"RetencaoRestos",
-                         countingStatements([plan](ExportRun &x) { RetencaoRestos(x, plan); }, &statements[k][1])}});
+                         countingStatements([plan](RunContext &x) { return RetencaoRestos(x, plan); }, &statements[k][1])}});
             files[k] = r.file;
             logs[k] = errorLines(r.errors);
         }

@@ -105,7 +105,7 @@ TEST(Checks, RegisteredInTheirRunOrder)
     QList<int> called;
     QList<ConsistencyCheck> watched = checks;
     for (ConsistencyCheck &c : watched)
-        c.run = [&called, c](ExportRun &run) {
+        c.run = [&called, c](RunContext &run) {
             called << c.number;
             return c.run(run);
         };
@@ -465,13 +465,14 @@ TEST(Checks, CourtTablesLoadInOrderAndStopAtTheFirstMissing)
         bool present = false;
         f.run(3, {}, [&](ExportRun &run) {
             QList<ConsistencyCheck> checks = consistencyChecks();
-            checks << ConsistencyCheck{9, "remove the files", [&f](ExportRun &) {
+            checks << ConsistencyCheck{9, "remove the files", [&f](RunContext &) {
                                            QDir(f.tablesFolder()).removeRecursively();
                                            return CheckOutcome::Continue;
                                        }};
             run.setChecks(checks);
-            run.registerWriter("Orcamento", [&present](ExportRun &r) {
+            run.registerWriter("Orcamento", [&present](RunContext &r) {
                 present = r.courtTables().has(CourtTables::Aplicacao) && r.courtTables().containsFonte("001");
+                return false;
             });
         });
         EXPECT_EQ(f.endedBy, 0);
@@ -820,7 +821,7 @@ TEST(Checks, LinearStatementsAnswerAsTheOuterJoinAndTheLatestDate)
         ChecksHost f(rows);
         QStringList ours;
         f.run(3, {}, [&ours](ExportRun &r) {
-            r.setChecks({{11, "C11", [&ours](ExportRun &run) {
+            r.setChecks({{11, "C11", [&ours](RunContext &run) {
                               for (const QSqlRecord &rec : Checks::ordersWithoutApportionmentRows(run))
                                   ours << rec.value(0).toString() + "|" + rec.value(1).toString() + "|"
                                               + rec.value(2).toString();

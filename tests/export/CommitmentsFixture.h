@@ -80,8 +80,8 @@ struct CommitmentsFixture : AuxRegistersFixture {
     {
         return {{QStringLiteral("Empenhos"), Empenhos},
                 {QStringLiteral("Retencao"), Retencao},
-                {QStringLiteral("RestosInscritos"), [plan](ExportRun &r) { RestosInscritos(r, plan); }},
-                {QStringLiteral("RetencaoRestos"), [plan](ExportRun &r) { RetencaoRestos(r, plan); }}};
+                {QStringLiteral("RestosInscritos"), [plan](RunContext &r) { return RestosInscritos(r, plan); }},
+                {QStringLiteral("RetencaoRestos"), [plan](RunContext &r) { return RetencaoRestos(r, plan); }}};
     }
 
     Result runAll(int month, LookupPlan plan = LookupPlan::Set) { return run(month, writers(plan)); }

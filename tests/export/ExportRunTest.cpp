@@ -196,7 +196,7 @@ TEST(ExportRun, EntityConditionPerTypeAndConsolidation)
         o.unitCode = c.unit;
         ExportRun run(*f.dm, f.dialogs);
         QString seen;
-        run.setChecks({{13, "spy", [&](ExportRun &r) {
+        run.setChecks({{13, "spy", [&](RunContext &r) {
                             seen = r.state().entityFilter;
                             return CheckOutcome::EndRun;
                         }}});
@@ -224,15 +224,16 @@ TEST(ExportRun, StopBeforeAndDuringWritingLeavesNoFileUnderAFinalName)
     {
         ExportFixture f;
         ExportRun run(*f.dm, f.dialogs);
-        run.registerWriter("Orcamento", [](ExportRun &r) {
+        run.registerWriter("Orcamento", [&run](RunContext &r) {
             ElementWriter w(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
             w.run("SELECT FICHA FROM DESDIS", [&](const QSqlRecord &row) {
                 w.xml().startElement("Orcamento");
                 w.xml().textElement("ficha", row.value(0).toString());
                 w.xml().endElement();
-                r.requestStop();
+                run.requestStop();
             });
             w.finish();
+            return w.wroteAnything();
         });
         EXPECT_EQ(run.run(f.options()), RunOutcome::Stopped);
         EXPECT_EQ(f.dialogs.texts().last(), "Operação Cancelada pelo Usuário!");
@@ -244,11 +245,8 @@ TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
 {
     ExportFixture f;
     f.exec("INSERT INTO DESDIS (FICHA) VALUES (2);");
-    IniFile ini(f.host.baseFolder + "ARQ2014/TCERRPARAM.ini");
-    ini.setValue("PCERR", "PNLERRO", "99");
-    ini.save();
     ExportRun run(*f.dm, f.dialogs);
-    run.registerWriter("Orcamento", [](ExportRun &r) {
+    run.registerWriter("Orcamento", [](RunContext &r) {
         ElementWriter w(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
         w.run("SELECT FICHA FROM DESDIS ORDER BY FICHA", [&](const QSqlRecord &row) {
             if (row.value(0).toInt() == 2)
@@ -259,6 +257,7 @@ TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
             w.xml().endElement();
         });
         w.finish();
+        return w.wroteAnything();
     });
     registerEmptyCommitments(run);
     EXPECT_EQ(run.run(f.options(1)), RunOutcome::WrittenWithErrors);
@@ -267,7 +266,6 @@ TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
     EXPECT_EQ(run.status().rows()[0].status, "0");
     EXPECT_EQ(run.status().rows()[0].registros, "2");
     EXPECT_EQ(run.status().rows()[1].status, "3");
-    EXPECT_EQ(run.errorLogPosition(), 70);
 
     const QByteArray xml = f.output(1);
     EXPECT_NE(xml.indexOf("  <Orcamento>\n    <ficha>1</ficha>\n    <gen:vazio/>\n  </Orcamento>\n"), -1) << xml.toStdString();
@@ -281,30 +279,6 @@ TEST(ExportRun, WriterProtocolStatusErrorsAndResult)
     auto q = f.dm->runQuery("SELECT COUNT(*) FROM DESDIS WHERE DT_INSERIR = '01.01.2014'");
     ASSERT_TRUE(q->next());
     EXPECT_EQ(q->value(0).toInt(), 2);
-}
-
-TEST(ExportRun, DividerAfterErrorsShowsTheLogWhateverPositionWasKept)
-{
-    const QList<std::pair<QString, int>> cases = {
-        {"", 70}, {"99", 70}, {"100", 70}, {"120", 70}, {"-5", 70}, {"abc", 70}, {"45", 45}, {" 30 ", 30}, {"0", 0},
-    };
-    for (const auto &[stored, percent] : cases)
-        EXPECT_EQ(errorLogPositionAfterErrors(stored), percent) << stored.toStdString();
-
-    // The window keeps 100 when it closes with the log hidden; the next run
-    // with errors must still show the log.
-    ExportFixture f;
-    IniFile ini(f.host.baseFolder + "ARQ2014/TCERRPARAM.ini");
-    ini.setValue("PCERR", "PNLERRO", "100");
-    ASSERT_TRUE(ini.save());
-    ExportRun run(*f.dm, f.dialogs);
-    run.registerWriter("Orcamento", [](ExportRun &r) {
-        ElementWriter w(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
-        w.run("SELECT FICHA FROM DESDIS", [&](const QSqlRecord &) { w.error(1, "ORCAMENTO", "1", "E", "S"); });
-        w.finish();
-    });
-    EXPECT_EQ(run.run(f.options()), RunOutcome::WrittenWithErrors);
-    EXPECT_EQ(run.errorLogPosition(), 70);
 }
 
 TEST(ExportRun, CpfKeptAsTheMaskShowsIt)
@@ -401,9 +375,9 @@ TEST(ExportRun, AWriterNameOutsideTheFilesIsRefused)
 {
     ExportFixture f;
     ExportRun run(*f.dm, f.dialogs);
-    EXPECT_THROW(run.registerWriter("Orcamentos", [](ExportRun &) {}), std::invalid_argument);
-    EXPECT_NO_THROW(run.registerWriter("Orcamento", [](ExportRun &) {}));
-    EXPECT_NO_THROW(run.registerWriter("RetencaoRestos", [](ExportRun &) {}));
+    EXPECT_THROW(run.registerWriter("Orcamentos", [](RunContext &) { return false; }), std::invalid_argument);
+    EXPECT_NO_THROW(run.registerWriter("Orcamento", [](RunContext &) { return false; }));
+    EXPECT_NO_THROW(run.registerWriter("RetencaoRestos", [](RunContext &) { return false; }));
 }
 
 TEST(RunStopPath, OnlyItsHolderLetsGoAndAStopReachesTheHolder)

@@ -35,7 +35,7 @@ struct UnitFixture : ExportHost {
 };
 
 // A writer that changes the host as the send records do, and writes one element.
-void recordingWriter(ExportRun &r)
+bool recordingWriter(RunContext &r)
 {
     ElementWriter w(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
     r.execute("UPDATE DESDIS SET DT_INSERIR = '2014-03-31'");
@@ -45,15 +45,16 @@ void recordingWriter(ExportRun &r)
         w.xml().endElement();
     });
     w.finish();
+    return w.wroteAnything();
 }
 
 // The entries file's frame alone, as a month with entries writes it.
-void entriesFrame(ExportRun &r)
+bool entriesFrame(RunContext &r)
 {
     QString error;
-    ASSERT_TRUE(r.xml().begin(r.fileFolder(), SagresFileFrame::lancamentosContabeis(), r.header(), &error));
-    r.state().anythingWritten = true;
-    ASSERT_TRUE(r.xml().commit(&error));
+    EXPECT_TRUE(r.xml().begin(r.fileFolder(), SagresFileFrame::lancamentosContabeis(), r.header(), &error));
+    EXPECT_TRUE(r.xml().commit(&error)) << error.toStdString();
+    return true;
 }
 
 QString headerCpf(const QByteArray &file)
@@ -137,7 +138,7 @@ TEST(ExportRun, HostChangesAndFilesStandOrFallTogether)
     {
         ExportRun run(*f.dm, f.dialogs);
         run.registerWriter("Orcamento", recordingWriter);
-        run.registerWriter("Empenhos", [](ExportRun &) { throw RunFailure{"disco com defeito"}; });
+        run.registerWriter("Empenhos", [](RunContext &) -> bool { throw RunFailure{"disco com defeito"}; });
         EXPECT_EQ(run.run(f.options()), RunOutcome::Failed);
         EXPECT_EQ(f.dialogs.texts().last(), "disco com defeito");
     }
@@ -150,7 +151,11 @@ TEST(ExportRun, HostChangesAndFilesStandOrFallTogether)
     {
         ExportRun run(*f.dm, f.dialogs);
         run.registerWriter("Orcamento", recordingWriter);
-        run.registerWriter("Empenhos", [](ExportRun &r) { r.requestStop(); r.processEvents(); throw RunStopped{}; });
+        run.registerWriter("Empenhos", [&run](RunContext &r) -> bool {
+            run.requestStop();
+            r.processEvents();
+            throw RunStopped{};
+        });
         EXPECT_EQ(run.run(f.options()), RunOutcome::Stopped);
     }
     EXPECT_EQ(f.sendDates(), before);
@@ -160,7 +165,7 @@ TEST(ExportRun, HostChangesAndFilesStandOrFallTogether)
     {
         ExportRun run(*f.dm, f.dialogs);
         run.registerWriter("Orcamento", recordingWriter);
-        run.setAccountingEntriesWriter([](ExportRun &) {});
+        run.setAccountingEntriesWriter([](RunContext &) { return false; });
         EXPECT_EQ(run.run(f.options()), RunOutcome::WrittenOk) << f.dialogs.texts().join("|").toStdString();
         const StatusRow removed = statusOf(run.status().rows(), "ARQUIVO ANTERIOR REMOVIDO");
         EXPECT_EQ(removed.arquivo, "LancamentosContabeis.xml");
@@ -197,7 +202,7 @@ TEST(ExportRun, ASecondRunOfTheSameMonthAndEntityIsRefusedAtOnce)
     RunOutcome second = RunOutcome::WrittenOk, otherMonth = RunOutcome::Failed;
     qint64 refusedInMs = -1;
     ExportRun run(*f.dm, f.dialogs);
-    run.registerWriter("Orcamento", [&](ExportRun &r) {
+    run.registerWriter("Orcamento", [&](RunContext &r) {
         recordingWriter(r);
         ExportRun again(other, otherDialogs);
         again.registerWriter("Orcamento", recordingWriter);
@@ -207,6 +212,7 @@ TEST(ExportRun, ASecondRunOfTheSameMonthAndEntityIsRefusedAtOnce)
         refusedInMs = clock.elapsed();
         ExportRun april(other, otherDialogs);
         otherMonth = april.run(f.options(4));
+        return true;
     });
     EXPECT_EQ(run.run(f.options()), RunOutcome::WrittenOk) << f.dialogs.texts().join("|").toStdString();
     EXPECT_EQ(second, RunOutcome::Failed);
@@ -254,7 +260,10 @@ TEST(ExportRun, ALockHeldElsewhereEndsTheRunWithinTheLimit)
         ASSERT_TRUE(lock.exec("UPDATE DESDIS SET DT_INSERIR = '2014-12-01' WHERE FICHA = 2"));
 
         ExportRun run(*f.dm, f.dialogs);
-        run.registerWriter("Orcamento", [&](ExportRun &r) { r.execute(c.write); });
+        run.registerWriter("Orcamento", [&](RunContext &r) {
+            r.execute(c.write);
+            return false;
+        });
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(run.run(f.options()), RunOutcome::Failed);
@@ -288,9 +297,10 @@ TEST(ExportRun, TheRunsTransactionCarriesTheEnginesLockTimeout)
         qputenv("SAGRES_LOCK_TIMEOUT", c.value);
         QString seen;
         ExportRun run(*f.dm, f.dialogs);
-        run.registerWriter("Orcamento", [&](ExportRun &r) {
+        run.registerWriter("Orcamento", [&](RunContext &r) {
             seen = firstValue(r.dm().connection(), "SELECT MON$LOCK_TIMEOUT FROM MON$TRANSACTIONS "
                                                 "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+            return false;
         });
         const RunOutcome outcome = run.run(f.options());
         qunsetenv("SAGRES_LOCK_TIMEOUT");
@@ -314,7 +324,7 @@ TEST(ExportRun, AFailedRunLeavesNoRecordOfItself)
     const auto records = [&] { return f.rows("SELECT MES, EMPRESA, EXECUCAO FROM SAGRES_EXPORTACAO ORDER BY MES"); };
     for (const int month : {4, 4, 5}) {
         ExportRun run(*f.dm, f.dialogs);
-        run.registerWriter("Empenhos", [](ExportRun &) { throw RunFailure{"disco com defeito"}; });
+        run.registerWriter("Empenhos", [](RunContext &) -> bool { throw RunFailure{"disco com defeito"}; });
         EXPECT_EQ(run.run(f.options(month)), RunOutcome::Failed);
     }
     EXPECT_EQ(records(), QStringList());
@@ -325,7 +335,7 @@ TEST(ExportRun, AFailedRunLeavesNoRecordOfItself)
     EXPECT_TRUE(placed.first().startsWith("4|2|")) << placed.first().toStdString();
     // A later failed run of that month keeps the record of the run that placed its files.
     ExportRun failed(*f.dm, f.dialogs);
-    failed.registerWriter("Empenhos", [](ExportRun &) { throw RunFailure{"disco com defeito"}; });
+    failed.registerWriter("Empenhos", [](RunContext &) -> bool { throw RunFailure{"disco com defeito"}; });
     EXPECT_EQ(failed.run(f.options(4)), RunOutcome::Failed);
     EXPECT_EQ(records(), placed);
 }
@@ -344,9 +354,9 @@ TEST(ExportRun, ADamagedPcaspDatabaseEndsTheRunBeforeAnyChange)
     }
     bool writerRan = false;
     ExportRun run(*f.dm, f.dialogs);
-    run.registerWriter("Orcamento", [&](ExportRun &r) {
+    run.registerWriter("Orcamento", [&](RunContext &r) {
         writerRan = true;
-        recordingWriter(r);
+        return recordingWriter(r);
     });
     run.setAccountingEntriesWriter(entriesFrame);
     EXPECT_EQ(run.run(f.options()), RunOutcome::Failed);

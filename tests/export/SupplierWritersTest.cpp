@@ -334,11 +334,12 @@ TEST(Fornecedores, ARefusedNewSupplierIsReportedAndPickedUpLater)
     f.generate(1);
     f.sql("INSERT INTO TESTE_RECUSA (CPFCNPJ) VALUES ('12345678900')");
     SupplierRecording recording;
-    const WriterRun r = f.runWriters(f.options(3), {{"Fornecedores", [&recording](ExportRun &run) {
+    const WriterRun r = f.runWriters(f.options(3), {{"Fornecedores", [&recording](RunContext &run) {
                                                          ElementWriter w(run, {"Fornecedor", "CadastrosAuxiliares",
                                                                                "10. FORNECEDORES"});
                                                          recording = GRAVA_Fornecedores(run, w, "03.2014");
                                                          w.finish();
+                                                         return w.wroteAnything();
                                                      }}});
     EXPECT_EQ(r.outcome, RunOutcome::WrittenWithErrors);
     EXPECT_EQ(recording.selected, 3);
@@ -378,11 +379,12 @@ TEST(Fornecedores, ManySuppliersAreRecordedInFewStatements)
     quint64 statements = 0;
     const WriterRun r = f.runWriters(
         f.options(3), {{"Fornecedores", countingStatements(
-                                            [&recording](ExportRun &run) {
+                                            [&recording](RunContext &run) {
                                                 ElementWriter w(run, {"Fornecedor", "CadastrosAuxiliares",
                                                                       "10. FORNECEDORES"});
                                                 recording = GRAVA_Fornecedores(run, w, "03.2014");
                                                 w.finish();
+                                                return w.wroteAnything();
                                             },
                                             &statements)}});
     EXPECT_EQ(recording.selected, 130);
@@ -404,7 +406,7 @@ TEST(Fornecedores, ManySuppliersAreRecordedInFewStatements)
 TEST(Fornecedores, SelectionAnswersAsTheCorrelatedSubquery)
 {
     // The statement as the host's query was written: one subquery per row.
-    const auto correlated = [](ExportRun &run) {
+    const auto correlated = [](RunContext &run) {
         const RunState &s = run.state();
         const QString columns = "SELECT DISTINCT A.INSMF, A.NOME, A.CODIF, A.ENDER, A.NUMERO, A.BAIRRO, A.CEP, A.TELEF, "
                                 "COALESCE(A.CEPCI, (SELECT FIRST 1 CADCLI.CID FROM CADCLI)) AS CEPCI, "
@@ -461,7 +463,7 @@ TEST(Fornecedores, SelectionAnswersAsTheCorrelatedSubquery)
         SCOPED_TRACE(rows.toStdString());
         SupplierFixture f(rows);
         QStringList ours, theirs;
-        const auto read = [](ExportRun &run, const QString &sql) {
+        const auto read = [](RunContext &run, const QString &sql) {
             QStringList out;
             for (const QSqlRecord &rec : run.select(sql)) {
                 QStringList values;
@@ -471,9 +473,10 @@ TEST(Fornecedores, SelectionAnswersAsTheCorrelatedSubquery)
             }
             return out;
         };
-        f.runWriters(f.options(3), {{"Fornecedores", [&](ExportRun &run) {
+        f.runWriters(f.options(3), {{"Fornecedores", [&](RunContext &run) {
                                           ours = read(run, supplierSelection(run));
                                           theirs = read(run, correlated(run));
+                                          return false;
                                       }}});
         EXPECT_EQ(ours, theirs);
         if (rows.contains("FOLHA NULA")) {

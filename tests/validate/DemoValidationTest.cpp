@@ -292,7 +292,7 @@ TEST(DemoValidationWriters, AWriterLeavingTheLayoutIsCaught)
     const QString installation = DemoInstallation::copyInto(dir.file("demo"), &error);
     ASSERT_FALSE(installation.isEmpty()) << error.toStdString();
     const auto drifted = [](ExportRun &run) {
-        run.registerWriter("Programas", [](ExportRun &r) {
+        run.registerWriter("Programas", [](RunContext &r) {
             ElementWriter w(r, {QStringLiteral("Programas"), QStringLiteral("CadastrosAuxiliares"),
                                 QStringLiteral("3. PROGRAMAS")});
             w.run(QStringLiteral("SELECT PROGRAMA, NOME FROM TABPROGRAMA WHERE NOME <> ''"),
@@ -306,6 +306,7 @@ TEST(DemoValidationWriters, AWriterLeavingTheLayoutIsCaught)
                       xml.endElement();
                   });
             w.finish();
+            return w.wroteAnything();
         });
     };
     const MonthRun r = exportInProcess(installation, 1, drifted);

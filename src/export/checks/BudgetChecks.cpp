@@ -78,7 +78,7 @@ QString centsText(qint64 c)
 
 } // namespace
 
-CheckOutcome cardsAgainstBudget(ExportRun &run)
+CheckOutcome cardsAgainstBudget(RunContext &run)
 {
     const QList<QSqlRecord> characteristics = run.select(QString::fromUtf8(Characteristics));
     const QList<QSqlRecord> appropriations = run.select(QString::fromUtf8(Appropriations));

@@ -14,13 +14,13 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-CheckOutcome endRun(ExportRun &run, const QString &caption, const QString &text, UserDialogs::Icon icon)
+CheckOutcome endRun(RunContext &run, const QString &caption, const QString &text, UserDialogs::Icon icon)
 {
     run.dialogs().message(caption, text, icon);
     return CheckOutcome::EndRun;
 }
 
-CheckOutcome askToStop(ExportRun &run, const QString &caption, const QString &text, UserDialogs::Icon icon,
+CheckOutcome askToStop(RunContext &run, const QString &caption, const QString &text, UserDialogs::Icon icon,
                        UserDialogs::Answer stopAnswer)
 {
     const UserDialogs::Answer goOn =
@@ -28,7 +28,7 @@ CheckOutcome askToStop(ExportRun &run, const QString &caption, const QString &te
     return run.dialogs().ask(caption, text, icon, goOn) == stopAnswer ? CheckOutcome::EndRun : CheckOutcome::Continue;
 }
 
-Report checkReport(ExportRun &run, const QString &name, const QString &title)
+Report checkReport(RunContext &run, const QString &name, const QString &title)
 {
     return reportWithHeading(run.dm(), name, title);
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "base/UserDialogs.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "base/Report.h"
 
 // What the consistency checks share: their message forms, the reports'
@@ -24,13 +24,13 @@ inline const QString Interrompido = QStringLiteral("Lançamento interrompido!!!"
 QString quoted(const QString &text);
 
 // Shows the message and ends the run.
-CheckOutcome endRun(ExportRun &run, const QString &caption, const QString &text, UserDialogs::Icon icon);
+CheckOutcome endRun(RunContext &run, const QString &caption, const QString &text, UserDialogs::Icon icon);
 // Asks a question whose answer stopAnswer ends the run.
-CheckOutcome askToStop(ExportRun &run, const QString &caption, const QString &text, UserDialogs::Icon icon,
+CheckOutcome askToStop(RunContext &run, const QString &caption, const QString &text, UserDialogs::Icon icon,
                        UserDialogs::Answer stopAnswer);
 
 // A report with the client heading, shown through the dialogs.
-Report checkReport(ExportRun &run, const QString &name, const QString &title);
+Report checkReport(RunContext &run, const QString &name, const QString &title);
 
 // Values as the reports show them.
 QString text(const QVariant &value);

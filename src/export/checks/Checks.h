@@ -4,7 +4,7 @@
 #include <QSqlRecord>
 #include <QString>
 
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 
 // The consistency checks C1 to C20, in their run order.
 QList<ConsistencyCheck> consistencyChecks();
@@ -12,35 +12,35 @@ QList<ConsistencyCheck> consistencyChecks();
 namespace Checks {
 
 // Registers, units and the court's tables.
-CheckOutcome tablesVersion(ExportRun &run);          // C1
-CheckOutcome unitsJanuary(ExportRun &run);           // C2
-CheckOutcome cpfContador(ExportRun &run);            // C3
-CheckOutcome cpfGestor(ExportRun &run);              // C4
-CheckOutcome payablesOfMissingUnits(ExportRun &run); // C5
-CheckOutcome unitsEveryMonth(ExportRun &run);        // C6
-CheckOutcome registersPresent(ExportRun &run);       // C7
-CheckOutcome courtTables(ExportRun &run);            // C8
-CheckOutcome categoriesWithoutCode(ExportRun &run);  // C9
-CheckOutcome entitiesRelated(ExportRun &run);        // C16
+CheckOutcome tablesVersion(RunContext &run);          // C1
+CheckOutcome unitsJanuary(RunContext &run);           // C2
+CheckOutcome cpfContador(RunContext &run);            // C3
+CheckOutcome cpfGestor(RunContext &run);              // C4
+CheckOutcome payablesOfMissingUnits(RunContext &run); // C5
+CheckOutcome unitsEveryMonth(RunContext &run);        // C6
+CheckOutcome registersPresent(RunContext &run);       // C7
+CheckOutcome courtTables(RunContext &run);            // C8
+CheckOutcome categoriesWithoutCode(RunContext &run);  // C9
+CheckOutcome entitiesRelated(RunContext &run);        // C16
 
 // Payments, journal, payables, bank accounts and budget cards.
-CheckOutcome paymentsWithoutCommitment(ExportRun &run);     // C10
-CheckOutcome ordersWithoutApportionment(ExportRun &run);    // C11
+CheckOutcome paymentsWithoutCommitment(RunContext &run);     // C10
+CheckOutcome ordersWithoutApportionment(RunContext &run);    // C11
 // C11's rows: the month's orders (ORDPG, ORDPGSEQ, EMPRESA) with no
 // apportionment, or once per apportionment row without an ID; by order number.
-QList<QSqlRecord> ordersWithoutApportionmentRows(ExportRun &run);
-CheckOutcome apportionmentAgainstPayments(ExportRun &run);  // C12
-CheckOutcome ordersWithSeveralCheques(ExportRun &run);      // C13
-CheckOutcome journalUpToDate(ExportRun &run);               // C14
-CheckOutcome payablesOfTheExercise(ExportRun &run);         // C15
-CheckOutcome bankSagresFields(ExportRun &run);              // C17
-CheckOutcome entriesWithoutSequence(ExportRun &run);        // C18
-CheckOutcome accountsWithoutClassification(ExportRun &run); // C19
-CheckOutcome cardsAgainstBudget(ExportRun &run);            // C20
+QList<QSqlRecord> ordersWithoutApportionmentRows(RunContext &run);
+CheckOutcome apportionmentAgainstPayments(RunContext &run);  // C12
+CheckOutcome ordersWithSeveralCheques(RunContext &run);      // C13
+CheckOutcome journalUpToDate(RunContext &run);               // C14
+CheckOutcome payablesOfTheExercise(RunContext &run);         // C15
+CheckOutcome bankSagresFields(RunContext &run);              // C17
+CheckOutcome entriesWithoutSequence(RunContext &run);        // C18
+CheckOutcome accountsWithoutClassification(RunContext &run); // C19
+CheckOutcome cardsAgainstBudget(RunContext &run);            // C20
 
 // The unit-duplication test of C2 and C6: true when it found and reported
 // conflicts (message and reports already shown).
-bool unitDuplicationTest(ExportRun &run);
+bool unitDuplicationTest(RunContext &run);
 
 // C17's split of an agency or account number: the digits before the first
 // "-" (all of them without one) cut to width, and the first digit among the

@@ -73,7 +73,7 @@ bool journalReaches(const QVariant &lastDate, const QDate &monthEnd)
     return last.year() * 12 + last.month() >= monthEnd.year() * 12 + monthEnd.month();
 }
 
-CheckOutcome journalUpToDate(ExportRun &run)
+CheckOutcome journalUpToDate(RunContext &run)
 {
     // The latest date reaches the month exactly when a line is dated on or
     // after the month's first day: one line is enough to know, where the
@@ -93,7 +93,7 @@ CheckOutcome journalUpToDate(ExportRun &run)
                   Icon::Information);
 }
 
-CheckOutcome bankSagresFields(ExportRun &run)
+CheckOutcome bankSagresFields(RunContext &run)
 {
     QList<BankFields> changes;
     for (const QSqlRecord &r : run.select(QStringLiteral("select C.BANCO, c.AGENCIA, C.CONTA, C.CONTAC, C.RECUR,\n"
@@ -151,7 +151,7 @@ CheckOutcome bankSagresFields(ExportRun &run)
     return CheckOutcome::Continue;
 }
 
-CheckOutcome entriesWithoutSequence(ExportRun &run)
+CheckOutcome entriesWithoutSequence(RunContext &run)
 {
     const RunState &s = run.state();
     // December also requires the closing entries (IE 32 and above).
@@ -175,7 +175,7 @@ CheckOutcome entriesWithoutSequence(ExportRun &run)
         Icon::Information);
 }
 
-CheckOutcome accountsWithoutClassification(ExportRun &run)
+CheckOutcome accountsWithoutClassification(RunContext &run)
 {
     QList<QSqlRecord> rows = run.select(
         QStringLiteral("SELECT TABEMPRESA.EMPRESA, TABEMPRESA.NOME, DESCON.BANCO, DESCON.AGENCIA, DESCON.CONTA, "

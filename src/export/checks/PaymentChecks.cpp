@@ -24,7 +24,7 @@ QString paymentsWithoutCommitmentText()
 
 // The dialog of C11 and C12: "Vou efetuar!" ends the run, "Já efetuei!" names
 // the first row to look at and ends it, closing the dialog goes on.
-CheckOutcome apportionmentDialog(ExportRun &run, const QString &text, const QString &whereToLook)
+CheckOutcome apportionmentDialog(RunContext &run, const QString &text, const QString &whereToLook)
 {
     const int choice =
         run.dialogs().choose(QStringLiteral("DIARIO TCE"), text, Icon::Information, QStringLiteral("&Vou efetuar!"),
@@ -41,7 +41,7 @@ CheckOutcome apportionmentDialog(ExportRun &run, const QString &text, const QStr
 
 } // namespace
 
-CheckOutcome paymentsWithoutCommitment(ExportRun &run)
+CheckOutcome paymentsWithoutCommitment(RunContext &run)
 {
     const MonthDates &d = run.state().dates;
     const QList<QSqlRecord> rows = run.select(
@@ -53,7 +53,7 @@ CheckOutcome paymentsWithoutCommitment(ExportRun &run)
     return endRun(run, Interrompido, paymentsWithoutCommitmentText(), Icon::Warning);
 }
 
-QList<QSqlRecord> ordersWithoutApportionmentRows(ExportRun &run)
+QList<QSqlRecord> ordersWithoutApportionmentRows(RunContext &run)
 {
     // The rows of "ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON RP.ORDPG = ORDPAG.ORDPG
     // WHERE RP.ID IS NULL" for the month's orders, read as two statements
@@ -89,7 +89,7 @@ QList<QSqlRecord> ordersWithoutApportionmentRows(ExportRun &run)
     return rows;
 }
 
-CheckOutcome ordersWithoutApportionment(ExportRun &run)
+CheckOutcome ordersWithoutApportionment(RunContext &run)
 {
     const QList<QSqlRecord> rows = ordersWithoutApportionmentRows(run);
     if (rows.isEmpty())
@@ -101,7 +101,7 @@ CheckOutcome ordersWithoutApportionment(ExportRun &run)
                                    text(first.value(QStringLiteral("EMPRESA"))));
 }
 
-CheckOutcome apportionmentAgainstPayments(ExportRun &run)
+CheckOutcome apportionmentAgainstPayments(RunContext &run)
 {
     const QString ini = run.state().dates.firstDayText;
     const QString fim = run.state().dates.lastDayText;
@@ -127,7 +127,7 @@ CheckOutcome apportionmentAgainstPayments(ExportRun &run)
         QStringLiteral("o empenho N.") + text(rows.first().value(QStringLiteral("NEMPG"))));
 }
 
-CheckOutcome ordersWithSeveralCheques(ExportRun &run)
+CheckOutcome ordersWithSeveralCheques(RunContext &run)
 {
     const RunState &s = run.state();
     const QList<QSqlRecord> rows = run.select(
@@ -162,7 +162,7 @@ CheckOutcome ordersWithSeveralCheques(ExportRun &run)
                      Icon::Information, UserDialogs::Answer::Yes);
 }
 
-CheckOutcome payablesOfTheExercise(ExportRun &run)
+CheckOutcome payablesOfTheExercise(RunContext &run)
 {
     const QList<QSqlRecord> rows =
         run.select(QStringLiteral("SELECT D.EMPRESA, A.NEMPG, A.DATAE, A.VADEM, A.ANO_RESTO\n"

@@ -12,14 +12,14 @@ namespace {
 
 using Icon = UserDialogs::Icon;
 
-CheckOutcome cpfPresent(ExportRun &run, const QString &cpf, const QString &message)
+CheckOutcome cpfPresent(RunContext &run, const QString &cpf, const QString &message)
 {
     if (!onlyDigits(cpf).isEmpty())
         return CheckOutcome::Continue;
     return endRun(run, QStringLiteral("Atenção"), message, Icon::Information);
 }
 
-int count(ExportRun &run, const QString &statement)
+int count(RunContext &run, const QString &statement)
 {
     const QList<QSqlRecord> rows = run.select(statement);
     return rows.isEmpty() ? 0 : rows.first().value(0).toInt();
@@ -34,7 +34,7 @@ QString registerMessage(const QString &who, const QString &menu)
 
 } // namespace
 
-CheckOutcome tablesVersion(ExportRun &run)
+CheckOutcome tablesVersion(RunContext &run)
 {
     const QList<QSqlRecord> rows = run.select(QStringLiteral("SELECT VERSAO.NROSCRIPT from VERSAO"));
     bool ok = false;
@@ -47,19 +47,19 @@ CheckOutcome tablesVersion(ExportRun &run)
                   Icon::Information);
 }
 
-CheckOutcome cpfContador(ExportRun &run)
+CheckOutcome cpfContador(RunContext &run)
 {
     return cpfPresent(run, run.options().cpfContador,
                       QStringLiteral("Informe o CPF do Contador Responsável pela Geração dos Arquivos!!"));
 }
 
-CheckOutcome cpfGestor(ExportRun &run)
+CheckOutcome cpfGestor(RunContext &run)
 {
     return cpfPresent(run, run.options().cpfGestor,
                       QStringLiteral("Informe o CPF do Gestor Responsável pela Geração dos Arquivos!!"));
 }
 
-CheckOutcome registersPresent(ExportRun &run)
+CheckOutcome registersPresent(RunContext &run)
 {
     const struct {
         const char *table;
@@ -77,7 +77,7 @@ CheckOutcome registersPresent(ExportRun &run)
     return CheckOutcome::Continue;
 }
 
-CheckOutcome courtTables(ExportRun &run)
+CheckOutcome courtTables(RunContext &run)
 {
     const QString folder = run.tablesFolder();
     CourtTables &tables = run.courtTablesToLoad();
@@ -108,7 +108,7 @@ CheckOutcome courtTables(ExportRun &run)
     return CheckOutcome::Continue;
 }
 
-CheckOutcome categoriesWithoutCode(ExportRun &run)
+CheckOutcome categoriesWithoutCode(RunContext &run)
 {
     const QList<QSqlRecord> rows = run.select(QStringLiteral(
         "SELECT DISTINCT TABCATEC.CATEC,  TABCATEC.ELEMENTO,  TABCATEC.DESDOBRO,  TABCATEC.NOME,  TABCATEC.COD_TCE\n"
@@ -134,7 +134,7 @@ CheckOutcome categoriesWithoutCode(ExportRun &run)
                      Icon::Question, UserDialogs::Answer::Yes);
 }
 
-CheckOutcome entitiesRelated(ExportRun &run)
+CheckOutcome entitiesRelated(RunContext &run)
 {
     const QString fix = CR + CR + QStringLiteral("\n") + QStringLiteral("Para Corrigir Acesse o Menu ") +
                         quoted(QStringLiteral("Relacionamentos")) + QStringLiteral(" item ") +

@@ -142,13 +142,13 @@ const char *const PayablesOfMissingUnits =
 // The wait window for as long as the test runs, whatever way it ends.
 class WaitWindow {
 public:
-    explicit WaitWindow(ExportRun &run) : m_run(run) { m_run.waitWindow(true); }
+    explicit WaitWindow(RunContext &run) : m_run(run) { m_run.waitWindow(true); }
     ~WaitWindow() { m_run.waitWindow(false); }
     WaitWindow(const WaitWindow &) = delete;
     WaitWindow &operator=(const WaitWindow &) = delete;
 
 private:
-    ExportRun &m_run;
+    RunContext &m_run;
 };
 
 // A key that sorts its leading digits as a number ("9" before "10", "00010/2009"
@@ -176,7 +176,7 @@ struct NumberFirst {
     QString whole;
 };
 
-bool testUnderWaitWindow(ExportRun &run)
+bool testUnderWaitWindow(RunContext &run)
 {
     WaitWindow wait(run);
     return unitDuplicationTest(run);
@@ -198,7 +198,7 @@ QString acao(const QVariant &empenho)
 
 } // namespace
 
-bool unitDuplicationTest(ExportRun &run)
+bool unitDuplicationTest(RunContext &run)
 {
     // A code met again right after itself is a unit under a second name or
     // entity. The codes are kept as data and compared in memory: a code
@@ -277,7 +277,7 @@ bool unitDuplicationTest(ExportRun &run)
     return true;
 }
 
-CheckOutcome unitsJanuary(ExportRun &run)
+CheckOutcome unitsJanuary(RunContext &run)
 {
     if (run.state().dates.monthText() != QLatin1String("01"))
         return CheckOutcome::Continue;
@@ -289,12 +289,12 @@ CheckOutcome unitsJanuary(ExportRun &run)
                      Icon::Question, UserDialogs::Answer::Yes);
 }
 
-CheckOutcome unitsEveryMonth(ExportRun &run)
+CheckOutcome unitsEveryMonth(RunContext &run)
 {
     return testUnderWaitWindow(run) ? CheckOutcome::EndRun : CheckOutcome::Continue;
 }
 
-CheckOutcome payablesOfMissingUnits(ExportRun &run)
+CheckOutcome payablesOfMissingUnits(RunContext &run)
 {
     QList<QSqlRecord> rows = run.select(QString::fromUtf8(PayablesOfMissingUnits));
     if (rows.isEmpty())

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "export/entries/EntryStatements.h"
 #include "export/entries/TextOrder.h"
 
@@ -113,7 +113,7 @@ namespace {
 
 class StatementEntries : public EntrySource {
 public:
-    StatementEntries(ExportRun &run, const EntryStatements &sql) : m_run(run), m_headers(run.stream(sql.headers()))
+    StatementEntries(RunContext &run, const EntryStatements &sql) : m_run(run), m_headers(run.stream(sql.headers()))
     {
         qint64 seq = 0;
         if (!m_headers.peek(&seq))
@@ -157,7 +157,7 @@ public:
     }
 
 private:
-    ExportRun &m_run;
+    RunContext &m_run;
     EntryCursor m_headers;
     std::unique_ptr<EntryCursor> m_descriptions, m_nonZero, m_pairs; // open when the month has entries
     qint64 m_count = 0, m_first = 0, m_last = 0;
@@ -195,7 +195,7 @@ int compareHeaders(const EntryHeader &a, const EntryHeader &b)
 // server's order of the chart's codes.
 class MonthLineEntries : public EntrySource {
 public:
-    MonthLineEntries(ExportRun &run, const EntryStatements &sql)
+    MonthLineEntries(RunContext &run, const EntryStatements &sql)
     {
         const QList<QSqlRecord> range = run.select(sql.headerRange());
         if (!range.isEmpty()) {
@@ -378,12 +378,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<EntrySource> statementEntries(ExportRun &run, const EntryStatements &sql)
+std::unique_ptr<EntrySource> statementEntries(RunContext &run, const EntryStatements &sql)
 {
     return std::make_unique<StatementEntries>(run, sql);
 }
 
-std::unique_ptr<EntrySource> monthLineEntries(ExportRun &run, const EntryStatements &sql)
+std::unique_ptr<EntrySource> monthLineEntries(RunContext &run, const EntryStatements &sql)
 {
     return std::make_unique<MonthLineEntries>(run, sql);
 }

@@ -11,7 +11,7 @@
 #include "export/entries/ItemKinds.h"
 
 class EntryStatements;
-class ExportRun;
+class RunContext;
 class RowStream;
 
 // A statement ordered by entry number (its first column), read in step with
@@ -78,8 +78,8 @@ public:
 
 // The reference: the headers, descriptions, non-zero nets and kind pairs of
 // the month, each read by a statement of its own and merged by number.
-std::unique_ptr<EntrySource> statementEntries(ExportRun &run, const EntryStatements &sql);
+std::unique_ptr<EntrySource> statementEntries(RunContext &run, const EntryStatements &sql);
 
 // The same read from the month's lines in one pass, the server sorting
 // nothing: what a large month on a server across a network needs.
-std::unique_ptr<EntrySource> monthLineEntries(ExportRun &run, const EntryStatements &sql);
+std::unique_ptr<EntrySource> monthLineEntries(RunContext &run, const EntryStatements &sql);

@@ -8,7 +8,7 @@
 
 #include "data/Sql.h"
 #include "base/ValueTypes.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "export/entries/EntrySource.h"
 #include "export/entries/TextOrder.h"
 

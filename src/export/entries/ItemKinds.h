@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class ExportRun;
+class RunContext;
 class ItemContext;
 
 // The twenty item writers of "LancamentosContabeis.xml" are one mechanism

@@ -2,7 +2,7 @@
 
 #include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
 
@@ -12,7 +12,7 @@ const QString DiarioRazao = QStringLiteral("CORRIJA NO MODULO \"DIÁRIO RAZÃO\"
 
 } // namespace
 
-ItemContext::ItemContext(ExportRun &run) : m_run(run), m_revenue(run.dm().connection())
+ItemContext::ItemContext(RunContext &run) : m_run(run), m_revenue(run.dm().connection())
 {
 }
 

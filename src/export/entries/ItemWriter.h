@@ -6,16 +6,16 @@
 #include "court/FieldConversions.h"
 #include "export/entries/ItemKinds.h"
 
-class ExportRun;
+class RunContext;
 
 // What the item writers share during one accounting-entries file: the run,
 // the revenue-code map and the resource-source table (each read once per
 // run), and the file's error-status flag.
 class ItemContext {
 public:
-    explicit ItemContext(ExportRun &run);
+    explicit ItemContext(RunContext &run);
 
-    ExportRun &run() const { return m_run; }
+    RunContext &run() const { return m_run; }
     // The exercise year of the run, as the header's "aux:anoReferencia".
     QString year() const;
 
@@ -38,7 +38,7 @@ public:
 private:
     void writeChildren(const QList<ItemChild> &children, const Item &item);
 
-    ExportRun &m_run;
+    RunContext &m_run;
     RevenueCodeMap m_revenue;
     QString m_flag;
 };

@@ -6,7 +6,7 @@
 
 #include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
 #include "export/entries/EntrySource.h"
@@ -64,7 +64,7 @@ public:
 // One statement per pair, as the host's own module reads them.
 class PerEntrySource : public ItemSource {
 public:
-    PerEntrySource(ExportRun &run, const Fragments &f, const EntryStatements &sql) : m_run(run), m_f(f), m_sql(sql) {}
+    PerEntrySource(RunContext &run, const Fragments &f, const EntryStatements &sql) : m_run(run), m_f(f), m_sql(sql) {}
 
     QList<ItemRow> rows(const ItemKind &kind, qint64 seq) override
     {
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    ExportRun &m_run;
+    RunContext &m_run;
     const Fragments &m_f;
     const EntryStatements &m_sql;
 };
@@ -85,7 +85,7 @@ private:
 // for the entry's further headers.
 class SetSource : public ItemSource {
 public:
-    SetSource(ExportRun &run, const Fragments &f, const EntryStatements &sql, qint64 first, qint64 last)
+    SetSource(RunContext &run, const Fragments &f, const EntryStatements &sql, qint64 first, qint64 last)
         : m_run(run), m_sql(sql), m_first(first), m_last(last)
     {
         for (const ItemKind &k : itemKinds()) {
@@ -134,7 +134,7 @@ private:
         std::shared_ptr<EntryCursor> cursor;
     };
 
-    ExportRun &m_run;
+    RunContext &m_run;
     const EntryStatements &m_sql;
     qint64 m_first, m_last;
     QList<Group> m_groups;
@@ -148,7 +148,7 @@ private:
 // further kinds and headers.
 class OnePassSource : public ItemSource {
 public:
-    OnePassSource(ExportRun &run, std::unique_ptr<ItemGrouping> grouping, const EntryStatements &sql, qint64 first,
+    OnePassSource(RunContext &run, std::unique_ptr<ItemGrouping> grouping, const EntryStatements &sql, qint64 first,
                   qint64 last)
         : m_grouping(std::move(grouping)),
           m_cursor(run.stream(sql.itemLines(m_grouping->expressions(), first, last)))
@@ -254,7 +254,7 @@ void logOutOfClass(ItemContext &ctx, const QString &sequencia, const QStringList
     }
 }
 
-void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, const Fragments &f,
+bool writeEntries(RunContext &run, ItemContext &ctx, const EntryStatements &sql, const Fragments &f,
                   EntrySource &entries)
 {
     // Lines of unknown kinds are looked for only when the chart has such accounts.
@@ -280,6 +280,7 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
     const int total = int(entries.headerCount());
     int position = 0;
     run.stepProgress(position, total);
+    bool wrote = false;
     EntrySummary entry;
     while (entries.next(&entry)) {
         const QString sequencia = QString::number(entry.seq);
@@ -294,7 +295,7 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
         }
 
         for (const EntryHeader &h : std::as_const(entry.headers)) {
-            run.state().anythingWritten = true;
+            wrote = true;
             if (entry.nonZero) {
                 writeHeader(xml, h, sequencia, historico);
                 for (const QString &code : std::as_const(entry.codes)) {
@@ -313,11 +314,12 @@ void writeEntries(ExportRun &run, ItemContext &ctx, const EntryStatements &sql, 
     }
     if (!xml.commit(&error))
         throw RunFailure{error};
+    return wrote;
 }
 
 } // namespace
 
-void writeLancamentosContabeis(ExportRun &run)
+bool writeLancamentosContabeis(RunContext &run)
 {
     const std::shared_ptr<PcaspEngine> pcasp = run.pcaspEngine();
     if (!pcasp)
@@ -340,12 +342,13 @@ void writeLancamentosContabeis(ExportRun &run)
     for (const QSqlRecord &r : run.select(EntryStatements::amountTypes()))
         types.append({r.value(QStringLiteral("COLUNA")).toString(), r.value(QStringLiteral("TIPO")).toInt()});
     const EntryStatements sql(run.state(), EntryStatements::amountTypesOf(types));
+    bool wrote = false;
     {
         const std::unique_ptr<EntrySource> entries = run.options().statementPlan == StatementPlan::PerEntry
                                                          ? statementEntries(run, sql)
                                                          : monthLineEntries(run, sql);
         if (entries->headerCount() > 0)
-            writeEntries(run, ctx, sql, fragments, *entries);
+            wrote = writeEntries(run, ctx, sql, fragments, *entries);
         else
             condition = QStringLiteral("3");
     }
@@ -357,4 +360,5 @@ void writeLancamentosContabeis(ExportRun &run)
     run.processEvents();
     if (run.state().stopping)
         throw RunStopped{};
+    return wrote;
 }

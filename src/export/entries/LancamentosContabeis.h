@@ -1,6 +1,6 @@
 #pragma once
 
-class ExportRun;
+class RunContext;
 
 // Writes "LancamentosContabeis.xml" for the run's month and entity condition:
 // one LancamentoContabil per entry header with a non-zero net, and inside it
@@ -8,4 +8,4 @@ class ExportRun;
 // month without entries writes no file. Items are read as the run's options
 // choose (StatementPlan); both plans write the same bytes.
 // Host: Gera_LancamentosContabeis
-void writeLancamentosContabeis(ExportRun &run);
+bool writeLancamentosContabeis(RunContext &run);

@@ -1,7 +1,7 @@
 #include "export/registers/AgentWriters.h"
 #include "export/ElementWriter.h"
 
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "court/FieldConversions.h"
 #include "court/ValueForms.h"
 
@@ -44,7 +44,7 @@ QString termWhere(const QString &alias, const QString &mm)
 
 } // namespace
 
-void AgentePolitico(ExportRun &run)
+bool AgentePolitico(RunContext &run)
 {
     ElementWriter w(run,
                     {QStringLiteral("AgentePolitico"), CadastrosAuxiliares, QStringLiteral("11. AGENTE POLITICO")});
@@ -100,9 +100,10 @@ void AgentePolitico(ExportRun &run)
         w.setStatus(QStringLiteral("3"));
     }
     w.finish();
+    return w.wroteAnything();
 }
 
-void Ordenador(ExportRun &run)
+bool Ordenador(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("Ordenador"), CadastrosAuxiliares, QStringLiteral("12. ORDENADOR")});
     const RunState &s = run.state();
@@ -164,9 +165,10 @@ void Ordenador(ExportRun &run)
         x.endElement();
     });
     w.finish();
+    return w.wroteAnything();
 }
 
-void Gestor(ExportRun &run)
+bool Gestor(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("Gestor"), CadastrosAuxiliares, QStringLiteral("13. GESTOR")});
     const QString mm = monthNumber(run.state());
@@ -186,4 +188,5 @@ void Gestor(ExportRun &run)
         x.endElement();
     });
     w.finish();
+    return w.wroteAnything();
 }

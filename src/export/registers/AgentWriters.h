@@ -1,12 +1,12 @@
 #pragma once
 
-class ExportRun;
+class RunContext;
 
 // The political agents registered for the month: every agent registered up to
 // the end of January in the January file, those registered in the month later on.
-void AgentePolitico(ExportRun &run);
+bool AgentePolitico(RunContext &run);
 // Start and end of the expense ordainers' terms falling in the reference month,
 // for the budget units of the chosen entities.
-void Ordenador(ExportRun &run);
+bool Ordenador(RunContext &run);
 // Start and end of the managers' terms falling in the reference month.
-void Gestor(ExportRun &run);
+bool Gestor(RunContext &run);

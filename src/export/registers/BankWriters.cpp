@@ -11,7 +11,7 @@
 #include "data/Sql.h"
 #include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
 
@@ -118,7 +118,7 @@ QString reconciliationStatement(const QString &d, const QString &entityCondition
 
 } // namespace
 
-void CadastroContas(ExportRun &run, MemoCache *cache)
+bool CadastroContas(RunContext &run, MemoCache *cache)
 {
     ElementWriter w(run, {QStringLiteral("CadastroContaBancaria"), FileBase,
                           QStringLiteral("5. CADASTRO DE CONTA BANCÁRIA")});
@@ -169,14 +169,16 @@ void CadastroContas(ExportRun &run, MemoCache *cache)
             cache->append(values.join(QLatin1Char('|')));
     });
     w.finish();
+    return w.wroteAnything();
 }
 
-void CadastroContas(ExportRun &run)
+bool CadastroContas(RunContext &run)
 {
-    CadastroContas(run, nullptr);
+    return CadastroContas(run, nullptr);
 }
 
-bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString &EMPRESA, QString *error)
+bool GRAVA_ConciliacaoBancaria(RunContext &run, const QString &REF, const QString &EMPRESA, QString *error,
+                               bool *recorded)
 {
     static const QRegularExpression refForm(QStringLiteral("^(\\d{2})\\.(\\d{4})$"));
     const QRegularExpressionMatch ref = refForm.match(REF);
@@ -233,7 +235,8 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
         return true;
     }
 
-    run.state().anythingWritten = true;
+    if (recorded)
+        *recorded = true;
     const int total = int(rows.size());
     run.stepProgress(0, total);
 
@@ -280,7 +283,7 @@ bool GRAVA_ConciliacaoBancaria(ExportRun &run, const QString &REF, const QString
     return true;
 }
 
-void ConciliacaoBancaria(ExportRun &run)
+bool ConciliacaoBancaria(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("ConciliacaoBancaria"), FileBase, QStringLiteral("7. CONCILIACAOBANCARIA")});
     const RunState &state = run.state();
@@ -292,7 +295,11 @@ void ConciliacaoBancaria(ExportRun &run)
     // next generation records the month again.
     auto record = [&](const QString &month) {
         QString why;
-        if (!GRAVA_ConciliacaoBancaria(run, month, entity, &why))
+        bool recorded = false;
+        const bool saved = GRAVA_ConciliacaoBancaria(run, month, entity, &why, &recorded);
+        if (recorded)
+            w.noteRecorded();
+        if (!saved)
             w.error(7, TipoConcilia, month,
                     QStringLiteral("FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DE ") + month + QStringLiteral(": ") + why,
                     QStringLiteral("CORRIJA A CAUSA E GERE O MÊS NOVAMENTE; AS LINHAS JÁ GRAVADAS FORAM MANTIDAS"));
@@ -334,4 +341,5 @@ void ConciliacaoBancaria(ExportRun &run)
               xml.endElement();
           });
     w.finish();
+    return w.wroteAnything();
 }

@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
 
@@ -70,14 +70,14 @@ QString budgetTotal(ElementWriter &w, const QSqlRecord &row, const char *column,
 
 } // namespace
 
-void Orcamento(ExportRun &run)
+bool Orcamento(RunContext &run)
 {
     ElementWriter w(
         run, {QStringLiteral("Orcamento"), QStringLiteral("CadastrosAuxiliares"), QStringLiteral("1. ORCAMENTO")});
     if (run.state().month != 1) {
         w.setStatus(QStringLiteral("3"));
         w.finish();
-        return;
+        return w.wroteAnything();
     }
     const QList<QSqlRecord> rows = w.select(budgetStatement());
     if (rows.isEmpty()) {
@@ -85,7 +85,7 @@ void Orcamento(ExportRun &run)
                 QStringLiteral("INFORME NO MODULO PPA/LDO MENU PROGRAMAS DA LDO, LEI DA LDO"));
         w.setStatus(QStringLiteral("3"));
         w.finish();
-        return;
+        return w.wroteAnything();
     }
     const QString ano = run.state().exercicio;
     w.forEachRow(rows, [&](const QSqlRecord &row) {
@@ -144,9 +144,10 @@ void Orcamento(ExportRun &run)
         xml.endElement();
     });
     w.finish();
+    return w.wroteAnything();
 }
 
-void UnidadeOrcamentaria(ExportRun &run)
+bool UnidadeOrcamentaria(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("UnidadeOrcamentaria"), QStringLiteral("CadastrosAuxiliares"),
                           QStringLiteral("2. UNIDADE ORCAMENTARIA")});
@@ -260,4 +261,5 @@ void UnidadeOrcamentaria(ExportRun &run)
         xml.endElement();
     });
     w.finish();
+    return w.wroteAnything();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-class ExportRun;
+class RunContext;
 
 // The yearly budget: sent in the January file only.
-void Orcamento(ExportRun &run);
+bool Orcamento(RunContext &run);
 // The budget units whose manager's term starts in the reference month.
-void UnidadeOrcamentaria(ExportRun &run);
+bool UnidadeOrcamentaria(RunContext &run);

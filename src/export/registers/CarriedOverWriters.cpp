@@ -5,7 +5,7 @@
 #include "data/HostDatabase.h"
 #include "court/CourtTables.h"
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "court/FieldConversions.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
@@ -100,7 +100,7 @@ QString carriedOverSelection(const RunState &s)
            + QStringLiteral("\nORDER BY 1, 17, 2, 19, 27");
 }
 
-void RestosInscritos(ExportRun &run, LookupPlan plan)
+bool RestosInscritos(RunContext &run, LookupPlan plan)
 {
     ElementWriter w(run, {QStringLiteral("RestosApagar"), File, QStringLiteral("17. RESTOS INSCRITOS ")});
     const RunState &s = run.state();
@@ -108,7 +108,7 @@ void RestosInscritos(ExportRun &run, LookupPlan plan)
     if (s.month != 1) {
         w.setStatus(QStringLiteral("3"));
         w.finish();
-        return;
+        return w.wroteAnything();
     }
     const QList<QSqlRecord> rows = w.select(carriedOverSelection(s));
     const CourtTables *tables = rows.isEmpty() ? nullptr : &run.courtTables();
@@ -168,9 +168,10 @@ void RestosInscritos(ExportRun &run, LookupPlan plan)
         writeElement(w.xml(), e, Kind::CarriedOver);
     });
     w.finish();
+    return w.wroteAnything();
 }
 
-void RetencaoRestos(ExportRun &run, LookupPlan plan)
+bool RetencaoRestos(RunContext &run, LookupPlan plan)
 {
     ElementWriter w(run, {QStringLiteral("RetencaoRP"), File, QStringLiteral("18. RETENÇÃO RESTOS")});
     const RunState &s = run.state();
@@ -237,4 +238,5 @@ void RetencaoRestos(ExportRun &run, LookupPlan plan)
         x.endElement();
     });
     w.finish();
+    return w.wroteAnything();
 }

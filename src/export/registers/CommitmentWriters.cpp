@@ -4,7 +4,7 @@
 
 #include "court/CourtTables.h"
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "court/FieldConversions.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
@@ -53,7 +53,7 @@ QString commitmentsOfTheMonth(const RunState &s)
 
 } // namespace
 
-void Empenhos(ExportRun &run)
+bool Empenhos(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("Empenho"), File, QStringLiteral("15. EMPENHOS ")});
     const RunState &s = run.state();
@@ -90,9 +90,10 @@ void Empenhos(ExportRun &run)
         writeElement(w.xml(), e, Kind::Commitment);
     });
     w.finish();
+    return w.wroteAnything();
 }
 
-void Retencao(ExportRun &run)
+bool Retencao(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("Retencao"), File, QStringLiteral("16. RETENCAO DE EMPENHOS  ")});
     const RunState &s = run.state();
@@ -125,4 +126,5 @@ void Retencao(ExportRun &run)
         x.endElement();
     });
     w.finish();
+    return w.wroteAnything();
 }

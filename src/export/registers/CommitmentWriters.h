@@ -1,10 +1,10 @@
 #pragma once
 
-class ExportRun;
+class RunContext;
 
 // Empenho: one element per commitment issued in the month, with its creditor,
 // ordainer and codes checked (log sequence 15, "EMPENHOS").
-void Empenhos(ExportRun &run);
+bool Empenhos(RunContext &run);
 // Retencao: one element per unit, commitment, payment order and withheld
 // revenue of the month, with the month's sum.
-void Retencao(ExportRun &run);
+bool Retencao(RunContext &run);

@@ -1,7 +1,7 @@
 #include "export/registers/ProgrammeWriters.h"
 
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
 
@@ -34,7 +34,7 @@ void numberAndYear(SagresXmlWriter &xml, const QString &element, const QString &
 
 } // namespace
 
-void Programas(ExportRun &run)
+bool Programas(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("Programas"), File, QStringLiteral("3. PROGRAMAS")});
     RunState &s = run.state();
@@ -59,9 +59,10 @@ void Programas(ExportRun &run)
               xml.endElement();
           });
     w.finish();
+    return w.wroteAnything();
 }
 
-void Acao(ExportRun &run)
+bool Acao(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("Acao"), File, QStringLiteral("4. AÇÃO")});
     RunState &s = run.state();
@@ -89,9 +90,10 @@ void Acao(ExportRun &run)
               xml.endElement();
           });
     w.finish();
+    return w.wroteAnything();
 }
 
-void Decretos(ExportRun &run)
+bool Decretos(RunContext &run)
 {
     ElementWriter w(run, {QStringLiteral("Decreto"), File, QStringLiteral("6. DECRETOS ")});
     const RunState &s = run.state();
@@ -118,4 +120,5 @@ void Decretos(ExportRun &run)
               xml.endElement();
           });
     w.finish();
+    return w.wroteAnything();
 }

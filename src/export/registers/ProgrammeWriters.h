@@ -1,10 +1,10 @@
 #pragma once
 
-class ExportRun;
+class RunContext;
 
 // Government programmes: all of them in January, those registered in the month afterwards.
-void Programas(ExportRun &run);
+bool Programas(RunContext &run);
 // Projects and activities, under the same month rule as the programmes.
-void Acao(ExportRun &run);
+bool Acao(RunContext &run);
 // Budget-change decrees dated in the month.
-void Decretos(ExportRun &run);
+bool Decretos(RunContext &run);

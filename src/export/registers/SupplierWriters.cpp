@@ -8,7 +8,7 @@
 #include "data/Sql.h"
 #include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
-#include "export/ExportRun.h"
+#include "export/RunContext.h"
 #include "court/FieldConversions.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
@@ -45,7 +45,7 @@ QSet<QString> valuesOf(const QList<QSqlRecord> &rows)
 
 // Every entity of the municipality must itself be registered as a creditor,
 // with the same taxpayer number text.
-void checkEntitiesAsCreditors(ExportRun &run, ElementWriter &w)
+void checkEntitiesAsCreditors(RunContext &run, ElementWriter &w)
 {
     const QList<QSqlRecord> entities = run.select(QStringLiteral(
         "SELECT E.CGC, E.NOME FROM TABEMPRESA E WHERE E.TIPO IN (1,2) UNION SELECT E.CGC, E.NOME FROM TABEMPRESA E "
@@ -66,7 +66,7 @@ void checkEntitiesAsCreditors(ExportRun &run, ElementWriter &w)
     }
 }
 
-void checkDuplicates(ExportRun &run, ElementWriter &w)
+void checkDuplicates(RunContext &run, ElementWriter &w)
 {
     const QList<QSqlRecord> rows =
         run.select(QStringLiteral("SELECT     A.INSMF, COUNT(*) FROM DESFOR A WHERE NOT A.INSMF IS NULL "
@@ -174,7 +174,7 @@ struct PendingSupplier {
 
 } // namespace
 
-QString supplierSelection(ExportRun &run)
+QString supplierSelection(RunContext &run)
 {
     const RunState &s = run.state();
     const QString columns = QStringLiteral(
@@ -225,7 +225,7 @@ QString supplierSelection(ExportRun &run)
     return sql;
 }
 
-SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QString &REF)
+SupplierRecording GRAVA_Fornecedores(RunContext &run, ElementWriter &w, const QString &REF)
 {
     SupplierRecording result;
     run.setStatusLine(QStringLiteral("10. GRAVANDO ... FORNECEDORES"));
@@ -247,7 +247,7 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     const QList<QSqlRecord> rows = run.select(supplierSelection(run));
     result.selected = int(rows.size());
     if (!rows.isEmpty()) {
-        run.state().anythingWritten = true;
+        w.noteRecorded();
         run.stepProgress(0, result.selected);
         QSet<QString> known; // every supplier recorded so far, any month
         for (const QSqlRecord &r : run.select(QStringLiteral("SELECT CPFCNPJ FROM SAGRES_FORNECEDOR")))
@@ -316,7 +316,7 @@ SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &w, const QSt
     return result;
 }
 
-void Fornecedores(ExportRun &run)
+bool Fornecedores(RunContext &run)
 {
     ElementWriter w(
         run, {QStringLiteral("Fornecedor"), QStringLiteral("CadastrosAuxiliares"), QStringLiteral("10. FORNECEDORES")});
@@ -350,4 +350,5 @@ void Fornecedores(ExportRun &run)
         x.endElement();
     });
     w.finish();
+    return w.wroteAnything();
 }

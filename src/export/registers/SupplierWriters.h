@@ -4,7 +4,7 @@
 #include <QStringList>
 
 class ElementWriter;
-class ExportRun;
+class RunContext;
 
 // What one recording of a month did in SAGRES_FORNECEDOR.
 struct SupplierRecording {
@@ -16,7 +16,7 @@ struct SupplierRecording {
 
 // Fornecedor: records the month in SAGRES_FORNECEDOR (January first when it
 // was never recorded), then writes every supplier recorded under the month.
-void Fornecedores(ExportRun &run);
+bool Fornecedores(RunContext &run);
 
 // Records under REF ("MM.YYYY") the creditors used up to the end of the run's
 // month that no month has recorded yet, after checking their registrations
@@ -27,8 +27,8 @@ void Fornecedores(ExportRun &run);
 // before, the whole rewrite is undone so that no supplier the court may
 // already have received under REF loses its record. A failing statement ends
 // the run (RunFailure) with the month as it was.
-SupplierRecording GRAVA_Fornecedores(ExportRun &run, ElementWriter &writer, const QString &REF);
+SupplierRecording GRAVA_Fornecedores(RunContext &run, ElementWriter &writer, const QString &REF);
 
 // The creditor selection of the month (the payroll pseudo-creditor is added
 // for January runs).
-QString supplierSelection(ExportRun &run);
+QString supplierSelection(RunContext &run);

@@ -70,7 +70,7 @@ ExportWindow::ExportWindow(WindowContext &context, QWidget *parent)
     m_run.setStopPath(context.stopPath);
     // The bank-account register also fills the list the help button shows.
     m_run.registerWriter(QStringLiteral("CadastroContas"),
-                         [this](ExportRun &run) { CadastroContas(run, &m_contas); });
+                         [this](RunContext &run) { return CadastroContas(run, &m_contas); });
 
     // The exercise year is read afresh each time the window opens.
     m_context.dm.reopenCliente();
@@ -161,7 +161,8 @@ void ExportWindow::gerarArquivos()
         m_imprimir->show();
     else if (wrote)
         m_imprimir->hide();
-    setErrorLogPercent(m_run.errorLogPosition());
+    // The log the user is told to look at shows; any other run hides it.
+    setErrorLogPercent(m_lastOutcome == RunOutcome::WrittenWithErrors ? errorLogPercentAfterErrors() : 100);
     // The run tells each change; a list emptied without a word is caught here.
     if (m_statusModel->rowCount() != m_run.status().rows().size())
         m_statusModel->reload();
@@ -307,7 +308,7 @@ void ExportWindow::closeEvent(QCloseEvent *event)
         return;
     }
     QString error;
-    if (!m_run.savePanelPosition(errorLogPercent(), &error))
+    if (!saveErrorLogPercent(&error))
         m_context.dialogs.message(QStringLiteral("Atenção"), error, UserDialogs::Icon::Error);
     event->accept();
 }

@@ -45,6 +45,10 @@ public:
     // Divider between status list and error log, in percent of the list.
     int errorLogPercent() const;
     void setErrorLogPercent(int percent);
+    // Kept in the choices file as PNLERRO when the window closes.
+    bool saveErrorLogPercent(QString *error) const;
+    // Where the divider goes after a run with errors, from the PNLERRO kept.
+    int errorLogPercentAfterErrors() const;
 
     // Commands of the buttons.
     void gerarArquivos();
@@ -166,3 +170,9 @@ private:
     QPushButton *m_cancelar = nullptr;
     QPushButton *m_ajuda = nullptr;
 };
+
+// Where the divider goes after a run with errors, from the PNLERRO kept: the
+// position the user left it at, unless that is empty, not a percentage, "99",
+// or a position that hides the log (the window keeps 100 when it is closed
+// with the log hidden); then 70 %, so the log the user is told to look at shows.
+int errorLogPositionAfterErrors(const QString &stored);

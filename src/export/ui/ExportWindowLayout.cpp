@@ -308,6 +308,37 @@ void ExportWindow::buildBottom()
     connect(m_ajuda, &QPushButton::clicked, this, &ExportWindow::mostrarContas);
 }
 
+namespace {
+
+const QString ChoicesSection = QStringLiteral("PCERR");
+const QString DividerKey = QStringLiteral("PNLERRO");
+
+} // namespace
+
+int errorLogPositionAfterErrors(const QString &stored)
+{
+    bool ok = false;
+    const int percent = stored.trimmed().toInt(&ok);
+    return ok && percent >= 0 && percent < 99 ? percent : 70;
+}
+
+int ExportWindow::errorLogPercentAfterErrors() const
+{
+    QString ignored;
+    const QString path = m_run.choicesFile(&ignored);
+    return errorLogPositionAfterErrors(path.isEmpty() ? QString() : IniFile(path).value(ChoicesSection, DividerKey));
+}
+
+bool ExportWindow::saveErrorLogPercent(QString *error) const
+{
+    const QString path = m_run.choicesFile(error);
+    if (path.isEmpty())
+        return false;
+    IniFile ini(path);
+    ini.setValue(ChoicesSection, DividerKey, QString::number(errorLogPercent()));
+    return ini.save(error);
+}
+
 int ExportWindow::errorLogPercent() const
 {
     const QList<int> sizes = m_splitter->sizes();

@@ -73,7 +73,7 @@ protected:
         w->run().setChecks({});
         if (!realWriters)
             for (const QString &name : ExportRun::auxiliaryWriterOrder() + ExportRun::commitmentWriterOrder())
-                w->run().registerWriter(name, [](ExportRun &) {});
+                w->run().registerWriter(name, [](RunContext &) { return false; });
         w->show();
         return w;
     }
@@ -95,7 +95,7 @@ protected:
         // only what the writers log. Reading the files back has its own test
         // (WrittenFilesAreReadBackIntoTheStatusListAndTheLog).
         run.setWrittenFilesCheck({});
-        run.registerWriter("Orcamento", [](ExportRun &r) {
+        run.registerWriter("Orcamento", [](RunContext &r) {
             ElementWriter w(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
             w.run("SELECT FICHA FROM DESDIS ORDER BY FICHA", [&](const QSqlRecord &row) {
                 const QString ficha = row.value(0).toString();
@@ -106,6 +106,7 @@ protected:
                 w.xml().endElement();
             });
             w.finish();
+            return w.wroteAnything();
         });
         registerEmptyCommitments(run);
     }
@@ -192,7 +193,7 @@ TEST_F(ExportWindowTest, RunWritesTheFilesAndShowsStatusListAndErrorLog)
 {
     auto w = open(false, true);
     registerBudgetWithErrors(w->run());
-    w->run().registerWriter("Retencao", [](ExportRun &r) {
+    w->run().registerWriter("Retencao", [](RunContext &r) {
         ElementWriter ew(r, {"Retencao", "EmpenhoseRP", "13. RETENCAO"});
         ew.run("SELECT FICHA FROM DESDIS WHERE FICHA > 1", [&](const QSqlRecord &row) {
             ew.xml().startElement("Retencao");
@@ -200,6 +201,7 @@ TEST_F(ExportWindowTest, RunWritesTheFilesAndShowsStatusListAndErrorLog)
             ew.xml().endElement();
         });
         ew.finish();
+        return ew.wroteAnything();
     });
     fill(*w);
     w->btnGerar()->click();
@@ -286,7 +288,7 @@ TEST_F(ExportWindowTest, ARunWithoutErrorsHidesTheLogAndThePrintButton)
     EXPECT_EQ(w->gridErros()->model()->rowCount(), 2);
     EXPECT_TRUE(w->btnImprimir()->isVisible());
 
-    w->run().registerWriter("Orcamento", [](ExportRun &) {});
+    w->run().registerWriter("Orcamento", [](RunContext &) { return false; });
     w->btnGerar()->click();
     EXPECT_EQ(w->lastOutcome(), RunOutcome::NothingToExport);
     EXPECT_EQ(dialogs.texts().last(), "Nenhum Arquivo para Ser Exportado!");
@@ -387,6 +389,12 @@ TEST_F(ExportWindowTest, LogRowsAlternateColoursByRecordNumber)
 
 TEST_F(ExportWindowTest, DividerAfterARunWithErrorsAndOnClosing)
 {
+    const QList<std::pair<QString, int>> kept = {
+        {"", 70}, {"99", 70}, {"100", 70}, {"120", 70}, {"-5", 70}, {"abc", 70}, {"45", 45}, {" 30 ", 30}, {"0", 0},
+    };
+    for (const auto &[stored, percent] : kept)
+        EXPECT_EQ(errorLogPositionAfterErrors(stored), percent) << stored.toStdString();
+
     const QList<std::pair<QString, int>> cases = {{"", 70}, {"99", 70}, {"40", 40}, {"85", 85}};
     for (const auto &[stored, expected] : cases) {
         IniFile ini(paramIni());
@@ -452,7 +460,7 @@ TEST_F(ExportWindowTest, CancelarStopsTheRunBeforeAndDuringWriting)
     {
         auto w = open();
         QPushButton *cancel = w->btnCancelar();
-        w->run().registerWriter("Orcamento", [cancel](ExportRun &r) {
+        w->run().registerWriter("Orcamento", [cancel](RunContext &r) {
             ElementWriter ew(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
             ew.run("SELECT FICHA FROM DESDIS ORDER BY FICHA", [&](const QSqlRecord &row) {
                 ew.xml().startElement("Orcamento");
@@ -461,6 +469,7 @@ TEST_F(ExportWindowTest, CancelarStopsTheRunBeforeAndDuringWriting)
                 QMetaObject::invokeMethod(cancel, &QAbstractButton::click, Qt::QueuedConnection);
             });
             ew.finish();
+            return ew.wroteAnything();
         });
         fill(*w);
         w->btnGerar()->click();
@@ -691,10 +700,11 @@ TEST_F(ExportWindowTest, TheWindowLivesWhileTheRunWaitsOnALockAndStopsAtOnce)
     for (const QString how : {"Cancelar", "fechar"}) {
         SCOPED_TRACE(how.toStdString());
         auto w = open();
-        w->run().registerWriter("Orcamento", [](ExportRun &r) {
+        w->run().registerWriter("Orcamento", [](RunContext &r) {
             ElementWriter ew(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
             r.execute("UPDATE DESDIS SET DT_INSERIR = '2014-03-31'");
             ew.finish();
+            return ew.wroteAnything();
         });
         fill(*w);
         QSqlDatabase lockDb = holder.db();

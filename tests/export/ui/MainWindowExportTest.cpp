@@ -65,17 +65,18 @@ QWidget *exportWindow(WindowContext &context, QWidget *parent, std::function<voi
     auto *w = new ExportWindow(context, parent);
     w->run().setChecks({});
     for (const QString &name : ExportRun::auxiliaryWriterOrder() + ExportRun::commitmentWriterOrder())
-        w->run().registerWriter(name, [](ExportRun &) {});
-    w->run().registerWriter("Orcamento", [onFirstRow](ExportRun &r) {
+        w->run().registerWriter(name, [](RunContext &) { return false; });
+    w->run().registerWriter("Orcamento", [onFirstRow, &run = w->run()](RunContext &r) {
         ElementWriter ew(r, {"Orcamento", "CadastrosAuxiliares", "1. ORCAMENTO"});
         ew.run("SELECT FICHA FROM DESDIS ORDER BY FICHA", [&](const QSqlRecord &row) {
             ew.xml().startElement("Orcamento");
             ew.xml().textElement("ficha", row.value(0).toString());
             ew.xml().endElement();
             if (row.value(0).toInt() == 1)
-                onFirstRow(r);
+                onFirstRow(run);
         });
         ew.finish();
+        return ew.wroteAnything();
     });
     return w;
 }

@@ -1,0 +1,9 @@
+#include "export/RunContext.h"
+
+#include "export/SagresXml.h"
+
+QStringList RunContext::fileNames()
+{
+    return {SagresFileFrame::cadastrosAuxiliares().fileName, SagresFileFrame::lancamentosContabeis().fileName,
+            SagresFileFrame::empenhosERP().fileName};
+}
