@@ -1,9 +1,11 @@
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
 #include "export/ErrorLog.h"
+#include "export/registers/CarriedOverWriters.h"
 #include "export/registers/SupplierWriters.h"
 
 namespace {
@@ -486,4 +488,122 @@ TEST(Fornecedores, SelectionAnswersAsTheCorrelatedSubquery)
             EXPECT_EQ(names, QStringList({"TIPO UM", "SEM NUMERO", "FOLHA NULA", "FOLHA EXTRA", "DO DIARIO", "VARIOS"}));
         }
     }
+}
+
+namespace {
+
+// The carried-over payables of the fund (entity 2): card 30 processed, card
+// 31 unprocessed, and card 32 of entity 4, merged into another.
+const QString PayableCards =
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, INCORPORADO) VALUES (4, 'AUTARQUIA EXTINTA', 3, 101, "
+    "'S');\n"
+    + insertRow("DESDIS", {{"FICHA", 30}, {"EMPRESA", 2}, {"CODLO", "020100"}, {"EXTRA", "S"}, {"BALCO", "321110000"},
+                           {"RPROC", "S"}})
+    + insertRow("DESDIS", {{"FICHA", 31}, {"EMPRESA", 2}, {"CODLO", "020100"}, {"EXTRA", "S"}, {"BALCO", "321120000"},
+                           {"RPROC", "N"}})
+    + insertRow("DESDIS", {{"FICHA", 32}, {"EMPRESA", 4}, {"CODLO", "020100"}, {"EXTRA", "S"}, {"BALCO", "321120000"},
+                           {"RPROC", "N"}});
+
+// A creditor sent by its court number, and a payable of 2013 to it.
+struct PayableCase {
+    int codif;
+    QString insmf;
+    QString codtip;
+    int ficha;
+    QString catec;
+    QString unit;
+    double liquidatedBefore;
+    bool sent; // registered in January's supplier element
+
+    QString sql() const
+    {
+        QString digits = insmf;
+        digits.remove(QRegularExpression("[^0-9]"));
+        QString s = creditor(codif, insmf, QStringLiteral("CREDOR DE RESTOS %1").arg(codif),
+                             {{"CEPCI", "Boa Vista"}, {"UF", "RR"}, {"CODTIP", codtip}, {"AUDESP_NUMERO", digits},
+                              {"AUDESP_TIPO", digits.size() == 11 ? "1" : "2"}})
+                    + insertRow("DESPES", {{"PKEMP", codif}, {"NEMPG", QString::number(13000 + codif)},
+                                           {"FICHA", ficha}, {"CODIF", codif}, {"CATEC_ANT", catec},
+                                           {"CFPRO_ANT", "04.122.0001.2001"}, {"CODLO_ANT", unit},
+                                           {"DATAE", "05.11.2013"}, {"VADEM", 100}});
+        if (liquidatedBefore != 0)
+            s += insertRow("DESSUB", {{"PKEMP", codif}, {"NUMSUB", 1}, {"DTLIQ", "10.12.2013"},
+                                      {"VALIQ", liquidatedBefore}});
+        return s;
+    }
+};
+
+const QList<PayableCase> &payableCases()
+{
+    static const QList<PayableCase> cases{
+        // Open payables, processed or not: their creditor is named in January.
+        {30, "11.222.333/0001-81", "02", 31, "3.3.90.30.01", "020100", 0, true},
+        {31, "529.982.247-25", "01", 30, "3.3.90.36.01", "020100", 100, true},
+        {32, "77.889.900/0001-66", "02", 31, "3.3.90.30.01", "020100", 40, true},
+        // Not sent: wholly liquidated before the exercise, or on the card of a merged entity.
+        {33, "33.445.566/0001-86", "02", 31, "3.3.90.30.01", "020100", 100, false},
+        {34, "55.667.788/0001-86", "02", 32, "3.3.90.30.01", "020100", 0, false},
+        // Sent without creditor: under a unit 99, or payroll-like, unless of type 01 or 02.
+        {35, "98.765.432/0001-98", "02", 31, "3.3.90.30.01", "990100", 0, false},
+        {36, "111.444.777-35", "03", 31, "3.1.90.11.01", "020100", 0, false},
+        {37, "390.533.447-05", "01", 31, "3.1.90.11.01", "020100", 0, true},
+    };
+    return cases;
+}
+
+} // namespace
+
+// The January file names the creditors of the carried-over payables; their
+// cards are extra-budgetary and their dates of earlier years, so the court
+// could link them only if January's supplier element registers them too.
+TEST(Fornecedores, JanuaryRegistersTheCreditorsOfTheCarriedOverPayables)
+{
+    QString rows = PayableCards;
+    QStringList expected = {"00000000000000 01.2014"};
+    for (const PayableCase &c : payableCases()) {
+        rows += c.sql();
+        if (c.sent) {
+            QString digits = c.insmf;
+            digits.remove(QRegularExpression("[^0-9]"));
+            expected << digits + " 01.2014";
+        }
+    }
+    expected.sort();
+    SupplierFixture f(rows);
+    const WriterRun jan = f.runWriters(f.options(1), {{"Fornecedores", Fornecedores}, {"RestosInscritos", [](RunContext &r) {
+                                                           return RestosInscritos(r);
+                                                       }}});
+    EXPECT_EQ(f.recorded(), expected) << errorLines(jan.errors).join("\n").toStdString();
+
+    // Every creditor a payable names is in the month's supplier element.
+    const QStringList registered = sentNumbers(jan);
+    const QStringList named = xmlTexts(f.output(1, "EmpenhoseRP.xml"), "cpfCnpjCredor", "RestosApagar");
+    EXPECT_EQ(named.size(), 6) << named.join(' ').toStdString();
+    for (const QString &n : named) {
+        if (n != "00000000000000" && !n.isEmpty()) {
+            EXPECT_TRUE(registered.contains(n)) << n.toStdString() << " not in " << registered.join(' ').toStdString();
+        }
+    }
+
+    // Only the January file carries payables: later months select none of them.
+    f.generate(3);
+    EXPECT_EQ(f.recorded(), expected);
+}
+
+// The payables' creditors come in the month's one selection, whatever their
+// number: as many statements for one payable as for twenty.
+TEST(Fornecedores, PayableCreditorsCostNoStatementEach)
+{
+    quint64 statements[2] = {0, 0};
+    const int counts[2] = {1, 20};
+    for (int k = 0; k < 2; ++k) {
+        QString rows = PayableCards;
+        for (int i = 0; i < counts[k]; ++i)
+            rows += PayableCase{100 + i, QString::number(20000000000LL + i), "01", 31, "3.3.90.30.01", "020100", 0, true}
+                        .sql();
+        SupplierFixture f(rows);
+        f.runWriters(f.options(1), {{"Fornecedores", countingStatements(Fornecedores, &statements[k])}});
+        EXPECT_EQ(f.recorded().size(), 1 + counts[k]);
+    }
+    EXPECT_EQ(statements[0], statements[1]);
 }

@@ -44,7 +44,7 @@ QString personnelType()
 
 } // namespace
 
-QString carriedOverSelection(const RunState &s)
+QString carriedOverPayables(const RunState &s)
 {
     const QString entity = s.filtroEmpresa(QStringLiteral("B.EMPRESA"));
     const QString exercise = QStringLiteral("(SELECT CADCLI.MEXER FROM CADCLI)");
@@ -95,9 +95,13 @@ QString carriedOverSelection(const RunState &s)
            + branch(QStringLiteral("2"), open,
                     QStringLiteral("  AND B.RPROC = 'N'\n") + before
                         + QStringLiteral("  AND (EXTRACT(YEAR FROM A.DATAE) < 2013 OR NOT ") + personnel
-                        + QStringLiteral(")\n") + stillOpen)
-           // Unit, number, entity, date and kind: the same order every time.
-           + QStringLiteral("\nORDER BY 1, 17, 2, 19, 27");
+                        + QStringLiteral(")\n") + stillOpen);
+}
+
+QString carriedOverSelection(const RunState &s)
+{
+    // Unit, number, entity, date and kind: the same order every time.
+    return carriedOverPayables(s) + QStringLiteral("\nORDER BY 1, 17, 2, 19, 27");
 }
 
 bool RestosInscritos(RunContext &run, LookupPlan plan)

@@ -18,3 +18,5 @@ bool RetencaoRestos(RunContext &run, LookupPlan plan = LookupPlan::Set);
 
 // The selection of the payables open at the opening of the exercise.
 QString carriedOverSelection(const RunState &s);
+// The same payables unordered, to be joined in another statement.
+QString carriedOverPayables(const RunState &s);

@@ -9,6 +9,7 @@
 #include "data/HostDatabase.h"
 #include "export/ElementWriter.h"
 #include "export/RunContext.h"
+#include "export/registers/CarriedOverWriters.h"
 #include "court/FieldConversions.h"
 #include "export/SagresXml.h"
 #include "court/ValueForms.h"
@@ -213,6 +214,21 @@ QString supplierSelection(RunContext &run)
            + s.dates.firstDayText + QStringLiteral(") AND (E.DATAE <= ") + s.dates.lastDayText
            + QStringLiteral(") AND (NOT A.INSMF IS NULL)") + s.filtroEmpresa(QStringLiteral("E.UG"));
     if (s.month == 1) {
+        // The January file names the creditors of the carried-over payables,
+        // whose cards are extra-budgetary and whose dates are of earlier
+        // years: no branch above selects them, and a payable's creditor never
+        // used again in the exercise would never be registered with the
+        // court. Those of the payables written, under the rule of the
+        // commitments: none for a unit 99, where the payable goes without
+        // creditor, and a payroll-like one only of type 01 or 02.
+        sql += QStringLiteral("\nUNION\n") + columns + QStringLiteral("  INNER JOIN (") + carriedOverPayables(s)
+               + QStringLiteral(
+                   ") R ON R.CODIF = A.CODIF\n"
+                   "  WHERE (COALESCE(R.UNIDADE, '') NOT LIKE '99%')\n"
+                   "    AND ((A.CODTIP IN ('01','02')) OR NOT ((COALESCE(R.CATEGORIA, '') = '3') AND\n"
+                   "      (((COALESCE(R.GRUPO, '') = '1') AND "
+                   "(COALESCE(R.ELEMENTO, '') IN ('01','03','04','05','10','11','16','92'))) OR\n"
+                   "       ((COALESCE(R.GRUPO, '') = '3') AND (COALESCE(R.ELEMENTO, '') IN ('18','46','48'))))))");
         // The entity code was checked to be digits by the run before any writer.
         sql += QStringLiteral(
                    "\nUNION SELECT    '00.000.000/0000-00' AS INSMF,    'FOLHA DE PAGAMENTO' AS NOME,    0 AS CODIF,"

@@ -29,6 +29,7 @@ bool Fornecedores(RunContext &run);
 // the run (RunFailure) with the month as it was.
 SupplierRecording GRAVA_Fornecedores(RunContext &run, ElementWriter &writer, const QString &REF);
 
-// The creditor selection of the month (the payroll pseudo-creditor is added
-// for January runs).
+// The creditor selection of the month. January runs add the creditors of
+// the carried-over payables the January file sends, and the payroll
+// pseudo-creditor.
 QString supplierSelection(RunContext &run);
