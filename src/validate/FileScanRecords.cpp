@@ -10,6 +10,31 @@
 namespace validate {
 namespace detail {
 
+namespace {
+
+// A reference no month's register sent is fixed in that register, not in
+// the record naming it.
+QString unsentFixOf(const QString &rule)
+{
+    if (rule == R::ZeroCreditor)
+        return zeroCreditorFix();
+    const char *registerElement = rule == R::CreditorUnknown    ? "Fornecedor"
+                                  : rule == R::UnitUnknown      ? "UnidadeOrcamentaria"
+                                  : rule == R::ProgrammeUnknown ? "Programa"
+                                  : rule == R::ActionUnknown    ? "Acao"
+                                  : rule == R::CommitmentUnknown ? "Empenho"
+                                                                 : nullptr;
+    return registerElement ? unsentFix(QLatin1String(registerElement)) : QString();
+}
+
+// The element's own name at the end of a path: "codigoReceOrcamentaria".
+QString leafName(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1).section(QLatin1Char('['), 0, 0).section(QLatin1Char(':'), -1);
+}
+
+} // namespace
+
 Finding FileScan::at(const Record &r, const QString &key, const QString &rule) const
 {
     Finding f;
@@ -36,6 +61,8 @@ void FileScan::refer(QHash<QString, Finding> &refs, const Record &r, const QStri
             f.hostKey = hostKey(*s, keyValue);
         f.fix = s->fix;
     }
+    if (const QString unsent = unsentFixOf(rule); !unsent.isEmpty())
+        f.fix = unsent;
     refs.insert(v, f);
 }
 
@@ -49,6 +76,11 @@ void FileScan::flush(Record &r)
             if (!s->keyColumn.isEmpty() && !keyValue.isEmpty())
                 f.hostKey = hostKey(*s, keyValue);
             f.fix = s->fix;
+            // An empty creditor is a payable's under a unit 99: corrected in the payable.
+            const QString child = leafName(f.path);
+            const bool unitFault = child == QLatin1String("cpfCnpjCredor") && f.value.isEmpty();
+            if (const QString field = fieldFix(s->element, child); !field.isEmpty() && !unitFault)
+                f.fix = field;
         }
         m_out->append(f);
     }
@@ -71,10 +103,12 @@ void FileScan::endItem(Record &item)
         || k == QLatin1String("LiquidacaoEmpenho") || k == QLatin1String("PagamentoEmpenho"))
         refer(m_month.commitmentRefs, item, QStringLiteral("numeroEmpenho"), R::CommitmentUnknown);
     if (k == QLatin1String("CredorFornecedor") || k == QLatin1String("CreditosAPagar")) {
-        // An invalid number has its finding already; fourteen zeros are the
-        // payroll pseudo-creditor, registered like any other.
+        // An invalid number has its finding already; fourteen zeros name the
+        // creditor without number, the payroll pseudo-creditor January registers.
         const QString n = std::get<0>(item.values.value(QStringLiteral("cpfCnpjCredor")));
-        if (cpfValid(n) || cnpjValid(n) || n == Zeros14)
+        if (n == Zeros14)
+            refer(m_month.creditorRefs, item, QStringLiteral("cpfCnpjCredor"), R::ZeroCreditor);
+        else if (cpfValid(n) || cnpjValid(n))
             refer(m_month.creditorRefs, item, QStringLiteral("cpfCnpjCredor"), R::CreditorUnknown);
     }
     if (k == QLatin1String("DotacaoOrcamentaria") || k == QLatin1String("AltDotacaoOrcamentaria")) {
@@ -115,18 +149,15 @@ void FileScan::endRecord(Record &r)
         const QString elem = value("codigoElemDespesa");
         if (!elem.isEmpty() && !value("codigoSubeDespesa").startsWith(elem))
             fail("codigoSubeDespesa", R::SubElement);
-        if (value("cpfCnpjCredor") == Zeros14) {
-            static const QStringList personnel{"01", "03", "04", "05", "10", "11", "16", "92"};
-            static const QStringList allowances{"18", "46", "48"};
-            const QString cat = value("codigoCateEconomica"), grp = value("codigoNatuDespesa");
-            const bool payroll = cat == QLatin1String("3")
-                                 && ((grp == QLatin1String("1") && personnel.contains(elem))
-                                     || (grp == QLatin1String("3") && allowances.contains(elem)));
-            if (!payroll)
-                fail("cpfCnpjCredor", R::ZeroCreditor);
-        } else if (cpfValid(value("cpfCnpjCredor")) || cnpjValid(value("cpfCnpjCredor"))) {
+        // Fourteen zeros are the creditor without number, written on purpose
+        // for the payroll and allowances and for a creditor the court keeps
+        // under no number: linked, like the entries' creditors, to the
+        // creditor of fourteen zeros January registers.
+        const QString creditor = value("cpfCnpjCredor");
+        if (creditor == Zeros14)
+            refer(m_month.creditorRefs, r, QStringLiteral("cpfCnpjCredor"), R::ZeroCreditor);
+        else if (cpfValid(creditor) || cnpjValid(creditor))
             refer(m_month.creditorRefs, r, QStringLiteral("cpfCnpjCredor"), R::CreditorUnknown);
-        }
         refer(m_month.unitRefs, r, QStringLiteral("codigoUnidOrcamentaria"), R::UnitUnknown);
         refer(m_month.programmeRefs, r, QStringLiteral("codigoPrograma"), R::ProgrammeUnknown);
         refer(m_month.actionRefs, r, QStringLiteral("codigoAcao"), R::ActionUnknown);

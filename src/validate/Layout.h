@@ -73,6 +73,15 @@ const QList<FileLayout> &fileLayouts();
 const FileLayout *layoutOf(const QString &fileName);
 const QList<HostSource> &hostSources();
 const HostSource *hostSourceOf(const QString &element);
+// What the user does when a record names one of a register's records
+// (element "Fornecedor", "UnidadeOrcamentaria", ...) that no month sent: the
+// fix is made in the register, not in the record naming it. Empty for none.
+QString unsentFix(const QString &registerElement);
+// The fix of a value that is corrected in another register than its
+// record's (an Empenho's creditor in the supplier register); empty for none.
+QString fieldFix(const QString &element, const QString &child);
+// The fix when no month registered the creditor of fourteen zeros.
+QString zeroCreditorFix();
 
 // Taxpayer numbers, from the published modulus-11 rules.
 bool cpfValid(const QString &digits);

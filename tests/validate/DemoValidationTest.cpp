@@ -95,16 +95,11 @@ struct Explanation {
 
 const QList<Explanation> &explanations()
 {
-    static const QString zeros14 = QStringLiteral("^0{14}$");
     static const QList<Explanation> list{
         {"planted suppliers with a wrong CPF (RAIMUNDO NONATO CPF ERRADO) or CNPJ (MERCADINHO CNPJ ERRADO), or "
          "none, as creditors of commitments",
          "CPF/CNPJ INVÁLIDO", QRegularExpression("/(Empenho|RestosApagar)\\[\\d+\\]/cpfCnpjCredor$"),
          QRegularExpression("^(00834986729|27592500000117|)$")},
-        {"planted creditors the court registers under a type other than 1 or 2 (COOPERATIVA DOS PRODUTORES, "
-         "type 3) or without taxpayer number (OFICINA SEM DOCUMENTO): their commitments name fourteen zeros",
-         "CREDOR SEM CPF/CNPJ FORA DA FOLHA DE PESSOAL", QRegularExpression("/Empenho\\[\\d+\\]/cpfCnpjCredor$"),
-         QRegularExpression(zeros14)},
         {"the same planted suppliers in the register: CPF or CNPJ failing its check digits, or none at all",
          "CPF/CNPJ NÃO CONFERE COM O TIPO DO CREDOR", QRegularExpression("/Fornecedor\\[\\d+\\]/cpfCnpjCredor$"),
          QRegularExpression("^(00834986729|27592500000117|00000000000000) ")},
@@ -124,10 +119,6 @@ const QList<Explanation> &explanations()
          QRegularExpression("cc:(IdentificadorReceitas|ReceitaArrecadar|PrevisaoReceitaOrcamentaria)/"
                             "codigoReceOrcamentaria$"),
          QRegularExpression("^$")},
-        {"creditors of carried-over payables: their commitments sit on extra-budgetary cards, which the supplier "
-         "register leaves out, so the court is never sent them",
-         "CREDOR NÃO CADASTRADO NESTE MÊS NEM ANTES", QRegularExpression("/RestosApagar\\[\\d+\\]/cpfCnpjCredor$"),
-         QRegularExpression("^\\d{11}(\\d{3})?$")},
         {"planted journal entries: a line of class 3 outside December or of an unknown kind leaves the file, the "
          "rest of the entry goes",
          "LANÇAMENTO COM DÉBITOS DIFERENTES DOS CRÉDITOS", QRegularExpression("/numeroRegiOuLancamento$"),

@@ -135,7 +135,7 @@ TEST(TextRule, WriterAndValidatorAgreeOnEveryCharacter)
         }
     }
 
-    // The clean January month, with these suppliers after its own two.
+    // The clean January month, with these suppliers after its own three.
     TestDir dir;
     const QString month = dir.file(QStringLiteral("1"));
     QDir().mkpath(month);
@@ -158,13 +158,13 @@ TEST(TextRule, WriterAndValidatorAgreeOnEveryCharacter)
 
     QList<bool> flagged(rawChanges.size(), false);
     for (const validate::Finding &f : std::as_const(findings)) {
-        // The fixture's own suppliers are the first two.
+        // The fixture's own suppliers are the first three.
         static const QRegularExpression name(
             QStringLiteral("^/CadastrosAuxiliares/Fornecedor\\[(\\d+)\\]/nomeDenoOuRazaJuridica$"));
         const QRegularExpressionMatch m = name.match(f.path);
         ASSERT_TRUE(m.hasMatch() && f.rule == QStringLiteral("CARACTERE NÃO ACEITO NO TEXTO"))
             << f.textLine().toStdString();
-        flagged[m.captured(1).toInt() - 3] = true;
+        flagged[m.captured(1).toInt() - 4] = true;
     }
     EXPECT_EQ(flagged, rawChanges);
 }
