@@ -102,12 +102,14 @@ void FileScan::start(QXmlStreamReader &xml)
             return;
         }
     } else if (index < parent.next) {
+        // There after all, only out of its place: not missing as well.
+        parent.passed.removeIf([index](const std::pair<int, qint64> &p) { return p.first == index; });
         skip(R::OutOfOrder);
         return;
     } else {
         for (int k = parent.next; k < index; ++k)
             if (!def->children[k].optional && !(k == parent.last))
-                report(line, path() + QLatin1Char('/') + def->children[k].name, R::Missing, def->children[k].name);
+                parent.passed.append({k, line});
         parent.next = index + 1;
         parent.last = index;
     }
@@ -156,21 +158,18 @@ void FileScan::end(QXmlStreamReader &xml)
     const Node *def = top.def;
     if (def->isLeaf()) {
         checkLeaf(top);
-        if (m_stack.size() == 3 && m_stack[1].def->name == QLatin1String("PrestacaoContas"))
-            m_header << top.text;
     } else if (def->choice) {
         if (top.chosen == 0)
             report(top.line, path(), R::Missing, QStringLiteral("conta corrente"));
     } else {
+        for (const auto &[k, at] : std::as_const(top.passed))
+            report(at, path() + QLatin1Char('/') + def->children[k].name, R::Missing, def->children[k].name);
         for (int k = top.next; k < int(def->children.size()); ++k)
             if (!def->children[k].optional && k != top.last)
                 report(top.line, path() + QLatin1Char('/') + def->children[k].name, R::Missing,
                        def->children[k].name);
     }
-    const Frame f = std::move(top);
     m_stack.pop_back();
-    if (def->name == QLatin1String("PrestacaoContas") && m_stack.size() == 1)
-        endHeader(f);
     if (m_inItem && def == m_item.def) {
         m_inItem = false;
         endItem(m_item);
@@ -183,6 +182,31 @@ void FileScan::end(QXmlStreamReader &xml)
 
 void FileScan::run(QIODevice *device)
 {
+    const qsizetype before = m_out->size();
+    // A file that breaks off is told first and alone: what was read before
+    // the break would only bury it.
+    const auto alone = [&](qint64 line, const QString &where, const QString &rule, const QString &value) {
+        m_out->resize(before);
+        m_record = Record();
+        m_item = Record();
+        m_inItem = false;
+        m_month.unfinished.insert(m_layout.fileName);
+        Finding f;
+        f.file = m_layout.fileName;
+        f.line = line;
+        f.path = where;
+        f.rule = rule;
+        f.value = value;
+        m_out->append(f);
+    };
+    if (device->peek(1).isEmpty()) {
+        alone(1, QStringLiteral("/"), R::EmptyFile, QString());
+        return;
+    }
+    // The files are declared UTF-8 without a byte-order mark.
+    if (device->peek(3) == QByteArrayLiteral("\xEF\xBB\xBF"))
+        report(1, QStringLiteral("/"), R::ByteOrderMark, QStringLiteral("EF BB BF"));
+
     QXmlStreamReader xml(device);
     bool declarationSeen = false;
     unsigned tokens = 0;
@@ -221,18 +245,123 @@ void FileScan::run(QIODevice *device)
             break;
         }
     }
-    if (xml.hasError()) {
-        if (m_record.def)
-            flush(m_record);
-        m_inItem = false;
-        Finding f;
-        f.file = m_layout.fileName;
-        f.line = xml.lineNumber();
-        f.path = path().isEmpty() ? QStringLiteral("/") : path();
-        f.rule = R::Malformed;
-        f.value = xml.errorString();
-        m_out->append(f);
+    if (xml.hasError())
+        alone(xml.lineNumber(), path().isEmpty() ? QStringLiteral("/") : path(), R::Malformed,
+              xmlErrorText(xml.errorString()));
+}
+
+bool readHeader(QIODevice *device, const FileLayout &layout, Header *header)
+{
+    QXmlStreamReader xml(device);
+    int depth = 0;
+    bool inHeader = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 2 && xml.name() == QLatin1String("PrestacaoContas")) {
+                inHeader = true;
+                header->file = layout.fileName;
+                header->line = xml.lineNumber();
+                header->path = QLatin1Char('/') + layout.rootName + QLatin1Char('/') + xml.qualifiedName().toString();
+            } else if (depth == 3 && inHeader) {
+                header->names << xml.qualifiedName().toString();
+                header->values << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            } else if (depth == 2) {
+                return false; // the header comes first or not at all
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2 && inHeader)
+                return true;
+            --depth;
+            break;
+        default:
+            break;
+        }
     }
+    return false;
+}
+
+QString xmlErrorText(const QString &english)
+{
+    // The messages QXmlStreamReader gives (Qt 6), as a reader of the files says them.
+    static const QList<std::pair<QRegularExpression, QString>> known{
+        {QRegularExpression(QStringLiteral("^Premature end of document\\.$")),
+         QStringLiteral("o arquivo termina antes de fechar os elementos abertos")},
+        {QRegularExpression(QStringLiteral("^Opening and ending tag mismatch\\.$")),
+         QStringLiteral("a marca de fechamento não corresponde à de abertura")},
+        {QRegularExpression(QStringLiteral("^Extra content at end of document\\.$")),
+         QStringLiteral("há conteúdo depois do fim do elemento raiz")},
+        {QRegularExpression(QStringLiteral("^Invalid document\\.$")), QStringLiteral("documento inválido")},
+        {QRegularExpression(QStringLiteral("^Start tag expected\\.$")),
+         QStringLiteral("era esperada a marca de abertura de um elemento")},
+        {QRegularExpression(QStringLiteral("^Invalid XML character\\.$")),
+         QStringLiteral("caractere não permitido em XML")},
+        {QRegularExpression(QStringLiteral("^Invalid XML name\\.$")), QStringLiteral("nome XML inválido")},
+        {QRegularExpression(QStringLiteral("^Invalid XML version string\\.$")),
+         QStringLiteral("versão do XML inválida na declaração")},
+        {QRegularExpression(QStringLiteral("^Unsupported XML version\\.$")),
+         QStringLiteral("versão do XML não suportada")},
+        {QRegularExpression(QStringLiteral("^Invalid character reference\\.$")),
+         QStringLiteral("referência de caractere inválida")},
+        {QRegularExpression(QStringLiteral("^Invalid entity value\\.$")), QStringLiteral("valor de entidade inválido")},
+        {QRegularExpression(QStringLiteral("^Entity '(.*)' not declared\\.$")),
+         QStringLiteral("entidade '%1' não declarada")},
+        {QRegularExpression(QStringLiteral("^Reference to unparsed entity '(.*)'\\.$")),
+         QStringLiteral("referência à entidade não analisável '%1'")},
+        {QRegularExpression(QStringLiteral("^Reference to external entity '(.*)' in attribute value\\.$")),
+         QStringLiteral("referência à entidade externa '%1' em valor de atributo")},
+        {QRegularExpression(QStringLiteral("^Self-referencing entity detected\\.$")),
+         QStringLiteral("entidade que se refere a si mesma")},
+        {QRegularExpression(QStringLiteral("^Entity expands to more characters than the entity expansion limit\\.$")),
+         QStringLiteral("entidade que se expande além do limite")},
+        {QRegularExpression(QStringLiteral("^Attribute '(.*)' redefined\\.$")),
+         QStringLiteral("atributo '%1' repetido no mesmo elemento")},
+        {QRegularExpression(QStringLiteral("^Expected (.*), but got '(.*)'\\.$")),
+         QStringLiteral("esperado %1, encontrado '%2'")},
+        {QRegularExpression(QStringLiteral("^Unexpected '(.*)'\\.$")), QStringLiteral("'%1' inesperado")},
+        {QRegularExpression(QStringLiteral("^Expected character data\\.$")), QStringLiteral("era esperado texto")},
+        {QRegularExpression(QStringLiteral("^Encoding (.*) is unsupported$")),
+         QStringLiteral("codificação %1 não suportada")},
+        {QRegularExpression(QStringLiteral("^(.*) is an invalid encoding name\\.$")),
+         QStringLiteral("%1 não é um nome de codificação válido")},
+        {QRegularExpression(QStringLiteral("^Encountered incorrectly encoded content\\.$")),
+         QStringLiteral("conteúdo que não está codificado como declarado (UTF-8)")},
+        {QRegularExpression(QStringLiteral("^Namespace prefix '(.*)' not declared$")),
+         QStringLiteral("prefixo de namespace '%1' não declarado")},
+        {QRegularExpression(QStringLiteral("^Illegal namespace declaration\\.$")),
+         QStringLiteral("declaração de namespace inválida")},
+        {QRegularExpression(QStringLiteral("^XML declaration not at start of document\\.$")),
+         QStringLiteral("a declaração XML não está no início do arquivo")},
+        {QRegularExpression(QStringLiteral("^Invalid attribute in XML declaration\\.$")),
+         QStringLiteral("atributo inválido na declaração XML")},
+        {QRegularExpression(QStringLiteral("^The standalone pseudo attribute must appear after the encoding\\.$")),
+         QStringLiteral("na declaração XML, standalone deve vir depois de encoding")},
+        {QRegularExpression(QStringLiteral("^Standalone accepts only yes or no\\.$")),
+         QStringLiteral("na declaração XML, standalone aceita só yes ou no")},
+        {QRegularExpression(QStringLiteral("^Sequence '\\]\\]>' not allowed in content\\.$")),
+         QStringLiteral("a sequência ']]>' não é permitida no texto")},
+        {QRegularExpression(QStringLiteral("^(.*) is an invalid processing instruction name\\.$")),
+         QStringLiteral("%1 não é um nome válido de instrução de processamento")},
+        {QRegularExpression(QStringLiteral("^Invalid processing instruction name\\.$")),
+         QStringLiteral("nome de instrução de processamento inválido")},
+        {QRegularExpression(QStringLiteral("^Unexpected character '(.*)' in public id literal\\.$")),
+         QStringLiteral("caractere '%1' inesperado no identificador público")},
+        {QRegularExpression(QStringLiteral("^NDATA in parameter entity declaration\\.$")),
+         QStringLiteral("NDATA numa declaração de entidade de parâmetro")},
+    };
+    for (const auto &[re, text] : known) {
+        const QRegularExpressionMatch m = re.match(english);
+        if (!m.hasMatch())
+            continue;
+        QString t = text;
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+            t = t.arg(m.captured(i));
+        return t;
+    }
+    return QStringLiteral("erro de leitura do XML (mensagem do leitor: %1)").arg(english);
 }
 
 } // namespace detail

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include "validate/Layout.h"
 #include "validate/Validator.h"
 
+class CourtTables;
 class QIODevice;
 
 namespace validate {
@@ -71,6 +73,15 @@ inline const QString ProgrammeUnknown = QStringLiteral("PROGRAMA NÃO CADASTRADO
 inline const QString ActionUnknown = QStringLiteral("AÇÃO NÃO CADASTRADA NESTE MÊS NEM ANTES");
 inline const QString WithholdingOrphan = QStringLiteral("RETENÇÃO DE EMPENHO QUE NÃO ESTÁ NO ARQUIVO");
 inline const QString Duplicate = QStringLiteral("NÚMERO REPETIDO");
+inline const QString EmptyFile = QStringLiteral("ARQUIVO VAZIO");
+inline const QString ByteOrderMark = QStringLiteral("ARQUIVO COMEÇA COM MARCA DE ORDEM DE BYTES (BOM)");
+inline const QString DuplicateCommitment = QStringLiteral("EMPENHO ESCRITO DUAS VEZES");
+inline const QString DuplicateWithholding = QStringLiteral("RETENÇÃO ESCRITA DUAS VEZES");
+inline const QString SourceNotInTable = QStringLiteral("FONTE DE RECURSO FORA DA TABELA DO TRIBUNAL");
+inline const QString ApplicationNotInTable = QStringLiteral("CÓDIGO DE APLICAÇÃO FORA DA TABELA DO TRIBUNAL");
+inline const QString SubElementNotInTable = QStringLiteral("SUBELEMENTO FORA DA TABELA DO TRIBUNAL");
+inline const QString ManifestDiffers = QStringLiteral("ARQUIVO DIFERENTE DO REGISTRADO NO MANIFEST.JSON");
+inline const QString ManifestUnreadable = QStringLiteral("MANIFEST.JSON ILEGÍVEL");
 } // namespace R
 
 namespace detail {
@@ -91,15 +102,43 @@ struct Located {
 
 // Everything the three files of one month declare and name.
 struct Month {
-    int month = 0;
+    int month = 0;     // of the header the files agree on
     QString year;
-    QString headerFile;
-    QStringList header; // the seven values of the first header read
+    const CourtTables *tables = nullptr; // codes are checked against those loaded
 
     QSet<QString> commitments, carriedOver, creditors, units, programmes, actions;
     QHash<QString, Finding> commitmentRefs, creditorRefs, unitRefs, programmeRefs, actionRefs;
     QList<Located> withholdings, rpWithholdings;
+    QSet<QString> unfinished; // files not read to their end: the month is not all known
 };
+
+// A file's header (PrestacaoContas): its children's names and values.
+struct Header {
+    QString file;
+    QString path;
+    qint64 line = 0;
+    QStringList names, values;
+};
+
+// Reads only the header of a file; false when there is none to read.
+bool readHeader(QIODevice *device, const FileLayout &layout, Header *header);
+
+// QXmlStreamReader's message in Portuguese; the English kept only when unknown.
+QString xmlErrorText(const QString &english);
+
+// What a run recorded of its files in the MANIFEST.json it leaves beside them
+// (written by runs/Manifest): only what the checks need.
+struct RecordedFile {
+    QString name;
+    qint64 size = -1;
+    QByteArray sha256; // lower-case hex
+    QMap<QString, qint64> elements; // record kind -> count
+};
+// False with *error when the file is not a manifest.
+bool readManifest(const QString &path, QList<RecordedFile> *files, QString *error);
+const RecordedFile *recordedFile(const QList<RecordedFile> &files, const QString &name);
+// Size and SHA-256 of a file; false with *error when it cannot be read.
+bool fileDigest(const QString &path, qint64 *size, QByteArray *sha256, QString *error);
 
 
 class FileScan {
@@ -122,6 +161,9 @@ private:
         QHash<const Node *, int> counts;
         QString text;
         bool skipped = false;
+        // Children passed over, told as missing when the element ends unless
+        // they turn up out of order: (index, line).
+        QList<std::pair<int, qint64>> passed;
     };
 
     // A record (a child of the root, or an entry item) whose values the
@@ -143,10 +185,10 @@ private:
     void end(QXmlStreamReader &xml);
     void checkLeaf(const Frame &f);
     QString leafRule(const Node &n, const QString &v) const;
+    QString tableRule(const Node &n, const QString &v) const;
     void recordLeaf(const Frame &f, const QString &v);
     void endRecord(Record &r);
     void endItem(Record &item);
-    void endHeader(const Frame &f);
     void refer(QHash<QString, Finding> &refs, const Record &r, const QString &key, const QString &rule);
     Finding at(const Record &r, const QString &key, const QString &rule) const;
     void flush(Record &r);
@@ -159,8 +201,8 @@ private:
     Record m_record; // depth-1 record
     Record m_item;   // entry item inside a record
     bool m_inItem = false;
-    QStringList m_header;
     QSet<QString> m_entryNumbers, m_reconciliationNumbers, m_creditorNumbers;
+    QSet<QString> m_recordTexts; // commitments and withholdings as written, to find one written twice
 };
 
 

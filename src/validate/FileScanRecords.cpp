@@ -139,6 +139,25 @@ void FileScan::endRecord(Record &r)
             seen.insert(v);
     };
 
+    // A commitment or a withholding written twice over, every value the same.
+    // A reinforcement repeats the number of the commitment it reinforces, not
+    // its date, value and description: it is no copy.
+    if (name == QLatin1String("Empenho") || name == QLatin1String("RestosApagar") || name == QLatin1String("Retencao")
+        || name == QLatin1String("RetencaoRP")) {
+        QStringList keys = r.values.keys();
+        keys.sort();
+        QString text = name;
+        for (const QString &k : std::as_const(keys))
+            text += QLatin1Char('\x1f') + k + QLatin1Char('=') + std::get<0>(r.values.value(k));
+        if (m_recordTexts.contains(text)) {
+            const bool withholding = name.startsWith(QLatin1String("Retencao"));
+            const char *number = name == QLatin1String("RestosApagar") ? "numeroRp" : "numeroEmpenho";
+            fail(number, withholding ? R::DuplicateWithholding : R::DuplicateCommitment);
+        } else {
+            m_recordTexts.insert(text);
+        }
+    }
+
     if (name == QLatin1String("Empenho") || name == QLatin1String("RestosApagar")) {
         const bool rp = name == QLatin1String("RestosApagar");
         const char *number = rp ? "numeroRp" : "numeroEmpenho";
@@ -198,27 +217,6 @@ void FileScan::endRecord(Record &r)
                      .arg(r.credits % 100, 2, 10, QLatin1Char('0')));
     }
     flush(r);
-}
-
-void FileScan::endHeader(const Frame &f)
-{
-    const QString ns = m_layout.rootNs == QLatin1String("aux") ? QString() : QStringLiteral("aux:");
-    const QString headerPath = QLatin1Char('/') + m_layout.rootName + QStringLiteral("/PrestacaoContas");
-    const QString year = m_header.value(4), month = m_header.value(5);
-    if (m_month.header.isEmpty()) {
-        m_month.header = m_header;
-        m_month.headerFile = m_layout.fileName;
-        if (m_month.year.isEmpty())
-            m_month.year = year;
-        else if (year != m_month.year)
-            report(f.line, headerPath + QStringLiteral("/") + ns + QStringLiteral("anoReferencia"), R::HeaderYear, year);
-        if (m_month.month == 0)
-            m_month.month = month.toInt();
-        else if (month.toInt() != m_month.month)
-            report(f.line, headerPath + QStringLiteral("/") + ns + QStringLiteral("mesReferencia"), R::HeaderMonth, month);
-    } else if (m_header != m_month.header) {
-        report(f.line, headerPath, R::HeaderDiffers, m_header.join(QLatin1Char(' ')));
-    }
 }
 
 } // namespace detail

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "court/CourtTables.h"
 #include "court/ValueForms.h"
 
 namespace validate {
@@ -145,6 +146,25 @@ QString FileScan::leafRule(const Node &n, const QString &v) const
     return {};
 }
 
+QString FileScan::tableRule(const Node &n, const QString &v) const
+{
+    // Only the tables that were loaded: a table missing from the folder
+    // leaves its codes unchecked, as in the run.
+    const CourtTables *t = m_month.tables;
+    if (!t)
+        return {};
+    if (n.name == QLatin1String("tipoFontRecurso") && t->has(CourtTables::Fonte) && !t->containsFonte(v))
+        return R::SourceNotInTable;
+    if (n.name == QLatin1String("codigoAplicacao") && t->has(CourtTables::Aplicacao)
+        && !t->containsAplicacao(v.rightJustified(3, QLatin1Char('0'))))
+        return R::ApplicationNotInTable;
+    // Two digits of the element, three of the sub-element.
+    if (n.name == QLatin1String("codigoSubeDespesa") && v.size() == 5 && t->has(CourtTables::Sub)
+        && !t->containsSub(v.left(2), v.mid(2)))
+        return R::SubElementNotInTable;
+    return {};
+}
+
 void FileScan::recordLeaf(const Frame &f, const QString &v)
 {
     Record &r = m_inItem ? m_item : m_record;
@@ -173,7 +193,10 @@ void FileScan::recordLeaf(const Frame &f, const QString &v)
 void FileScan::checkLeaf(const Frame &f)
 {
     const QString &v = f.text;
-    const QString rule = leafRule(*f.def, v);
+    // A code the table lacks is checked only once its form is right.
+    QString rule = leafRule(*f.def, v);
+    if (rule.isEmpty())
+        rule = tableRule(*f.def, v);
     if (!rule.isEmpty())
         report(f.line, path(), rule, v);
     if (m_stack.size() > 2)

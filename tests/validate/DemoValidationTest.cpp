@@ -307,8 +307,8 @@ TEST(DemoValidationWriters, AWriterLeavingTheLayoutIsCaught)
             rules << f.rule;
     rules.removeDuplicates();
     rules.sort();
-    EXPECT_EQ(rules, QStringList({QStringLiteral("ELEMENTO FORA DE ORDEM"), QStringLiteral("ELEMENTO OBRIGATÓRIO AUSENTE"),
-                                 QStringLiteral("LARGURA INCORRETA")}))
+    // The name written after the description is out of order, not also missing.
+    EXPECT_EQ(rules, QStringList({QStringLiteral("ELEMENTO FORA DE ORDEM"), QStringLiteral("LARGURA INCORRETA")}))
         << describe(r.findings).toStdString();
     const bool logged = std::any_of(r.errors.begin(), r.errors.end(), [](const ErrorRow &e) {
         return e.seq == validate::ErrorLogSeq && e.erro.startsWith(QStringLiteral("LARGURA INCORRETA: /CadastrosAuxiliares/Programa["));

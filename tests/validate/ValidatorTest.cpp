@@ -4,60 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "MonthFixture.h"
+#include "runs/Manifest.h"
 #include "validate/Layout.h"
-#include "validate/Validator.h"
-
-using validate::Finding;
 
 namespace {
-
-const QString Cad = QStringLiteral("CadastrosAuxiliares.xml");
-const QString Lan = QStringLiteral("LancamentosContabeis.xml");
-const QString Emp = QStringLiteral("EmpenhoseRP.xml");
-
-// The clean January month every case breaks in one place.
-QString fixture(const QString &name)
-{
-    return QStringLiteral(SAGRES_TEST_DATA_DIR) + QStringLiteral("/validate/1/") + name;
-}
-
-QByteArray read(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-// A copy of the clean month in folder/<month>.
-QString copyMonth(const QString &folder, int month = 1)
-{
-    const QString to = folder + QLatin1Char('/') + QString::number(month);
-    QDir().mkpath(to);
-    for (const QString &name : {Cad, Lan, Emp})
-        write(to + QLatin1Char('/') + name, read(fixture(name)));
-    return to;
-}
-
-int lineOf(const QByteArray &bytes, qsizetype at)
-{
-    return int(bytes.left(at).count('\n')) + 1;
-}
-
-QString describe(const QList<Finding> &findings)
-{
-    QString s;
-    for (const Finding &f : findings)
-        s += f.textLine() + QLatin1Char('\n');
-    return s;
-}
 
 struct Fault {
     const char *name;
@@ -112,6 +63,11 @@ TEST_P(OneFault, IsFoundWhereItIs)
     EXPECT_EQ(findings.size(), c.count) << describe(findings).toStdString();
     const auto it = std::find_if(findings.begin(), findings.end(), [&](const Finding &f) { return f.rule == c.rule; });
     ASSERT_NE(it, findings.end()) << describe(findings).toStdString();
+    // Its rule's code and weight come with it.
+    const validate::Rule *rule = validate::ruleOf(c.rule);
+    ASSERT_NE(rule, nullptr) << c.rule.toStdString();
+    EXPECT_EQ(it->code, rule->code);
+    EXPECT_EQ(it->severity, rule->severity);
     EXPECT_EQ(it->file, c.file);
     EXPECT_EQ(it->path, c.path) << describe(findings).toStdString();
     // The line of the broken text, or of the element it ends (a child
@@ -138,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, OneFault, ::testing::Values(
           "/CadastrosAuxiliares/Acao[1]/tipoAcao"},
     Fault{"OutOfOrder", Emp, "<tipoFontRecurso>001</tipoFontRecurso>\n    <codigoSubeDespesa>30001</codigoSubeDespesa>",
           "<codigoSubeDespesa>30001</codigoSubeDespesa>\n    <tipoFontRecurso>001</tipoFontRecurso>",
-          "ELEMENTO FORA DE ORDEM", "/EmpenhoseRP/Empenho[1]/tipoFontRecurso", 2},
+          "ELEMENTO FORA DE ORDEM", "/EmpenhoseRP/Empenho[1]/tipoFontRecurso"},
     Fault{"Unexpected", Cad, "<tipoDataVigencia>1</tipoDataVigencia>\n  </Gestor>",
           "<tipoDataVigencia>1</tipoDataVigencia>\n    <extra>1</extra>\n  </Gestor>", "ELEMENTO INESPERADO",
           "/CadastrosAuxiliares/Gestor[1]/extra"},
@@ -212,10 +168,14 @@ INSTANTIATE_TEST_SUITE_P(Rules, OneFault, ::testing::Values(
     Fault{"Unbalanced", Lan, "<valorLancado>0000000001500.00", "<valorLancado>0000000001400.00",
           "LANÇAMENTO COM DÉBITOS DIFERENTES DOS CRÉDITOS",
           "/LancamentosContabeis/LancamentoContabil[1]/numeroRegiOuLancamento"},
-    Fault{"CommitmentNotSent", Lan, "<numeroEmpenho>0000012</numeroEmpenho>\n          <codigoContContabil>622130100",
+    Fault{"CommitmentIssuedNotSent", Lan, "<numeroEmpenho>0000012</numeroEmpenho>\n          <codigoContContabil>622130100",
           "<numeroEmpenho>0000099</numeroEmpenho>\n          <codigoContContabil>622130100",
           "EMPENHO NÃO ENVIADO NESTE MÊS NEM ANTES",
           "/LancamentosContabeis/LancamentoContabil[1]/LancamentoContabilItem[2]/ContaCorrente/cc:EmissaoEmpenho/numeroEmpenho"},
+    Fault{"CommitmentNotSent", Lan, "<numeroEmpenho>0000012</numeroEmpenho>\n          <numeroDocuPagamento>",
+          "<numeroEmpenho>0000099</numeroEmpenho>\n          <numeroDocuPagamento>",
+          "EMPENHO NÃO ENVIADO NESTE MÊS NEM ANTES",
+          "/LancamentosContabeis/LancamentoContabil[2]/LancamentoContabilItem[2]/ContaCorrente/cc:PagamentoEmpenho/numeroEmpenho"},
     Fault{"CreditorNotRegistered", Emp, "<cpfCnpjCredor>11222333000181", "<cpfCnpjCredor>04567890000179",
           "CREDOR NÃO CADASTRADO NESTE MÊS NEM ANTES", "/EmpenhoseRP/Empenho[1]/cpfCnpjCredor"},
     Fault{"UnitNotRegistered", Cad, "020100</codigoUnidOrcamentaria>\n    <dataInicOuFim",
@@ -236,72 +196,172 @@ INSTANTIATE_TEST_SUITE_P(Rules, OneFault, ::testing::Values(
     Fault{"EntryNumberTwice", Lan, "<numeroRegiOuLancamento>00000002", "<numeroRegiOuLancamento>00000001",
           "NÚMERO REPETIDO", "/LancamentosContabeis/LancamentoContabil[2]/numeroRegiOuLancamento"},
     Fault{"HeadersDiffer", Lan, "<aux:cpfContador>11144477735", "<aux:cpfContador>12345678909",
-          "CABEÇALHO DIFERENTE ENTRE OS ARQUIVOS DO MÊS", "/LancamentosContabeis/PrestacaoContas"}),
+          "CABEÇALHO DIFERENTE ENTRE OS ARQUIVOS DO MÊS", "/LancamentosContabeis/PrestacaoContas"},
+    // The file apart from the other two is the one blamed, even the first read.
+    Fault{"FirstHeaderDiffers", Cad, "<cpfContador>11144477735", "<cpfContador>12345678909",
+          "CABEÇALHO DIFERENTE ENTRE OS ARQUIVOS DO MÊS", "/CadastrosAuxiliares/PrestacaoContas"},
+    Fault{"LastHeaderDiffers", Emp, "<aux:mesReferencia>01", "<aux:mesReferencia>02",
+          "CABEÇALHO DIFERENTE ENTRE OS ARQUIVOS DO MÊS", "/EmpenhoseRP/PrestacaoContas"},
+    Fault{"ByteOrderMark", Emp, "<?xml", "\xEF\xBB\xBF<?xml", "ARQUIVO COMEÇA COM MARCA DE ORDEM DE BYTES (BOM)", "/"},
+    Fault{"CommitmentWrittenTwice", Emp, "  <Retencao>",
+          "  <Empenho>\n    <codigoUnidOrcamentaria>020100</codigoUnidOrcamentaria>\n    <codigoFuncao>4</codigoFuncao>\n"
+          "    <codigoSubFuncao>122</codigoSubFuncao>\n    <codigoPrograma>0001</codigoPrograma>\n"
+          "    <codigoAcao>2001</codigoAcao>\n    <codigoCateEconomica>3</codigoCateEconomica>\n"
+          "    <codigoNatuDespesa>3</codigoNatuDespesa>\n    <codigoModaAplicacao>90</codigoModaAplicacao>\n"
+          "    <codigoElemDespesa>30</codigoElemDespesa>\n    <tipoFontRecurso>001</tipoFontRecurso>\n"
+          "    <codigoSubeDespesa>30001</codigoSubeDespesa>\n    <anoEmisEmpenho>2014</anoEmisEmpenho>\n"
+          "    <numeroEmpenho>0000012</numeroEmpenho>\n    <dataEmisEmpenho>2014-01-10</dataEmisEmpenho>\n"
+          "    <tipoModaLicitacao>0</tipoModaLicitacao>\n    <naProcLicitatorio>\n      <gen:numero>000012</gen:numero>\n"
+          "      <gen:ano>2014</gen:ano>\n    </naProcLicitatorio>\n"
+          "    <historicoEmpenho>AQUISICAO DE MATERIAL DE EXPEDIENTE PARA O GABINETE DO PREFEITO</historicoEmpenho>\n"
+          "    <cpfOrdeDespesa>52998224725</cpfOrdeDespesa>\n    <cpfCnpjCredor>11222333000181</cpfCnpjCredor>\n"
+          "    <codigoAplicacao>100</codigoAplicacao>\n    <tipoEmpenho>1</tipoEmpenho>\n"
+          "    <valorEmpenho>0000000001500.00</valorEmpenho>\n  </Empenho>\n  <Retencao>",
+          "EMPENHO ESCRITO DUAS VEZES", "/EmpenhoseRP/Empenho[3]/numeroEmpenho"},
+    Fault{"WithholdingWrittenTwice", Emp, "  <RestosApagar>",
+          "  <Retencao>\n    <codigoUnidOrcamentaria>020100</codigoUnidOrcamentaria>\n"
+          "    <numeroEmpenho>0000012</numeroEmpenho>\n    <numeroDocuPagamento>000001</numeroDocuPagamento>\n"
+          "    <tipoRetencao>1</tipoRetencao>\n    <valorRetencao>0000000000015.00</valorRetencao>\n  </Retencao>\n"
+          "  <RestosApagar>",
+          "RETENÇÃO ESCRITA DUAS VEZES", "/EmpenhoseRP/Retencao[2]/numeroEmpenho"}),
     [](const ::testing::TestParamInfo<Fault> &info) { return std::string(info.param.name); });
 // clang-format on
 
-// The month asked for and the month the header gives must agree.
+// The month asked for and the month the header gives must agree: one
+// finding, not one for every date and year the files then seem to miss.
 TEST(Validator, MonthAskedIsTheHeadersMonth)
 {
+    struct Case {
+        int month;
+        QString year;
+        QString rule;
+        QString value;
+    };
+    const QList<Case> cases{{1, "2015", "ANO DIFERENTE DO PEDIDO", "2014"},
+                            {2, "2014", "MÊS DIFERENTE DO PEDIDO", "01"},
+                            {3, "", "MÊS DIFERENTE DO PEDIDO", "01"}};
     TestDir dir;
     const QString month = copyMonth(dir.path());
-    validate::Options o;
-    o.month = 1;
-    o.year = QStringLiteral("2015");
-    validate::Validator v(o);
-    QList<Finding> findings;
-    QString error;
-    ASSERT_EQ(v.validateFolder(month, &findings, &error), validate::Outcome::Findings);
-    ASSERT_FALSE(findings.isEmpty());
-    EXPECT_EQ(findings.first().rule, "ANO DIFERENTE DO PEDIDO") << describe(findings).toStdString();
-    EXPECT_EQ(findings.first().value, "2014");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule.toStdString() + " " + std::to_string(c.month));
+        validate::Options o;
+        o.month = c.month;
+        o.year = c.year;
+        validate::Validator v(o);
+        QList<Finding> findings;
+        QString error;
+        ASSERT_EQ(v.validateFolder(month, &findings, &error), validate::Outcome::Findings);
+        ASSERT_EQ(findings.size(), 1) << describe(findings).toStdString();
+        EXPECT_EQ(findings.first().rule, c.rule);
+        EXPECT_EQ(findings.first().value, c.value);
+        EXPECT_EQ(findings.first().severity, Severity::Blocking);
+        EXPECT_EQ(v.month(), 1);
+    }
 }
 
-// Commitments and creditors sent in an earlier month's files, in the folder
-// of that month beside this one, count as sent; without every earlier
-// folder, the rules on earlier months are not applied.
-TEST(Validator, EarlierMonthsFoldersCountAsSent)
-{
-    TestDir dir;
-    copyMonth(dir.path(), 1);
-    const QString feb = copyMonth(dir.path(), 2);
-    for (const QString &name : {Cad, Lan, Emp}) {
-        QByteArray b = read(feb + "/" + name);
-        b.replace("mesReferencia>01<", "mesReferencia>02<").replace(">2014-01-3", ">2014-02-2").replace(">2014-01-", ">2014-02-");
-        if (name == Emp) // February's commitment 13 becomes 14; an item names 13, sent in January
-            b.replace("<numeroEmpenho>0000013</numeroEmpenho>", "<numeroEmpenho>0000014</numeroEmpenho>");
-        if (name == Lan)
-            b.replace("<numeroEmpenho>0000012</numeroEmpenho>\n          <codigoContContabil>622130100",
-                      "<numeroEmpenho>0000013</numeroEmpenho>\n          <codigoContContabil>622130100");
-        if (name == Cad) // the programme was registered in January
-            b.replace("<Programa>\n    <codigoPrograma>0001</codigoPrograma>", "<Programa>\n    <codigoPrograma>0003</codigoPrograma>");
-        write(feb + "/" + name, b);
+// February, with January's folder beside it or not.
+class EarlierMonths : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        copyMonth(dir.path(), 1);
+        feb = copyMonth(dir.path(), 2);
+        for (const QString &name : {Cad, Lan, Emp}) {
+            QByteArray b = read(feb + "/" + name);
+            b.replace("mesReferencia>01<", "mesReferencia>02<").replace(">2014-01-3", ">2014-02-2").replace(">2014-01-", ">2014-02-");
+            if (name == Emp) // February's commitment 13 becomes 14; a payment names 13, sent in January
+                b.replace("<numeroEmpenho>0000013</numeroEmpenho>", "<numeroEmpenho>0000014</numeroEmpenho>");
+            if (name == Lan)
+                b.replace("<numeroEmpenho>0000012</numeroEmpenho>\n          <numeroDocuPagamento>",
+                          "<numeroEmpenho>0000013</numeroEmpenho>\n          <numeroDocuPagamento>");
+            if (name == Cad) // the programme was registered in January
+                b.replace("<Programa>\n    <codigoPrograma>0001</codigoPrograma>", "<Programa>\n    <codigoPrograma>0003</codigoPrograma>");
+            write(feb + "/" + name, b);
+        }
     }
+
+    validate::Outcome validate(const validate::SentBefore &host = {})
+    {
+        QString error;
+        const validate::Outcome o = v.validateFolder(feb, &findings, &error, host);
+        EXPECT_NE(o, validate::Outcome::Unreadable) << error.toStdString();
+        return o;
+    }
+    // "code:references" of each rule not run.
+    QStringList notChecked() const
+    {
+        QStringList l;
+        for (const validate::NotChecked &n : v.notChecked())
+            l << n.code + ":" + QString::number(n.references);
+        return l;
+    }
+
+    TestDir dir;
+    QString feb;
     validate::Validator v;
     QList<Finding> findings;
-    QString error;
-    EXPECT_EQ(v.validateFolder(feb, &findings, &error), validate::Outcome::Clean) << describe(findings).toStdString();
+};
+
+// What an earlier month's files sent counts as sent.
+TEST_F(EarlierMonths, TheirFilesCountAsSent)
+{
+    EXPECT_EQ(validate(), validate::Outcome::Clean) << describe(findings).toStdString();
+    EXPECT_TRUE(v.notChecked().isEmpty());
 
     // A number sent in no month is found.
-    QByteArray lan = read(feb + "/" + Lan);
-    lan.replace("<numeroEmpenho>0000013</numeroEmpenho>", "<numeroEmpenho>0000015</numeroEmpenho>");
-    write(feb + "/" + Lan, lan);
-    ASSERT_EQ(v.validateFolder(feb, &findings, &error), validate::Outcome::Findings);
+    replaceIn(feb + "/" + Lan, "<numeroEmpenho>0000013</numeroEmpenho>", "<numeroEmpenho>0000015</numeroEmpenho>");
+    ASSERT_EQ(validate(), validate::Outcome::Findings);
     ASSERT_EQ(findings.size(), 1) << describe(findings).toStdString();
     EXPECT_EQ(findings.first().rule, QStringLiteral("EMPENHO NÃO ENVIADO NESTE MÊS NEM ANTES"));
+    EXPECT_EQ(findings.first().code, "V-EMPENHO-NAO-ENVIADO");
     EXPECT_EQ(findings.first().value, "0000015");
+}
 
-    // January's folder gone: what earlier months sent is not known.
+// Without January, what the month resolves is still checked, what it does
+// not is said not checked, never passed as clean; the host may say the rest.
+TEST_F(EarlierMonths, WithoutThemWhatIsNotCheckedIsSaid)
+{
+    replaceIn(feb + "/" + Lan, "<numeroEmpenho>0000013</numeroEmpenho>", "<numeroEmpenho>0000015</numeroEmpenho>");
     ASSERT_TRUE(QDir(dir.path() + "/1").removeRecursively());
-    EXPECT_EQ(v.validateFolder(feb, &findings, &error), validate::Outcome::Clean) << describe(findings).toStdString();
-    // ... unless the host says what was sent.
+    EXPECT_EQ(validate(), validate::Outcome::Clean) << describe(findings).toStdString();
+    EXPECT_EQ(notChecked(), QStringList({"V-EMPENHO-NAO-ENVIADO:1", "V-PROGRAMA-NAO-CADASTRADO:1"}));
+    ASSERT_FALSE(v.notChecked().isEmpty());
+    EXPECT_TRUE(v.notChecked().first().reason.contains("meses 1")) << v.notChecked().first().reason.toStdString();
+
+    // The host says what was sent.
     validate::SentBefore host;
     host.known = true;
     host.commitments << QStringLiteral("0000012") << QStringLiteral("0000013");
     host.programmes << QStringLiteral("0001");
-    ASSERT_EQ(v.validateFolder(feb, &findings, &error, host), validate::Outcome::Findings);
+    ASSERT_EQ(validate(host), validate::Outcome::Findings);
     ASSERT_EQ(findings.size(), 1) << describe(findings).toStdString();
     EXPECT_EQ(findings.first().value, "0000015");
+    EXPECT_TRUE(v.notChecked().isEmpty());
+}
+
+// January's MANIFEST.json stands in for its files for what it says January
+// sent none of; it holds counts, not the numbers, for the rest.
+TEST_F(EarlierMonths, TheirManifestStandsInForWhatItCounts)
+{
+    const QString jan = dir.path() + "/1";
+    // January sent no programme.
+    QByteArray cad = read(jan + "/" + Cad);
+    const qsizetype from = cad.indexOf("  <Programa>"), to = cad.indexOf("</Programa>\n") + 12;
+    ASSERT_GT(from, 0);
+    cad.remove(from, to - from);
+    write(jan + "/" + Cad, cad);
+    RunManifest m;
+    QString error;
+    ASSERT_TRUE(m.summarizeFolder(jan, {Cad, Lan, Emp}, &error)) << error.toStdString();
+    ASSERT_TRUE(m.write(jan, &error)) << error.toStdString();
+    for (const QString &name : {Cad, Lan, Emp})
+        ASSERT_TRUE(QFile::remove(jan + "/" + name));
+
+    ASSERT_EQ(validate(), validate::Outcome::Findings);
+    ASSERT_EQ(findings.size(), 1) << describe(findings).toStdString();
+    EXPECT_EQ(findings.first().code, "V-PROGRAMA-NAO-CADASTRADO");
+    EXPECT_EQ(findings.first().value, "0001");
+    EXPECT_EQ(notChecked(), QStringList({"V-EMPENHO-NAO-ENVIADO:1"}));
 }
 
 TEST(Validator, MissingOrUnreadableFileIsNotAFinding)

@@ -1,5 +1,8 @@
+#include "base/CheckedFile.h"
+#include "base/SpreadsheetCsv.h"
 #include "config/CommandLine.h"
 #include "config/LaunchContract.h"
+#include "court/CourtTables.h"
 #include "validate/Validator.h"
 
 #include <QCommandLineParser>
@@ -11,11 +14,14 @@
 
 namespace {
 
-enum Exit { Clean = 0, Findings = 1, Unreadable = 5, Usage = 6 };
+enum Exit { Clean = 0, Findings = 1, CheckedInPart = 2, Unreadable = 5, Usage = 6 };
 
 const char ExitCodesHelp[] =
-    "Códigos de saída: 0 nenhum problema encontrado, 1 problemas encontrados (um por linha: "
-    "arquivo:linha: caminho: regra: valor), 5 um arquivo não pôde ser lido, 6 uso incorreto.";
+    "Códigos de saída: 0 nenhum problema encontrado e todas as regras aplicadas, 1 problemas encontrados "
+    "(um por linha: arquivo:linha: caminho: regra: valor), 2 nenhum problema encontrado, mas regras que "
+    "dependem dos meses anteriores não puderam ser aplicadas (ditas uma por linha na saída de erros, "
+    "começando por \"Não conferido:\"), 5 um arquivo não pôde ser lido (ou o de --pendencias gravado), "
+    "6 uso incorreto.";
 
 void err(const QString &text)
 {
@@ -56,7 +62,19 @@ int main(int argc, char **argv)
                                     QStringLiteral("Saída: text (uma linha por problema, padrão) ou csv (com a "
                                                    "tabela e a chave do registro de origem e a correção)."),
                                     QStringLiteral("text|csv"), QStringLiteral("text"));
-    parser.addOptions({month, year, format});
+    const QCommandLineOption tables(
+        QStringLiteral("tables"),
+        QStringLiteral("Pasta das tabelas do tribunal (VUVUD_FONTE_RECURSO_2014.XML, VUVUD_CODIGO_APLICACAO_2014.XML, "
+                       "VUVUD_SUBELEMDESP_2014.XML): as fontes de recurso, os códigos de aplicação e os subelementos "
+                       "dos arquivos são conferidos com as tabelas que estiverem nela."),
+        QStringLiteral("PASTA"));
+    const QCommandLineOption pendencias(
+        QStringLiteral("pendencias"),
+        QStringLiteral("Grava também a lista de problemas em ARQUIVO.csv para planilha (separador \";\", UTF-8 com "
+                       "BOM, vírgula decimal): código, gravidade, arquivo, linha, caminho, valor, tabela, chave, "
+                       "mensagem e correção."),
+        QStringLiteral("ARQUIVO.csv"));
+    parser.addOptions({month, year, format, tables, pendencias});
     if (const auto end = CommandLine::parse(parser, Usage))
         return *end;
 
@@ -93,6 +111,26 @@ int main(int argc, char **argv)
         err(fault);
         return Usage;
     }
+    CourtTables courtTables;
+    if (parser.isSet(tables)) {
+        if (const QString fault = CommandLine::folderFault(parser.value(tables)); !fault.isEmpty()) {
+            err(fault);
+            return Usage;
+        }
+        QString error;
+        if (!courtTables.loadAll(parser.value(tables), &error)) {
+            err(error);
+            return Unreadable;
+        }
+        QStringList missing;
+        for (int t = 0; t < CourtTables::TableCount; ++t)
+            if (!courtTables.has(CourtTables::Table(t)))
+                missing << CourtTables::fileName(CourtTables::Table(t));
+        if (!missing.isEmpty())
+            err(QStringLiteral("Tabelas do tribunal ausentes da pasta %1, códigos delas não conferidos: %2.")
+                    .arg(QDir::toNativeSeparators(parser.value(tables)), missing.join(QStringLiteral(", "))));
+        options.tables = &courtTables;
+    }
 
     validate::Validator validator(options);
     QList<validate::Finding> findings;
@@ -101,6 +139,28 @@ int main(int argc, char **argv)
     if (outcome == validate::Outcome::Unreadable) {
         err(error);
         return Unreadable;
+    }
+    if (parser.isSet(pendencias)) {
+        QList<QStringList> rows;
+        for (const validate::Finding &f : std::as_const(findings))
+            rows << QStringList{f.code,
+                                severityText(f.severity),
+                                f.file,
+                                f.line > 0 ? QString::number(f.line) : QString(),
+                                f.path,
+                                decimalComma(f.value),
+                                f.hostTable,
+                                f.hostKey,
+                                f.rule,
+                                f.fix};
+        const QStringList header{QStringLiteral("código"),  QStringLiteral("gravidade"), QStringLiteral("arquivo"),
+                                 QStringLiteral("linha"),   QStringLiteral("caminho"),   QStringLiteral("valor"),
+                                 QStringLiteral("tabela"),  QStringLiteral("chave"),     QStringLiteral("mensagem"),
+                                 QStringLiteral("correção")};
+        if (!CheckedFile::writeFile(parser.value(pendencias), spreadsheetCsv(header, rows), &error)) {
+            err(error);
+            return Unreadable;
+        }
     }
     if (form == QLatin1String("csv"))
         std::fprintf(stdout, "arquivo,linha,caminho,regra,valor,tabela,chave,correcao\n");
@@ -114,5 +174,11 @@ int main(int argc, char **argv)
         else
             std::fprintf(stdout, "%s\n", qPrintable(f.textLine()));
     }
-    return outcome == validate::Outcome::Clean ? Clean : Findings;
+    // What could not be checked is said, and a month checked in part never
+    // passes for a clean one.
+    for (const validate::NotChecked &n : validator.notChecked())
+        err(n.textLine());
+    if (outcome == validate::Outcome::Findings)
+        return Findings;
+    return validator.notChecked().isEmpty() ? Clean : CheckedInPart;
 }
