@@ -48,12 +48,12 @@ QString findingSourceText(FindingSource source)
 
 QString Pendencia::identity() const
 {
-    if (!record.isEmpty())
-        return code + QLatin1Char('|') + record.text();
     // Positions move when a record is added before; the element's name and
     // value do not.
     static const QRegularExpression position(QStringLiteral("\\[\\d+\\]"));
     QString where = path;
     where.remove(position);
+    if (!record.isEmpty())
+        return code + QLatin1Char('|') + record.text() + QLatin1Char('|') + where;
     return code + QLatin1Char('|') + file + QLatin1Char('|') + where + QLatin1Char('|') + value;
 }

@@ -51,7 +51,8 @@ struct Pendencia {
     QString message;
     QString fix;
 
-    // What identifies the same finding from one run to the next: the rule
-    // and the record (or, without one, the element path and value).
+    // What identifies the same finding from one run to the next: the rule,
+    // the record and the element (or, without a record, the file, element
+    // and value); positions in the file are left out, since they move.
     QString identity() const;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -21,6 +22,8 @@
 #include "config/PathResolver.h"
 #include "data/ServerWatch.h"
 #include "data/HostDatabase.h"
+#include "base/CheckedFile.h"
+#include "base/SpreadsheetCsv.h"
 #include "base/TerminationSignals.h"
 #include "export/ExportRun.h"
 #include "export/RunStopPath.h"
@@ -170,7 +173,8 @@ int exitCodeOf(RunOutcome outcome)
 
 const char *ExitCodesHelp = "Códigos de saída:\n"
                             "  0  arquivos gerados sem erros\n"
-                            "  1  arquivos gerados com erros registrados no LOG_ERROS.XML\n"
+                            "  1  arquivos gerados com pendências em aberto (erros registrados no LOG_ERROS.XML;\n"
+                            "     as pendências justificadas não contam)\n"
                             "  2  nenhum arquivo para ser exportado\n"
                             "  3  encerrado por uma verificação dos dados informados ou de consistência\n"
                             "  4  interrompido pelo usuário (Ctrl+C)\n"
@@ -246,6 +250,11 @@ struct CliOptions {
         QStringLiteral("continue|stop"), QStringLiteral("stop")};
     QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Usuário que gera os arquivos."),
                             QStringLiteral("NAME")};
+    QCommandLineOption pendencias{
+        QStringLiteral("pendencias"),
+        QStringLiteral("Grava as pendências do mês (ou dos meses de --months) no ARQUIVO.csv, como uma planilha as "
+                       "abre: separador \";\", UTF-8 com BOM, valores com vírgula decimal."),
+        QStringLiteral("ARQUIVO")};
     QCommandLineOption statementPlan{
         QStringLiteral("statement-plan"),
         QStringLiteral("Leitura dos itens do LancamentosContabeis.xml: set (uma consulta por tipo de conta corrente "
@@ -256,7 +265,8 @@ struct CliOptions {
     QList<QCommandLineOption> all() const
     {
         return {iniDir,    summary, prepareHost,  month,           months,     stopOnError, entity, entityName, unit,
-                cpfContador, cpfGestor, out, consolidated, notConsolidated, onQuestion, user, statementPlan};
+                cpfContador, cpfGestor, out, consolidated, notConsolidated, onQuestion, user, pendencias,
+                statementPlan};
     }
 };
 
@@ -318,9 +328,65 @@ void warnAfterPlacing(CliDialogs &dialogs, const HostDatabase &dm, const ExportO
                     UserDialogs::Icon::Warning);
 }
 
+// Lines of a table, each column as wide as its widest cell: the first
+// leftColumns to the left, the others to the right.
+void printTable(const QList<QStringList> &rows, int leftColumns)
+{
+    QList<int> widths;
+    for (const QStringList &row : rows)
+        for (int i = 0; i < row.size(); ++i) {
+            if (i >= widths.size())
+                widths << 0;
+            widths[i] = std::max(widths[i], int(row[i].size()));
+        }
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (int i = 0; i < row.size(); ++i)
+            cells << (i >= leftColumns ? row[i].rightJustified(widths[i]) : row[i].leftJustified(widths[i]));
+        out(cells.join(QStringLiteral("  ")).trimmed());
+    }
+}
+
+// The month's findings per rule: how many stand, how many are new, how many
+// the run found fixed, how many are justified.
+void printPendencias(const QList<PendenciaEntry> &entries)
+{
+    if (entries.isEmpty())
+        return;
+    struct Counts {
+        QString severity;
+        int open = 0, nova = 0, resolvida = 0, justificada = 0;
+    };
+    QMap<QString, Counts> perRule;
+    for (const PendenciaEntry &e : entries) {
+        Counts &c = perRule[e.pendencia.code];
+        c.severity = severityText(e.pendencia.severity);
+        if (e.state == PendenciaState::Resolvida)
+            ++c.resolvida;
+        else if (e.justified)
+            ++c.justificada;
+        else
+            ++c.open;
+        if (e.state == PendenciaState::Nova)
+            ++c.nova;
+    }
+    QList<QStringList> rows{{QStringLiteral("Regra"), QStringLiteral("Gravidade"), QStringLiteral("Em aberto"),
+                             QStringLiteral("Novas"), QStringLiteral("Resolvidas"), QStringLiteral("Justificadas")}};
+    for (auto it = perRule.cbegin(); it != perRule.cend(); ++it)
+        rows << QStringList{it.key(),
+                            it->severity,
+                            QString::number(it->open),
+                            QString::number(it->nova),
+                            QString::number(it->resolvida),
+                            QString::number(it->justificada)};
+    out(QStringLiteral("Pendências: %1 em aberto").arg(openCount(entries)));
+    printTable(rows, 2);
+}
+
 // One month's export with the options of the command line; its exit code,
-// and in *errors the rows it logged.
-int exportMonth(HostDatabase &dm, CliDialogs &dialogs, const HostEnvironment &env, const ExportOptions &o, int *errors)
+// in *errors the rows it logged and in *pendencias its findings.
+int exportMonth(HostDatabase &dm, CliDialogs &dialogs, const HostEnvironment &env, const ExportOptions &o, int *errors,
+                QList<PendenciaEntry> *pendencias)
 {
     dialogs.setReportPrefix(QStringLiteral("%1-").arg(o.month, 2, 10, QLatin1Char('0')));
     CliObserver observer;
@@ -379,6 +445,12 @@ int exportMonth(HostDatabase &dm, CliDialogs &dialogs, const HostEnvironment &en
     default:
         break;
     }
+    printPendencias(run.pendencias());
+    if (pendencias)
+        *pendencias << run.pendencias();
+    // Findings all justified or resolved leave nothing to answer for.
+    if (outcome == RunOutcome::WrittenWithErrors && openCount(run.pendencias()) == 0)
+        return ExitWritten;
     return exitCodeOf(outcome);
 }
 
@@ -454,17 +526,8 @@ void printSummary(const QList<MonthResult> &results)
         row << QString::number(r.errors) << QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 1);
         rows << row;
     }
-    QList<int> widths(header.size(), 0);
-    for (const QStringList &row : rows)
-        for (int i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], int(row[i].size()));
     out(QString());
-    for (const QStringList &row : rows) {
-        QStringList cells;
-        for (int i = 0; i < row.size(); ++i)
-            cells << (i >= 2 ? row[i].rightJustified(widths[i]) : row[i].leftJustified(widths[i]));
-        out(cells.join(QStringLiteral("  ")).trimmed());
-    }
+    printTable(rows, 2);
 }
 
 } // namespace
@@ -599,9 +662,26 @@ int main(int argc, char **argv)
             }
         }
 
+        // The list of every month run, written once they all ran.
+        QList<QStringList> pendenciaList;
+        const auto writePendencias = [&](int exitCode) {
+            if (!parser.isSet(opt.pendencias))
+                return exitCode;
+            QString error;
+            if (!CheckedFile::writeFile(parser.value(opt.pendencias), spreadsheetCsv(pendenciaColumns(), pendenciaList),
+                                        &error)) {
+                err(QStringLiteral("Não foi possível gravar a lista de pendências: ") + error);
+                return std::max(exitCode, int(ExitFailed));
+            }
+            out(QStringLiteral("Pendências em: %1").arg(parser.value(opt.pendencias)));
+            return exitCode;
+        };
         if (!parser.isSet(opt.months)) {
             o.month = months.first();
-            return exportMonth(dm, dialogs, env, o, nullptr);
+            QList<PendenciaEntry> found;
+            const int code = exportMonth(dm, dialogs, env, o, nullptr, &found);
+            pendenciaList << pendenciaRows(o.month, found);
+            return writePendencias(code);
         }
         QList<MonthResult> results;
         int worst = ExitWritten;
@@ -611,7 +691,9 @@ int main(int argc, char **argv)
             r.month = m;
             QElapsedTimer clock;
             clock.start();
-            r.exitCode = exportMonth(dm, dialogs, env, o, &r.errors);
+            QList<PendenciaEntry> found;
+            r.exitCode = exportMonth(dm, dialogs, env, o, &r.errors, &found);
+            pendenciaList << pendenciaRows(m, found);
             r.seconds = clock.elapsed() / 1000.0;
             r.result = resultWord(r.exitCode);
             const QString monthFolder = o.outputFolder + QString::number(m) + QLatin1Char('/');
@@ -640,7 +722,7 @@ int main(int argc, char **argv)
                 break;
         }
         printSummary(results);
-        return worst;
+        return writePendencias(worst);
     } catch (const CliExit &) {
         // The program was told to end (missing database, deadlock).
         return ExitFailed;

@@ -193,6 +193,52 @@ bool version1(Step &s)
            && ensurePrimaryKey(s, exports, QStringLiteral("PK_SAGRES_EXPORTACAO"), QStringLiteral("MES, EMPRESA"));
 }
 
+// An index of ours, made apart from its table so that a cut step finishes it.
+bool ensureIndex(Step &s, const QString &table, const QString &index, const QString &columns)
+{
+    int found = 0;
+    if (!count(s, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ") + Sql::quote(index), &found))
+        return false;
+    if (found > 0)
+        return true;
+    if (!execute(s, QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, table, columns),
+                 QStringLiteral("Criação do índice %1 da tabela %2").arg(index, table)))
+        return false;
+    s.report->done << QStringLiteral("Índice %1 de %2 criado.").arg(index, table);
+    return true;
+}
+
+// The findings of every run (never deleted) and the users' justifications.
+// Texts are UTF8 whatever the host's character set: host text is stored as it came.
+bool version2(Step &s)
+{
+    static const Table findings{
+        pendenciaTable(),
+        QStringLiteral("EXECUCAO VARCHAR(40) NOT NULL, ORDEM INTEGER NOT NULL, MES SMALLINT NOT NULL, "
+                       "EMPRESA VARCHAR(30) NOT NULL, REGISTRADA TIMESTAMP, USUARIO VARCHAR(60) CHARACTER SET UTF8, "
+                       "ESTADO VARCHAR(10), JUSTIFICADA CHAR(1), IDENTIDADE VARCHAR(40), CODIGO VARCHAR(40), "
+                       "GRAVIDADE VARCHAR(20) CHARACTER SET UTF8, ORIGEM VARCHAR(20) CHARACTER SET UTF8, "
+                       "TABELA VARCHAR(31), COLUNAS VARCHAR(200), VALORES VARCHAR(400) CHARACTER SET UTF8, "
+                       "ARQUIVO VARCHAR(60), LINHA INTEGER, CAMINHO VARCHAR(400) CHARACTER SET UTF8, "
+                       "VALOR VARCHAR(400) CHARACTER SET UTF8, MENSAGEM VARCHAR(1000) CHARACTER SET UTF8, "
+                       "CORRECAO VARCHAR(1000) CHARACTER SET UTF8"),
+        QStringLiteral("EXECUCAO, ORDEM, MES, EMPRESA, REGISTRADA, USUARIO, ESTADO, JUSTIFICADA, IDENTIDADE, CODIGO, "
+                       "GRAVIDADE, ORIGEM, TABELA, COLUNAS, VALORES, ARQUIVO, LINHA, CAMINHO, VALOR, MENSAGEM, "
+                       "CORRECAO")};
+    static const Table justified{
+        pendenciaJustificationTable(),
+        QStringLiteral("EMPRESA VARCHAR(30) NOT NULL, IDENTIDADE VARCHAR(40) NOT NULL, QUANDO TIMESTAMP NOT NULL, "
+                       "IMPRESSAO VARCHAR(40), NOTA VARCHAR(1000) CHARACTER SET UTF8, "
+                       "USUARIO VARCHAR(60) CHARACTER SET UTF8, ATIVA CHAR(1)"),
+        QStringLiteral("EMPRESA, IDENTIDADE, QUANDO, IMPRESSAO, NOTA, USUARIO, ATIVA")};
+    return ensureTable(s, findings)
+           && ensurePrimaryKey(s, findings, QStringLiteral("PK_SAGRES_PENDENCIA"), QStringLiteral("EXECUCAO, ORDEM"))
+           && ensureIndex(s, findings.name, QStringLiteral("IX_SAGRES_PENDENCIA_MES"), QStringLiteral("MES, EMPRESA"))
+           && ensureTable(s, justified)
+           && ensurePrimaryKey(s, justified, QStringLiteral("PK_SAGRES_PENDENCIA_JUSTIFICADA"),
+                               QStringLiteral("EMPRESA, IDENTIDADE, QUANDO"));
+}
+
 struct Version {
     int number;
     bool (*apply)(Step &);
@@ -202,6 +248,7 @@ struct Version {
 // that a step cut anywhere is finished by the next one.
 const Version Versions[] = {
     {1, version1},
+    {2, version2},
 };
 
 bool recordVersion(Step &s, int number)
@@ -262,6 +309,16 @@ QString versionTable()
 QString exportTable()
 {
     return QStringLiteral("SAGRES_EXPORTACAO");
+}
+
+QString pendenciaTable()
+{
+    return QStringLiteral("SAGRES_PENDENCIA");
+}
+
+QString pendenciaJustificationTable()
+{
+    return QStringLiteral("SAGRES_PENDENCIA_JUSTIFICADA");
 }
 
 int version(const QSqlDatabase &db, QString *error)

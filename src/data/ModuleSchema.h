@@ -13,11 +13,14 @@
 namespace ModuleSchema {
 
 // The version this program needs; a later one (a newer program ran) serves too.
-constexpr int CurrentVersion = 1;
+constexpr int CurrentVersion = 2;
 
 QString versionTable();
 // The table holding the export runs' locks and their last committed run.
 QString exportTable();
+// The findings of each run, and the users' justifications of findings.
+QString pendenciaTable();
+QString pendenciaJustificationTable();
 
 struct Report {
     bool ok = false;

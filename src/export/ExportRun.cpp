@@ -23,6 +23,7 @@
 #include "court/ValueForms.h"
 #include "runs/Manifest.h"
 #include "export/RunRecord.h"
+#include "export/ExportValidation.h"
 
 namespace {
 
@@ -202,6 +203,9 @@ RunOutcome ExportRun::run(const ExportOptions &options)
     m_courtTablesLoaded = false;
     m_endedBy = ConsistencyCheck();
     m_inputAtFault = InputField::None;
+    m_checkRunning = 0;
+    m_pendencias.clear();
+    m_pendenciaEntries.clear();
     m_runThread = std::this_thread::get_id();
     m_startedAt = QDateTime::currentDateTimeUtc();
     m_running = true;
@@ -222,6 +226,8 @@ RunOutcome ExportRun::run(const ExportOptions &options)
                 outcome = RunOutcome::Failed;
             else if (runChecks(false) && buildEntityCondition() && runChecks(true))
                 outcome = finishUnit(writingPhase());
+            else
+                settlePendencias(false);
         }
     } catch (const RunStopped &) {
         outcome = stopped();
@@ -310,6 +316,7 @@ RunOutcome ExportRun::finishUnit(RunOutcome written)
         throw RunStopped{};
     QStringList removed;
     QString error;
+    settlePendencias(true);
     // The record of the run is staged with the files and stands or falls with them.
     if (!writeRunManifest(*this, written, &error))
         throw RunFailure{error};
@@ -366,12 +373,56 @@ bool ExportRun::runChecks(bool afterEntityCondition)
     for (const ConsistencyCheck &c : m_checks) {
         if ((c.number >= 13) != afterEntityCondition)
             continue;
-        if (c.run(*this) == CheckOutcome::EndRun) {
+        m_checkRunning = c.number;
+        m_checkPendencias = 0;
+        const CheckOutcome outcome = c.run(*this);
+        m_checkRunning = 0;
+        if (outcome == CheckOutcome::EndRun) {
             m_endedBy = c;
             return false;
         }
     }
     return true;
+}
+
+void ExportRun::addPendencia(Pendencia pendencia)
+{
+    if (m_checkRunning > 0) {
+        if (pendencia.code.isEmpty())
+            pendencia.code = QStringLiteral("C%1").arg(m_checkRunning, 2, 10, QLatin1Char('0'));
+        pendencia.source = FindingSource::Check;
+        ++m_checkPendencias;
+    }
+    m_pendencias << std::move(pendencia);
+}
+
+void ExportRun::addCheckSummary(Severity severity, const QString &message)
+{
+    if (m_checkRunning == 0 || m_checkPendencias > 0)
+        return;
+    Pendencia p;
+    p.severity = severity;
+    p.message = message;
+    addPendencia(p);
+}
+
+void ExportRun::settlePendencias(bool store)
+{
+    QList<Pendencia> found = m_pendencias;
+    found << pendenciasOfLog(m_log.rows(), validate::ErrorLogSeq);
+    QList<PendenciaEntry> previous;
+    QHash<QString, Justificativa> justified;
+    const QString entity = RunUnit::entityKey(m_options.entityCode);
+    QString error;
+    if (m_unit
+        && (!PendenciaStore::ofRun(m_dm->connection(), m_unit->previousRunId(), &previous, &error)
+            || !PendenciaStore::justificativas(m_dm->connection(), entity, &justified, &error)))
+        throw RunFailure{QStringLiteral("Não foi possível ler as pendências da exportação anterior: ") + error};
+    m_pendenciaEntries = comparePendencias(found, previous, justified);
+    if (store && m_unit
+        && !PendenciaStore::save(m_dm->connection(), m_unit->runId(), m_options.month, entity, m_options.user,
+                                 m_pendenciaEntries, &error))
+        throw RunFailure{QStringLiteral("Não foi possível gravar as pendências da exportação: ") + error};
 }
 
 PrestacaoContas ExportRun::header() const

@@ -16,6 +16,7 @@
 #include "export/ElementWriter.h"
 #include "export/ErrorLog.h"
 #include "export/ExportObserver.h"
+#include "export/Pendencias.h"
 #include "export/RunContext.h"
 #include "export/RunState.h"
 #include "export/SagresXml.h"
@@ -98,6 +99,8 @@ public:
                   const QString &solucao) override;
     void logReconciliation(const QString &sequencia, const QString &natureza, double valor, const QString &obs,
                            const QString &tipo, const QString &conta) override;
+    void addPendencia(Pendencia pendencia) override;
+    void addCheckSummary(Severity severity, const QString &message) override;
     QList<QSqlRecord> select(const QString &statement) override;
     std::unique_ptr<RowStream> stream(const QString &statement) override;
     void execute(const QString &statement) override;
@@ -117,6 +120,9 @@ public:
     const ConsistencyCheck &endedBy() const { return m_endedBy; }
     // The field of the input check that ended the last run, if one did.
     InputField fieldAtFault() const;
+    // The last run's findings against the run of the month before it, once
+    // its checks ran; stored with the run when its files were placed.
+    const QList<PendenciaEntry> &pendencias() const { return m_pendenciaEntries; }
 
     // The choices kept in "TCERRPARAM.ini".
     static QString paramFileName() { return QStringLiteral("TCERRPARAM.ini"); }
@@ -140,6 +146,8 @@ private:
     bool runChecks(bool afterEntityCondition);
     bool buildEntityCondition();
     RunOutcome writingPhase();
+    // Compares the run's findings with the previous run's; stores them in the unit when asked.
+    void settlePendencias(bool store);
     void writeFile(const SagresFileFrame &frame, const QStringList &order);
     void info(const QString &text);
     bool saveChoices(const QString &path, QString *error) const;
@@ -167,6 +175,10 @@ private:
     RunStepFn m_writtenFilesCheck;
     QList<ConsistencyCheck> m_checks;
     ConsistencyCheck m_endedBy;
+    int m_checkRunning = 0;       // number of the check at work, 0 outside the checks
+    int m_checkPendencias = 0;    // findings that check added
+    QList<Pendencia> m_pendencias; // added by checks and the read-back
+    QList<PendenciaEntry> m_pendenciaEntries;
     InputField m_inputAtFault = InputField::None;
     int m_overall = 0;
     int m_stepPosition = 0;

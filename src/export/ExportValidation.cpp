@@ -24,6 +24,29 @@ LogRow logRowOf(const Finding &f)
     return row;
 }
 
+Pendencia pendenciaOf(const Finding &f)
+{
+    Pendencia p;
+    p.code = f.code;
+    p.severity = f.severity;
+    p.source = FindingSource::ReadBack;
+    if (!f.hostTable.isEmpty()) {
+        p.record.table = f.hostTable;
+        // "COLUMN = value", several joined by ", " when the key has more columns.
+        for (const QString &pair : f.hostKey.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            p.record.columns << pair.section(QStringLiteral(" = "), 0, 0).trimmed();
+            p.record.values << pair.section(QStringLiteral(" = "), 1);
+        }
+    }
+    p.file = f.file;
+    p.line = f.line;
+    p.path = f.path;
+    p.value = f.value;
+    p.message = f.rule;
+    p.fix = f.fix;
+    return p;
+}
+
 void checkWrittenFiles(RunContext &run)
 {
     Options options;
@@ -75,6 +98,18 @@ void checkWrittenFiles(RunContext &run)
             id = (row.id + QLatin1Char('#') + QString::number(n)).left(60);
         ids.insert(id);
         run.logError(ErrorLogSeq, row.tipo, id, row.erro, row.solucao);
+        run.addPendencia(pendenciaOf(f));
+    }
+    // What the read-back could not check (earlier months missing) is said,
+    // not passed as clean; it is no error of the files.
+    for (const NotChecked &n : validator.notChecked()) {
+        Pendencia p;
+        p.code = n.code;
+        p.severity = Severity::Warning;
+        p.source = FindingSource::ReadBack;
+        p.message = n.textLine();
+        p.fix = QStringLiteral("GERE OU COPIE PARA A PASTA DE SAÍDA OS ARQUIVOS DOS MESES ANTERIORES DO EXERCÍCIO");
+        run.addPendencia(p);
     }
     for (const QString &name : RunContext::fileNames()) {
         if (!QFileInfo::exists(QDir(staging).filePath(name)))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Pendencia.h"
 #include "validate/Validator.h"
 
 class RunContext;
@@ -19,5 +20,8 @@ struct LogRow {
     QString tipo, id, erro, solucao;
 };
 LogRow logRowOf(const Finding &finding);
+
+// One finding as a pendência, its record keyed as the host keys it.
+Pendencia pendenciaOf(const Finding &finding);
 
 } // namespace validate

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/Pendencia.h"
 #include "base/RunFailure.h"
 #include "base/UserDialogs.h"
 #include "court/CourtTables.h"
@@ -127,6 +128,12 @@ public:
     // Host: ESCREVE_ERRO
     virtual void logError(int seq, const QString &tipo, const QString &id, const QString &erro,
                           const QString &solucao) = 0;
+    // A finding for the pendências list beyond the error log's rows: a
+    // check's records, the read-back's findings. A check's code and source
+    // are filled in when left empty.
+    virtual void addPendencia(Pendencia pendencia) = 0;
+    // The running check's message as its finding, unless it named its records.
+    virtual void addCheckSummary(Severity severity, const QString &message) = 0;
     // Host: SALVA_LOG
     virtual void logReconciliation(const QString &sequencia, const QString &natureza, double valor,
                                    const QString &obs, const QString &tipo, const QString &conta) = 0;

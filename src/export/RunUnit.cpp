@@ -267,6 +267,7 @@ RunUnit::Start RunUnit::begin(int month, const QString &year, const QString &ent
         return busy ? Start::Busy : Start::Failed;
     }
     settleStagedSets(m_monthFolder, entityKey(m_entity), committed);
+    m_previousRunId = committed;
     return Start::Started;
 }
 

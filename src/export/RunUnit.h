@@ -45,6 +45,8 @@ public:
     bool prepareFolders(QString *error);
     QString stagingFolder() const { return m_staging; }
     QString runId() const { return m_runId; }
+    // The run of the same month and entity committed before this one; empty for the first.
+    QString previousRunId() const { return m_previousRunId; }
 
     // The files are complete in the staging folder: records the set, commits
     // the transaction and puts the set in place of the previous one. The
@@ -78,6 +80,7 @@ private:
     QString m_monthFolder;
     QString m_staging;
     QString m_runId;
+    QString m_previousRunId;
     bool m_createdMonthFolder = false;
     bool m_inTransaction = false;
     bool m_finished = false;

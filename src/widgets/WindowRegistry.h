@@ -29,6 +29,12 @@ struct WindowContext {
     std::shared_ptr<RegisterSetStore> registerSets = {};
     // How a termination signal stops the export of this program, if any.
     RunStopPath *stopPath = nullptr;
+    // Opens the module's window where a host record of table is fixed,
+    // placed on the record whose key is key; false when none of the module's
+    // windows fixes that table.
+    std::function<bool(const QString &table, const QString &key)> openRecord = {};
+    // The key of the record a window opened by openRecord starts on; empty otherwise.
+    QString focusKey = {};
 };
 
 // Command names of the main window whose windows are built elsewhere.

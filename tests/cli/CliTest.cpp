@@ -495,3 +495,39 @@ TEST(CommandLines, UsageFaultsAreToldInPortugueseWithCodeSix)
         EXPECT_EQ(process.exitCode(), 5) << process.readAllStandardError().toStdString();
     }
 }
+
+// After the run, the findings per rule; with --pendencias, the list as a
+// Brazilian spreadsheet opens it, read here by Python's csv reader.
+TEST_F(Cli, PendenciasAreSummedUpAndWrittenForASpreadsheet)
+{
+    fillHost();
+    const QString csv = dir.file("pendencias.csv");
+    const CliResult r = runCli(marchOfTheFund(host, out) + QStringList{"--pendencias", csv});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QRegularExpression open("Pendências: (\\d+) em aberto");
+    const QRegularExpressionMatch m = open.match(r.out);
+    ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 0);
+    EXPECT_TRUE(r.out.contains(QRegularExpression("Regra +Gravidade +Em aberto +Novas +Resolvidas +Justificadas")))
+        << r.out.toStdString();
+
+    const QByteArray bytes = readAll(csv);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 with BOM";
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import csv, sys\n"
+                             "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                             "    rows = list(csv.reader(f, dialect='excel', delimiter=';'))\n"
+                             "print(len(rows)); print('|'.join(rows[0]))\n"
+                             "print(set(len(r) for r in rows) == {len(rows[0])})\n"
+                             "print('|'.join(rows[1][:3]))\n",
+                             csv});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
+    ASSERT_GE(lines.size(), 4) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(lines[0].toInt(), m.captured(1).toInt() + 1) << "the header and one row per finding";
+    EXPECT_EQ(lines[1], "Mês|Código|Gravidade|Situação|Justificada|Origem|Tabela|Chave|Arquivo|Linha|Caminho|Valor|"
+                        "Mensagem|Correção|Justificativa");
+    EXPECT_EQ(lines[2], "True") << "every row has every column";
+    EXPECT_TRUE(lines[3].startsWith("3|")) << lines[3].toStdString();
+}

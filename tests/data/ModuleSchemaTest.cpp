@@ -88,12 +88,27 @@ TEST(ModuleSchema, MadeAtStartOnceAndFoundAfterwards)
         QString before;
         QStringList firstStart;
     };
+    const QStringList version2 = {
+        "Tabela SAGRES_PENDENCIA criada.",
+        "Chave primária de SAGRES_PENDENCIA criada.",
+        "Índice IX_SAGRES_PENDENCIA_MES de SAGRES_PENDENCIA criado.",
+        "Tabela SAGRES_PENDENCIA_JUSTIFICADA criada.",
+        "Chave primária de SAGRES_PENDENCIA_JUSTIFICADA criada.",
+        "Versão 2 das tabelas do módulo registrada em SAGRES_ESQUEMA.",
+    };
     const QList<Case> cases = {
         {"new host", "",
-         {"Tabela SAGRES_ESQUEMA criada.", "Tabela SAGRES_EXPORTACAO criada.", "Chave primária de SAGRES_EXPORTACAO criada.",
-          "Versão 1 das tabelas do módulo registrada em SAGRES_ESQUEMA."}},
+         QStringList{"Tabela SAGRES_ESQUEMA criada.", "Tabela SAGRES_EXPORTACAO criada.",
+                     "Chave primária de SAGRES_EXPORTACAO criada.",
+                     "Versão 1 das tabelas do módulo registrada em SAGRES_ESQUEMA."}
+             + version2},
         {"table made by an earlier version", OldCreate + ";",
-         {"Tabela SAGRES_ESQUEMA criada.", "Versão 1 das tabelas do módulo registrada em SAGRES_ESQUEMA."}},
+         QStringList{"Tabela SAGRES_ESQUEMA criada.", "Versão 1 das tabelas do módulo registrada em SAGRES_ESQUEMA."}
+             + version2},
+        {"host at version 1",
+         OldCreate + ";\nCREATE TABLE SAGRES_ESQUEMA (VERSAO INTEGER NOT NULL, APLICADA TIMESTAMP, "
+                     "PROGRAMA VARCHAR(60));",
+         version2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +118,8 @@ TEST(ModuleSchema, MadeAtStartOnceAndFoundAfterwards)
         if (!c.before.isEmpty()) {
             TestDatabase::exec(host.hostDb, c.before);
             TestDatabase::exec(host.hostDb, "INSERT INTO SAGRES_EXPORTACAO (MES, EMPRESA) VALUES (3, '1');");
+            if (c.before.contains("SAGRES_ESQUEMA"))
+                TestDatabase::exec(host.hostDb, "INSERT INTO SAGRES_ESQUEMA (VERSAO) VALUES (1);");
         }
         for (int start = 0; start < 2; ++start) {
             ScriptedDialogs dialogs;
@@ -111,8 +128,9 @@ TEST(ModuleSchema, MadeAtStartOnceAndFoundAfterwards)
             EXPECT_TRUE(dialogs.calls.isEmpty()) << dialogs.texts().join("\n").toStdString();
             EXPECT_TRUE(dm.moduleTables().ok);
             EXPECT_EQ(dm.moduleTables().done, start == 0 ? c.firstStart : QStringList());
-            EXPECT_EQ(dm.moduleTables().before, start == 0 ? 0 : 1);
-            EXPECT_EQ(dm.moduleTables().after, 1);
+            EXPECT_EQ(dm.moduleTables().before,
+                      start > 0 ? ModuleSchema::CurrentVersion : QString(c.name) == "host at version 1" ? 1 : 0);
+            EXPECT_EQ(dm.moduleTables().after, ModuleSchema::CurrentVersion);
         }
         if (!c.before.isEmpty()) {
             // The earlier program's record stays.
@@ -133,7 +151,7 @@ TEST(ModuleSchema, KilledAtAnyStatementTheNextStartFinishesIt)
     const TestHost &raw = fresh.host;
 
     // The statements the step sends, each committed on its own.
-    const int statements = 4;
+    const int statements = 10;
     int partial = 0;
     for (int round = 0; round < 20; ++round) {
         const int target = round % statements + 1;
@@ -160,8 +178,8 @@ TEST(ModuleSchema, KilledAtAnyStatementTheNextStartFinishesIt)
 
         const ModuleSchema::Report next = prepareAlone(raw.hostDb);
         ASSERT_TRUE(next.ok) << next.error.toStdString();
-        EXPECT_EQ(next.after, 1);
-        if (next.before < 1)
+        EXPECT_EQ(next.after, ModuleSchema::CurrentVersion);
+        if (next.before < ModuleSchema::CurrentVersion)
             ++partial;
         expectReady(raw.hostDb);
     }

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -129,6 +130,23 @@ MainWindow::MainWindow(HostDatabase &dm, UserDialogs &dialogs, const WindowRegis
 {
     setObjectName(QStringLiteral("FrmPrincipalRR2014"));
     resize(1024, 700);
+    // Where a finding of the export is fixed in this module, by the table of its record.
+    m_context.openRecord = [this](const QString &table, const QString &key) {
+        static const QHash<QString, const char *> windows = {
+            {QStringLiteral("TABCATEC"), Commands::CategoriaEconomica},
+            {QStringLiteral("TABEMPRESA"), Commands::SagreEntidade},
+            {QStringLiteral("TCEPI_AGENTEPOLITICO"), Commands::AgPolitico},
+            {QStringLiteral("TABUNIDADE"), Commands::AgPoliticoOrdenador},
+            {QStringLiteral("RECTAB"), Commands::ReceitaOrcamentaria},
+        };
+        const QString command = QString::fromLatin1(windows.value(table));
+        if (command.isEmpty() || !m_registry.contains(command))
+            return false;
+        m_context.focusKey = key;
+        openWindow(command, false);
+        m_context.focusKey.clear();
+        return true;
+    };
 
     auto *central = new QWidget(this);
     auto *outer = new QVBoxLayout(central);

@@ -16,6 +16,7 @@ QString quoted(const QString &text)
 
 CheckOutcome endRun(RunContext &run, const QString &caption, const QString &text, UserDialogs::Icon icon)
 {
+    run.addCheckSummary(Severity::Blocking, text.simplified());
     run.dialogs().message(caption, text, icon);
     return CheckOutcome::EndRun;
 }
@@ -25,6 +26,7 @@ CheckOutcome askToStop(RunContext &run, const QString &caption, const QString &t
 {
     const UserDialogs::Answer goOn =
         stopAnswer == UserDialogs::Answer::Yes ? UserDialogs::Answer::No : UserDialogs::Answer::Yes;
+    run.addCheckSummary(Severity::Error, text.simplified());
     return run.dialogs().ask(caption, text, icon, goOn) == stopAnswer ? CheckOutcome::EndRun : CheckOutcome::Continue;
 }
 

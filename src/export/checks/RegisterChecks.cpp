@@ -123,6 +123,17 @@ CheckOutcome categoriesWithoutCode(RunContext &run)
         "WHERE (DESDIS.EXTRA = 'N') AND ((TABCATEC.COD_TCE IS NULL) OR (TABCATEC.COD_TCE = '')) ORDER BY 1,2"));
     if (rows.isEmpty())
         return CheckOutcome::Continue;
+    // Each category is a finding of its own, fixed in the category window.
+    for (const QSqlRecord &r : rows) {
+        Pendencia p;
+        p.severity = Severity::Error;
+        p.record = {QStringLiteral("TABCATEC"), {QStringLiteral("CATEC")}, {Sql::quote(text(r.value(0)))}};
+        p.value = text(r.value(0));
+        p.message = QStringLiteral("CATEGORIA ECONÔMICA SEM CÓDIGO DO TCE-RR: ") + text(r.value(3));
+        p.fix = QStringLiteral("RELACIONE A CATEGORIA NESTE MÓDULO, MENU \"Relacionamento das Tabelas\", ITEM "
+                               "\"Relacionamento das Categorias Econômicas\"");
+        run.addPendencia(p);
+    }
     return askToStop(run, QStringLiteral("TCE-RR"),
                      QStringLiteral("Para essa versão do Sagres é extramente recomendável ") + CR +
                          QStringLiteral("que seja feito o ralacionamento das categorias econômicas,") + CR +

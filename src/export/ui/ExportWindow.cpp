@@ -36,6 +36,9 @@
 #include "export/RunUnit.h"
 #include "export/ReportHeadings.h"
 #include "export/ui/ErrorLogModel.h"
+#include "export/ui/PendenciasPanel.h"
+#include <QInputDialog>
+#include <QTabWidget>
 #include "export/ui/PreviousExportDialog.h"
 #include "export/ui/StatusListModel.h"
 #include "runs/RunDiff.h"
@@ -163,6 +166,7 @@ void ExportWindow::gerarArquivos()
         m_imprimir->hide();
     // The log the user is told to look at shows; any other run hides it.
     setErrorLogPercent(m_lastOutcome == RunOutcome::WrittenWithErrors ? errorLogPercentAfterErrors() : 100);
+    showPendencias(m_run.pendencias());
     // The run tells each change; a list emptied without a word is caught here.
     if (m_statusModel->rowCount() != m_run.status().rows().size())
         m_statusModel->reload();
@@ -385,4 +389,56 @@ void ExportWindow::waitWindow(bool shown)
     m_wait = wait;
     wait->show();
     wait->repaint();
+}
+
+void ExportWindow::showPendencias(const QList<PendenciaEntry> &entries)
+{
+    m_pendencias->setEntries(entries);
+    const int open = openCount(entries);
+    m_tabs->setTabText(m_tabs->indexOf(m_pendencias),
+                       open > 0 ? QStringLiteral("Pendências (%1)").arg(open) : QStringLiteral("Pendências"));
+}
+
+bool ExportWindow::abrirRegistro(const HostRecord &record)
+{
+    if (!m_context.openRecord || record.values.isEmpty())
+        return false;
+    // The key as the host holds it: a text value loses the quotes it is shown with.
+    QString key = record.values.first();
+    if (key.size() >= 2 && key.startsWith(QLatin1Char('\'')) && key.endsWith(QLatin1Char('\'')))
+        key = key.mid(1, key.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return m_context.openRecord(record.table, key);
+}
+
+void ExportWindow::justificar(const PendenciaEntry &entry, bool justify)
+{
+    QString note;
+    if (justify) {
+        note = m_askNote ? m_askNote(entry)
+                         : QInputDialog::getMultiLineText(this, QStringLiteral("Justificar pendência"),
+                                                          QStringLiteral("Por que a pendência está correta assim?\n")
+                                                              + entry.pendencia.message);
+        note = note.trimmed();
+        if (note.isEmpty())
+            return;
+    }
+    const ExportOptions o = options();
+    QString error;
+    if (!PendenciaStore::justify(m_context.dm.connection(), RunUnit::entityKey(o.entityCode), entry.pendencia, note,
+                                 o.user, justify, &error)) {
+        m_dialogs.message(QStringLiteral("Atenção"), QStringLiteral("Não foi possível gravar a justificativa: ") + error,
+                          UserDialogs::Icon::Error);
+        return;
+    }
+    // The list shows the word at once; the next run reads it from the host.
+    QList<PendenciaEntry> entries = m_pendencias->entries();
+    for (PendenciaEntry &e : entries)
+        if (e.pendencia.identity() == entry.pendencia.identity()) {
+            e.justified = justify;
+            e.justificativa.active = justify;
+            e.justificativa.note = note;
+            e.justificativa.user = o.user;
+            e.justificativa.fingerprint = pendenciaFingerprint(e.pendencia);
+        }
+    showPendencias(entries);
 }

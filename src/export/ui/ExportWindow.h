@@ -12,6 +12,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QTabWidget;
+class PendenciasPanel;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -63,6 +65,14 @@ public:
     void applyEntity(const QVariant &empresa, const QVariant &nome, const QVariant &codaudesp);
     // Double-click on a status row: the file opens in the BLOCO_NOTAS editor.
     void abrirArquivo(int row);
+    // Double-click on a finding: the module's window where its record is
+    // fixed; false when none of the module's windows fixes it.
+    bool abrirRegistro(const HostRecord &record);
+    // "Justificar": asks for the note and records it (or takes it back).
+    void justificar(const PendenciaEntry &entry, bool justify);
+    // How the justification's note is asked (tests answer instead); empty: cancelled.
+    using NoteAsker = std::function<QString(const PendenciaEntry &entry)>;
+    void setNoteAsker(NoteAsker asker) { m_askNote = std::move(asker); }
 
     // How the editor is started (tests record instead).
     using ProcessStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
@@ -87,6 +97,8 @@ public:
     QLabel *lblStatus() const { return m_status; }
     QTableView *gridStatus() const { return m_statusGrid; }
     QTableView *gridErros() const { return m_logGrid; }
+    QTabWidget *abasErros() const { return m_tabs; }
+    PendenciasPanel *pendencias() const { return m_pendencias; }
     QSplitter *divider() const { return m_splitter; }
     QProgressBar *GParte() const { return m_stepBar; }
     QProgressBar *GTodos() const { return m_overallBar; }
@@ -110,6 +122,7 @@ private:
     void loadChoices();
     void monthChosen(int index);
     void focusField(InputField field);
+    void showPendencias(const QList<PendenciaEntry> &entries);
 
     // The run works on a thread of its own, with connections of its own, so
     // that this window keeps painting and answering while a statement runs.
@@ -159,6 +172,9 @@ private:
     QSplitter *m_splitter = nullptr;
     QTableView *m_statusGrid = nullptr;
     QTableView *m_logGrid = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    PendenciasPanel *m_pendencias = nullptr;
+    NoteAsker m_askNote;
     QPlainTextEdit *m_memo = nullptr;
     StatusListModel *m_statusModel = nullptr;
     ErrorLogModel *m_logModel = nullptr;

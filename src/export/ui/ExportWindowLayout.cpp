@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -36,6 +37,7 @@
 #include "export/RunUnit.h"
 #include "export/ReportHeadings.h"
 #include "export/ui/ErrorLogModel.h"
+#include "export/ui/PendenciasPanel.h"
 #include "export/ui/PreviousExportDialog.h"
 #include "export/ui/StatusListModel.h"
 #include "runs/RunDiff.h"
@@ -218,19 +220,6 @@ void ExportWindow::buildLists()
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 2, 0, 0);
     bottomLayout->setSpacing(0);
-    auto *heading = new QLabel(logHeading(), bottom);
-    heading->setObjectName(QStringLiteral("lblLogErros"));
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setAutoFillBackground(true);
-    QPalette hp = heading->palette();
-    hp.setColor(QPalette::Window, BandColour);
-    hp.setColor(QPalette::WindowText, Qt::white);
-    heading->setPalette(hp);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    heading->setFont(hf);
-    heading->setFixedHeight(20);
-    bottomLayout->addWidget(heading);
 
     m_logModel = new ErrorLogModel(m_run.errorLog(), this);
     m_logGrid = new QTableView(bottom);
@@ -254,7 +243,18 @@ void ExportWindow::buildLists()
         lp.setColor(cg, QPalette::HighlightedText, Qt::black);
     }
     m_logGrid->setPalette(lp);
-    bottomLayout->addWidget(m_logGrid, 1);
+    // The log as the run wrote it, and its findings grouped for working
+    // through; the log's heading is its tab, so the log keeps its rows.
+    m_tabs = new QTabWidget(bottom);
+    m_tabs->setObjectName(QStringLiteral("abasErros"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->addTab(m_logGrid, logHeading());
+    m_pendencias = new PendenciasPanel(m_tabs);
+    m_pendencias->setObjectName(QStringLiteral("pnlPendencias"));
+    m_pendencias->setOpenRecord([this](const HostRecord &record) { return abrirRegistro(record); });
+    m_pendencias->setJustify([this](const PendenciaEntry &entry, bool justify) { justificar(entry, justify); });
+    m_tabs->addTab(m_pendencias, QStringLiteral("Pendências"));
+    bottomLayout->addWidget(m_tabs, 1);
 
     m_splitter->addWidget(top);
     m_splitter->addWidget(bottom);

@@ -128,6 +128,9 @@ void CategoryRelationsWindow::open()
     if (!m_editor.open(&error))
         m_context.dm.handleDatabaseError(error);
     m_editor.rows().first();
+    // Opened for one category (a finding of the export): start on it.
+    if (!m_context.focusKey.isEmpty())
+        m_editor.rows().locate(QStringLiteral("CATEC"), m_context.focusKey);
     m_grid->reload();
 }
 

@@ -13,6 +13,11 @@
 #include "TestSupport.h"
 #include "widgets/BackdropHost.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/RegisteredWindows.h"
+#include "relations/ui/CategoryRelationsWindow.h"
+#include "relations/ui/RelationGrid.h"
+#include "relations/CategoryRelations.h"
+#include "config/LaunchContract.h"
 #include "data/Sql.h"
 #include "data/HostDatabase.h"
 
@@ -259,4 +264,43 @@ TEST_F(MainWindowTest, CollectorRepairToolAndHelp)
     EXPECT_EQ(dialogs.calls[1].caption, "Atenção");
     EXPECT_TRUE(dialogs.calls[1].text.contains("Mirlan.exe"));
     EXPECT_EQ(opened.size(), 1);
+}
+
+// A finding of the export opens the module's window where its record is
+// fixed, on that record; a record no window of the module fixes opens nothing.
+TEST(MainWindowRecords, ACategoryFindingOpensTheCategoryWindowOnIt)
+{
+    TestDir dir;
+    TestHost host(dir, "2014", false);
+    QString rows = "INSERT INTO CADCLI (MEXER, CLNT1) VALUES ('2014', 'PREFEITURA');\n";
+    for (int i = 1; i <= 3; ++i)
+        rows += QString("INSERT INTO TABCATEC (CATEC, ELEMENTO, NOME) VALUES ('3.3.90.3%1', '3%1', 'CATEGORIA %1');\n"
+                        "INSERT INTO DESDIS (FICHA, EXTRA) VALUES (%1, 'N');\n"
+                        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CATEC) VALUES (%1, '%1', %1, '3.3.90.3%1');\n")
+                    .arg(i);
+    TestDatabase::exec(host.hostDb, rows);
+    ScriptedDialogs dialogs;
+    HostDatabase dm(host.env, dialogs);
+    ASSERT_TRUE(dm.create());
+    WindowRegistry registry;
+    registerProgramWindows(registry);
+    MainWindow main(dm, dialogs, registry,
+                    LaunchContract::parse({"x", QLatin1String(LaunchContract::kLaunchMarker), "maria"}));
+    main.show();
+
+    QString shownOn;
+    QTimer::singleShot(0, [&shownOn] {
+        auto *w = qobject_cast<CategoryRelationsWindow *>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        shownOn = w->editor().rows().value("CATEC").toString();
+        const QModelIndex current = w->grid()->currentIndex();
+        shownOn += QString(" row %1").arg(current.row());
+        w->reject();
+    });
+    ASSERT_TRUE(main.context().openRecord);
+    EXPECT_TRUE(main.context().openRecord("TABCATEC", "3.3.90.32"));
+    EXPECT_EQ(shownOn, "3.3.90.32 row 1");
+    EXPECT_TRUE(main.context().focusKey.isEmpty());
+    EXPECT_FALSE(main.context().openRecord("DESPES", "14"));
 }

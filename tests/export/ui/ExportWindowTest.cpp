@@ -14,7 +14,9 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,8 @@
 #include "export/ui/PreviousExportDialog.h"
 #include "export/ui/StatusListModel.h"
 #include "export/ui/ExportWindow.h"
+#include "export/ui/PendenciasPanel.h"
+#include "export/checks/Checks.h"
 #include "export/ExportValidation.h"
 #include "app/ui/RegisteredWindows.h"
 
@@ -746,4 +750,62 @@ TEST_F(ExportWindowTest, TheWindowLivesWhileTheRunWaitsOnALockAndStopsAtOnce)
         EXPECT_EQ(w->isVisible(), how == "Cancelar");
         EXPECT_TRUE(w->btnGerar()->isEnabled());
     }
+}
+
+// The "Pendências" tab after a run: findings grouped by rule with their count
+// and severity, then by record with the fix; the filter; a double-click asks
+// for the module's window of the record; a justification leaves the count.
+TEST_F(ExportWindowTest, PendenciasTabGroupsTheRunsFindings)
+{
+    exec("UPDATE DESDIS SET EXTRA = 'N' WHERE FICHA = 1;\n"
+         "INSERT INTO TABCATEC (CATEC, ELEMENTO, NOME) VALUES ('3.3.90.30', '30', 'MATERIAL DE CONSUMO');\n"
+         "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CATEC) VALUES (1, '1', 1, '3.3.90.30');\n");
+    auto w = open();
+    QStringList opened;
+    contexts.back()->openRecord = [&opened](const QString &table, const QString &key) {
+        opened << table + " " + key;
+        return true;
+    };
+    for (const ConsistencyCheck &c : consistencyChecks())
+        if (c.number == 9)
+            w->run().setChecks({c});
+    registerBudgetWithErrors(w->run());
+    fill(*w);
+    w->btnGerar()->click();
+    ASSERT_EQ(w->lastOutcome(), RunOutcome::WrittenWithErrors) << dialogs.texts().join("|").toStdString();
+
+    PendenciasPanel *panel = w->pendencias();
+    EXPECT_EQ(w->abasErros()->tabText(w->abasErros()->indexOf(panel)), "Pendências (3)");
+    QTreeWidget *tree = panel->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem *c09 = tree->topLevelItem(0);
+    EXPECT_EQ(c09->text(0), "C09 (1)");
+    EXPECT_EQ(c09->text(1), "erro");
+    ASSERT_EQ(c09->childCount(), 1);
+    EXPECT_EQ(c09->child(0)->text(0), "TABCATEC CATEC = '3.3.90.30'");
+    EXPECT_EQ(c09->child(0)->text(2), "nova");
+    EXPECT_TRUE(c09->child(0)->text(4).contains("Relacionamento das Categorias Econômicas"));
+    QTreeWidgetItem *e01 = tree->topLevelItem(1);
+    EXPECT_EQ(e01->text(0), "E01 (2)");
+    EXPECT_EQ(e01->childCount(), 2);
+
+    // A rule's row opens nothing; the category's row asks for its window.
+    EXPECT_FALSE(panel->openItem(c09));
+    Q_EMIT tree->itemDoubleClicked(c09->child(0), 0);
+    EXPECT_EQ(opened, QStringList({"TABCATEC 3.3.90.30"}));
+
+    // Justified, the category leaves the count and the open list.
+    w->setNoteAsker([](const PendenciaEntry &) { return QStringLiteral("CATEGORIA EM REVISÃO PELO TCE"); });
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    ASSERT_TRUE(panel->btnJustificar()->isEnabled());
+    panel->btnJustificar()->click();
+    EXPECT_EQ(w->abasErros()->tabText(w->abasErros()->indexOf(panel)), "Pendências (2)");
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    panel->setFilter(PendenciasPanel::Filter::Justificadas);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(2), "nova, justificada");
+
+    // The next run reads the justification from the host.
+    w->btnGerar()->click();
+    EXPECT_EQ(openCount(w->run().pendencias()), 2);
 }
