@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -255,6 +256,10 @@ struct CliOptions {
         QStringLiteral("Grava as pendências do mês (ou dos meses de --months) no ARQUIVO.csv, como uma planilha as "
                        "abre: separador \";\", UTF-8 com BOM, valores com vírgula decimal."),
         QStringLiteral("ARQUIVO")};
+    QCommandLineOption pendenciasHistory{
+        QStringLiteral("pendencias-historico"),
+        QStringLiteral("Lista as pendências gravadas por cada exportação do mês (--month) e da entidade (--entity), "
+                       "da mais antiga à mais recente, e termina.")};
     QCommandLineOption statementPlan{
         QStringLiteral("statement-plan"),
         QStringLiteral("Leitura dos itens do LancamentosContabeis.xml: set (uma consulta por tipo de conta corrente "
@@ -266,7 +271,7 @@ struct CliOptions {
     {
         return {iniDir,    summary, prepareHost,  month,           months,     stopOnError, entity, entityName, unit,
                 cpfContador, cpfGestor, out, consolidated, notConsolidated, onQuestion, user, pendencias,
-                statementPlan};
+                pendenciasHistory, statementPlan};
     }
 };
 
@@ -381,6 +386,29 @@ void printPendencias(const QList<PendenciaEntry> &entries)
                             QString::number(it->justificada)};
     out(QStringLiteral("Pendências: %1 em aberto").arg(openCount(entries)));
     printTable(rows, 2);
+}
+
+// The findings each committed run of the month and entity stored, oldest first.
+int pendenciaHistory(HostDatabase &dm, int month, const QString &entity)
+{
+    QList<PendenciaStore::RunFindings> runs;
+    QString error;
+    if (!PendenciaStore::history(dm.connection(), month, RunUnit::entityKey(entity), &runs, &error)) {
+        err(QStringLiteral("Não foi possível ler o histórico de pendências: ") + error);
+        return ExitFailed;
+    }
+    if (runs.isEmpty())
+        out(QStringLiteral("Nenhuma exportação de %1/%2 da entidade %3 gravou pendências.")
+                .arg(month, 2, 10, QLatin1Char('0'))
+                .arg(dm.exercicio(), entity));
+    for (const PendenciaStore::RunFindings &r : std::as_const(runs)) {
+        out(QStringLiteral("Exportação de %1 por %2 (%3)")
+                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(r.when, QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                     r.user.isEmpty() ? QStringLiteral("?") : r.user, r.runId));
+        printPendencias(r.entries);
+        out(QString());
+    }
+    return ExitWritten;
 }
 
 // One month's export with the options of the command line; its exit code,
@@ -586,7 +614,12 @@ int main(int argc, char **argv)
         err(QStringLiteral("Use --summary ou --prepare-host, não os dois."));
         return ExitUsage;
     }
-    const bool exporting = !parser.isSet(opt.summary) && !parser.isSet(opt.prepareHost);
+    const bool history = parser.isSet(opt.pendenciasHistory);
+    const bool exporting = !parser.isSet(opt.summary) && !parser.isSet(opt.prepareHost) && !history;
+    if (history && (!parser.isSet(opt.month) || !parser.isSet(opt.entity))) {
+        err(QStringLiteral("--pendencias-historico precisa de --month e --entity."));
+        return ExitUsage;
+    }
     if (exporting) {
         QStringList missing;
         if (!parser.isSet(opt.month) && !parser.isSet(opt.months))
@@ -633,6 +666,8 @@ int main(int argc, char **argv)
             return ExitFailed;
         if (parser.isSet(opt.prepareHost))
             return prepared(dm);
+        if (history)
+            return pendenciaHistory(dm, parser.value(opt.month).trimmed().toInt(), parser.value(opt.entity).trimmed());
         if (!exporting)
             return summary(dm);
 

@@ -291,7 +291,7 @@ QString failureMessage(const QSqlDatabase &db, const Report &report, const Step 
     if (isConflict(s.engineText))
         return text + QStringLiteral("Outra estação de trabalho altera as mesmas tabelas agora. Aguarde e abra o "
                                      "módulo novamente.");
-    if (s.failed.contains(QLatin1String("já tem registros")))
+    if (s.failed.contains(QStringLiteral("já tem registros")))
         return text + QStringLiteral("Uma interrupção anterior deixou a definição da tabela pela metade. Uma cópia de "
                                      "segurança restaurada (gbak) refaz as tabelas e os índices do banco; depois abra o "
                                      "módulo novamente.");

@@ -530,4 +530,12 @@ TEST_F(Cli, PendenciasAreSummedUpAndWrittenForASpreadsheet)
                         "Mensagem|Correção|Justificativa");
     EXPECT_EQ(lines[2], "True") << "every row has every column";
     EXPECT_TRUE(lines[3].startsWith("3|")) << lines[3].toStdString();
+
+    // A second run finds the same faults still there; the history lists both runs.
+    runCli(marchOfTheFund(host, out));
+    const CliResult h = runCli({"--ini-dir", host.programFolder, "--pendencias-historico", "--month", "3", "--entity", "2"});
+    EXPECT_EQ(h.exitCode, 0) << h.err.toStdString();
+    EXPECT_EQ(h.out.count("Exportação de "), 2) << h.out.toStdString();
+    EXPECT_EQ(h.out.count(m.captured(0)), 2) << h.out.toStdString();
+    EXPECT_EQ(runCli({"--ini-dir", host.programFolder, "--pendencias-historico", "--month", "3"}).exitCode, 6);
 }

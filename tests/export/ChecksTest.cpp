@@ -44,10 +44,13 @@ struct ChecksHost : ExportHost {
             change(o);
         const RunOutcome outcome = r.run(o);
         endedBy = r.endedBy().number;
+        pendencias = r.pendencias();
         return outcome;
     }
 
     QString tablesFolder() const { return resolvePath(host.env, QStringLiteral("TD")).path; }
+
+    QList<PendenciaEntry> pendencias; // of the last run
 
     QList<ScriptedDialogs::Call> callsOf(const QString &kind) const
     {
@@ -420,6 +423,15 @@ TEST(Checks, PayablesOfMissingUnitsAreReportedAndTheRunGoesOn)
     for (const ReportBlock &b : r.blocks)
         shown << b.lines[0].second + "|" + b.bandRightValue + "|" + b.lines[1].second;
     EXPECT_EQ(shown, QStringList({"1|9|029900", "1|10|029900", "1|9001|029800", "2|9001|029700"}));
+
+    // Each block is a finding on its commitment, the fix its "Solução".
+    QStringList found;
+    for (const PendenciaEntry &e : f.pendencias)
+        found << e.pendencia.code + " " + e.pendencia.record.text() + " | " + e.pendencia.fix;
+    const QString fix = " | ALTERE O EMPENHO DE RESTOS A PAGAR INFORMANDO UMA UNIDADE EXISTENTE";
+    EXPECT_EQ(found, QStringList({"C05 DESPES NEMPG = '9', EMPRESA = 1" + fix, "C05 DESPES NEMPG = '10', EMPRESA = 1" + fix,
+                                  "C05 DESPES NEMPG = '9001', EMPRESA = 1" + fix,
+                                  "C05 DESPES NEMPG = '9001', EMPRESA = 2" + fix}));
 }
 
 TEST(Checks, CourtTablesLoadInOrderAndStopAtTheFirstMissing)

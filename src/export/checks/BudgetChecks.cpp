@@ -131,7 +131,7 @@ CheckOutcome cardsAgainstBudget(RunContext &run)
         }
         report.sections << s;
     }
-    run.dialogs().showReport(report);
+    showReport(run, report);
     return askToStop(run, Confirmacao, QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?"),
                      UserDialogs::Icon::Question, UserDialogs::Answer::No);
 }

@@ -35,6 +35,43 @@ Report checkReport(RunContext &run, const QString &name, const QString &title)
     return reportWithHeading(run.dm(), name, title);
 }
 
+void showReport(RunContext &run, const Report &report, const BlockRecord &record)
+{
+    const auto add = [&](const QString &value, const QString &detail, const QString &fix, const HostRecord &host) {
+        Pendencia p;
+        p.severity = Severity::Error;
+        p.record = host;
+        p.value = value.simplified();
+        p.message = (report.title + QStringLiteral(": ") + detail).simplified();
+        p.fix = fix.simplified();
+        run.addPendencia(p);
+    };
+    for (const ReportBlock &b : report.blocks) {
+        QStringList detail, fix;
+        // A block's "Solução:" line is its fix; the others say what is wrong.
+        for (const auto &[label, text] : b.lines) {
+            if (label.startsWith(QStringLiteral("Solução")))
+                fix << text;
+            else
+                detail << label + QLatin1Char(' ') + text;
+        }
+        add(b.bandLeftValue + QLatin1Char(' ') + b.bandRightValue, detail.join(QStringLiteral("; ")),
+            fix.join(QStringLiteral("; ")), record ? record(b) : HostRecord());
+    }
+    const auto rows = [&](const QStringList &columns, const QList<QStringList> &list) {
+        for (const QStringList &row : list) {
+            QStringList detail;
+            for (qsizetype i = 0; i < row.size(); ++i)
+                detail << columns.value(i) + QStringLiteral(": ") + row.at(i);
+            add(row.join(QLatin1Char(' ')), detail.join(QStringLiteral("; ")), QString(), HostRecord());
+        }
+    };
+    rows(report.columns, report.rows);
+    for (const ReportSection &s : report.sections)
+        rows(s.columns, s.rows);
+    run.dialogs().showReport(report);
+}
+
 QString text(const QVariant &value)
 {
     return value.toString().trimmed();

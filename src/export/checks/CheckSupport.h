@@ -31,6 +31,11 @@ CheckOutcome askToStop(RunContext &run, const QString &caption, const QString &t
 
 // A report with the client heading, shown through the dialogs.
 Report checkReport(RunContext &run, const QString &name, const QString &title);
+// The host record a report's block is about; empty when it names none.
+using BlockRecord = std::function<HostRecord(const ReportBlock &block)>;
+// Shows a check's report; each of its blocks and rows is one of the check's
+// findings, under the report's title.
+void showReport(RunContext &run, const Report &report, const BlockRecord &record = {});
 
 // Values as the reports show them.
 QString text(const QVariant &value);

@@ -206,7 +206,7 @@ CheckOutcome accountsWithoutClassification(RunContext &run)
                                   text(r.value(QStringLiteral("CONTA"))), text(r.value(QStringLiteral("CONTAC")))};
         report.sections << s;
     }
-    run.dialogs().showReport(report);
+    showReport(run, report);
     return askToStop(run, Confirmacao, QStringLiteral("Deseja Gerar os Arquivos mesmo Assim?"), Icon::Question,
                      UserDialogs::Answer::No);
 }

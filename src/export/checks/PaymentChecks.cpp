@@ -157,7 +157,7 @@ CheckOutcome ordersWithSeveralCheques(RunContext &run)
     for (const QSqlRecord &r : rows)
         report.rows << QStringList{text(r.value(2)), text(r.value(1)), text(r.value(5)),
                                    text(r.value(3)), text(r.value(4)), text(r.value(6))};
-    run.dialogs().showReport(report);
+    showReport(run, report);
     return askToStop(run, QStringLiteral("Atenção"), QStringLiteral("Deseja interromper a exportação dos Arquivos ?"),
                      Icon::Information, UserDialogs::Answer::Yes);
 }
@@ -192,7 +192,7 @@ CheckOutcome payablesOfTheExercise(RunContext &run)
                                    dateText(r.value(QStringLiteral("DATAE"))),
                                    moneyText(r.value(QStringLiteral("VADEM"))),
                                    text(r.value(QStringLiteral("ANO_RESTO")))};
-    run.dialogs().showReport(report);
+    showReport(run, report);
     return askToStop(run, Confirmacao,
                      QStringLiteral("Foi Encontrado Problemas nos Restos à Pagar!, Deseja Interromper a Exportação?"),
                      Icon::Question, UserDialogs::Answer::Yes);

@@ -249,7 +249,7 @@ bool unitDuplicationTest(RunContext &run)
             entityText(r.value(QStringLiteral("ENTIDADE")), r.value(QStringLiteral("NOME_ENTIDADE"))),
             acao(r.value(QStringLiteral("EMPENHO"))),
             text(r.value(QStringLiteral("CPF")))};
-    run.dialogs().showReport(units);
+    showReport(run, units);
 
     QList<QSqlRecord> cards;
     for (const QSqlRecord &r : run.select(QString::fromUtf8(UnitCards)))
@@ -272,6 +272,7 @@ bool unitDuplicationTest(RunContext &run)
                     entityText(r.value(QStringLiteral("EMPRESA")), r.value(QStringLiteral("ENTIDADE")))};
             list.sections << s;
         }
+        // The cards behind the units above: shown, not findings of their own.
         run.dialogs().showReport(list);
     }
     return true;
@@ -328,7 +329,14 @@ CheckOutcome payablesOfMissingUnits(RunContext &run)
         }
         report.blocks << b;
     }
-    run.dialogs().showReport(report);
+    // A block is a commitment (or payable) of an entity: its number and the entity key it.
+    showReport(run, report, [](const ReportBlock &b) {
+        if (!b.bandLeftValue.contains(QLatin1String("EMPENHO")) || b.bandRightValue.isEmpty() || b.lines.isEmpty())
+            return HostRecord();
+        return HostRecord{QStringLiteral("DESPES"),
+                          {QStringLiteral("NEMPG"), QStringLiteral("EMPRESA")},
+                          {Sql::quote(b.bandRightValue), b.lines.first().second}};
+    });
     return CheckOutcome::Continue;
 }
 

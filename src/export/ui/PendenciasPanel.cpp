@@ -55,10 +55,10 @@ PendenciasPanel::PendenciasPanel(QWidget *parent) : QWidget(parent)
     m_tree->setUniformRowHeights(true);
     m_tree->setAlternatingRowColors(true);
     m_tree->header()->setStretchLastSection(true);
-    m_tree->setColumnWidth(RuleOrRecord, 190);
+    m_tree->setColumnWidth(RuleOrRecord, 240);
     m_tree->setColumnWidth(SeverityColumn, 95);
     m_tree->setColumnWidth(StateColumn, 110);
-    m_tree->setColumnWidth(MessageColumn, 260);
+    m_tree->setColumnWidth(MessageColumn, 230);
     m_tree->setMinimumHeight(1);
     layout->addWidget(m_tree, 1);
 
