@@ -120,7 +120,7 @@ public:
     const ConsistencyCheck &endedBy() const { return m_endedBy; }
     // The field of the input check that ended the last run, if one did.
     InputField fieldAtFault() const;
-    // The last run's findings against the run of the month before it, once
+    // The last run's findings against the previous run of the same month and entity, once
     // its checks ran; stored with the run when its files were placed.
     const QList<PendenciaEntry> &pendencias() const { return m_pendenciaEntries; }
 
