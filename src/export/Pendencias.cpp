@@ -24,6 +24,7 @@ struct RecordRule {
 };
 
 const RecordRule RecordRules[] = {
+    {-1, "", "RELACIONAMENTO DA TABELA", "RECTAB", "CODRE", true},
     {-1, "", "CREDOR", "DESFOR", "CODIF", false},
     {-1, "", "SEM ORDENADOR", "TABUNIDADE", "CODLO", true},
     {10, "", "NÃO CADASTRADO", "DESFOR", "INSMF", true},

@@ -145,6 +145,8 @@ TEST(Pendencias, LogRowsNameTheirHostRecord)
         {24, "LANÇAMENTO CONTÁBIL", "88", "LINHA DE CLASSE 3 FORA DO ARQUIVO", "E24", "CONDIA_TCE SEQ_SAGRES = 88"},
         {7, "CONCILIAÇÃO BANCARIA", "03.2014", "FALHA AO GRAVAR A CONCILIAÇÃO BANCARIA DE 03.2014", "E07", ""},
         {1, "ORÇAMENTO", "", "CADASTRO NÃO ENCONTRADO", "E01", ""},
+        {4, "IDENTIFICADOR DE RECEITA", "1325.01.00", "RELACIONAMENTO DA TABELA VÁZIO OU INCONSISTENTE, Nº SAGRES = 12",
+         "E04", "RECTAB CODRE = '1325.01.00'"},
     };
     QList<ErrorRow> rows;
     for (const Case &c : cases)

@@ -259,6 +259,9 @@ void RevenueRelationsWindow::showEvent(QShowEvent *event)
         salvar();
         openRows(false, std::nullopt);
     }
+    // Opened for one revenue code (a finding of the export): start on it.
+    if (!m_context.focusKey.isEmpty() && m_editor.rows().locate(QStringLiteral("CODRE"), m_context.focusKey))
+        grid()->reload();
     grid()->setFocus(Qt::OtherFocusReason);
 }
 
