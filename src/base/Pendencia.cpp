@@ -2,25 +2,32 @@
 
 #include <QRegularExpression>
 
+#include "base/EnumText.h"
+
+namespace {
+
+const EnumWords<Severity> SeverityWords[] = {
+    {Severity::Blocking, "impede o envio"},
+    {Severity::Error, "erro"},
+    {Severity::Warning, "aviso"},
+};
+
+const EnumWords<FindingSource> SourceWords[] = {
+    {FindingSource::Run, "exportação"},
+    {FindingSource::Check, "verificação"},
+    {FindingSource::ReadBack, "releitura"},
+};
+
+} // namespace
+
 QString severityText(Severity severity)
 {
-    switch (severity) {
-    case Severity::Blocking:
-        return QStringLiteral("impede o envio");
-    case Severity::Warning:
-        return QStringLiteral("aviso");
-    case Severity::Error:
-        break;
-    }
-    return QStringLiteral("erro");
+    return enumText(SeverityWords, severity);
 }
 
 Severity severityOf(const QString &text)
 {
-    for (const Severity s : {Severity::Blocking, Severity::Error, Severity::Warning})
-        if (text == severityText(s))
-            return s;
-    return Severity::Error;
+    return enumOf(SeverityWords, text, Severity::Error);
 }
 
 QString HostRecord::text() const
@@ -35,15 +42,12 @@ QString HostRecord::text() const
 
 QString findingSourceText(FindingSource source)
 {
-    switch (source) {
-    case FindingSource::Check:
-        return QStringLiteral("verificação");
-    case FindingSource::ReadBack:
-        return QStringLiteral("releitura");
-    case FindingSource::Run:
-        break;
-    }
-    return QStringLiteral("exportação");
+    return enumText(SourceWords, source);
+}
+
+FindingSource findingSourceOf(const QString &text)
+{
+    return enumOf(SourceWords, text, FindingSource::Run);
 }
 
 QString Pendencia::identity() const

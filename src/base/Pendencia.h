@@ -36,6 +36,8 @@ enum class FindingSource {
 };
 
 QString findingSourceText(FindingSource source); // "exportação", "verificação", "releitura"
+// The source of its text; Run for a text that names none.
+FindingSource findingSourceOf(const QString &text);
 
 // One problem the module found, whatever found it: the model behind the
 // pendências list. LOG_ERROS.XML keeps its own layout; this is ours.

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QSet>
 
+#include "base/EnumText.h"
 #include "base/SpreadsheetCsv.h"
 #include "data/FirebirdTransactions.h"
 #include "data/InsertBlock.h"
@@ -84,10 +85,7 @@ PendenciaEntry entryOf(const Sql::Query &q, int at)
     Pendencia &p = e.pendencia;
     p.code = v(0).toString();
     p.severity = severityOf(v(1).toString());
-    const QString source = v(2).toString();
-    for (const FindingSource s : {FindingSource::Run, FindingSource::Check, FindingSource::ReadBack})
-        if (source == findingSourceText(s))
-            p.source = s;
+    p.source = findingSourceOf(v(2).toString());
     p.record.table = v(3).toString();
     if (!p.record.table.isEmpty()) {
         p.record.columns = v(4).toString().split(Separator);
@@ -109,25 +107,20 @@ const char *const EntryColumns = "CODIGO, GRAVIDADE, ORIGEM, TABELA, COLUNAS, VA
 
 } // namespace
 
+const EnumWords<PendenciaState> StateWords[] = {
+    {PendenciaState::Nova, "nova"},
+    {PendenciaState::Continua, "continua"},
+    {PendenciaState::Resolvida, "resolvida"},
+};
+
 QString pendenciaStateText(PendenciaState state)
 {
-    switch (state) {
-    case PendenciaState::Continua:
-        return QStringLiteral("continua");
-    case PendenciaState::Resolvida:
-        return QStringLiteral("resolvida");
-    case PendenciaState::Nova:
-        break;
-    }
-    return QStringLiteral("nova");
+    return enumText(StateWords, state);
 }
 
 PendenciaState pendenciaStateOf(const QString &text)
 {
-    for (const PendenciaState s : {PendenciaState::Nova, PendenciaState::Continua, PendenciaState::Resolvida})
-        if (text == pendenciaStateText(s))
-            return s;
-    return PendenciaState::Nova;
+    return enumOf(StateWords, text, PendenciaState::Nova);
 }
 
 QList<Pendencia> pendenciasOfLog(const QList<ErrorRow> &rows, int skipSeq)
